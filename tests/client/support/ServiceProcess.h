@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QProcess>
+#include <QString>
+#include <QTemporaryDir>
+
+// The real service, started as its own process on a free loopback port with a fresh data folder.
+class ServiceProcess {
+public:
+    ServiceProcess();
+    ~ServiceProcess();
+
+    // Starts the service; false (and the reason in error()) when it did not report its address.
+    bool start(const QStringList& extraArguments = {});
+    [[nodiscard]] QString baseUrl() const { return m_baseUrl; }
+    [[nodiscard]] QString dataDir() const { return m_dir.path(); }
+    [[nodiscard]] QString error() const { return m_error; }
+    [[nodiscard]] QString output() const { return m_output; }
+
+private:
+    QTemporaryDir m_dir;
+    QProcess m_process;
+    QString m_baseUrl;
+    QString m_error;
+    QString m_output;
+};

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
+import Quillora
 
 // The application window: a phone-shaped window holding the current screen of the application
 // object and, above everything, its message boxes.
@@ -73,6 +74,6 @@ ApplicationWindow {
 
     MessageBoxOverlay {
         anchors.fill: parent
-        layer: window.app.messageBoxes
+        boxLayer: window.app.messageBoxes
     }
 }

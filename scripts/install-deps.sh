@@ -15,7 +15,7 @@ PACKAGES=(
   libgl1-mesa-dri libglx-mesa0 fonts-dejavu-core
   libsodium-dev libcurl4-openssl-dev libxml2-dev libxml2-utils libpugixml-dev
   xvfb xauth dbus gnome-keyring libsecret-1-0 at-spi2-core python3-pyatspi
-  postgresql curl
+  qml6-module-qtqml postgresql curl
 )
 # Only for the benchmarks' baselines; pass --bench to add them.
 BENCH_PACKAGES=(libbenchmark-dev nginx-light wrk)

@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QLoggingCategory>
+
+// The service logs only through these categories, and never a parameter's value:
+// tokens, passwords and documents travel as parameters. Filter with QT_LOGGING_RULES.
+Q_DECLARE_LOGGING_CATEGORY(lcMain)
+Q_DECLARE_LOGGING_CATEGORY(lcHttp)
+Q_DECLARE_LOGGING_CATEGORY(lcStore)
+Q_DECLARE_LOGGING_CATEGORY(lcActions)

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "Answer.h"
+#include "Parameters.h"
+#include "Session.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <vector>
+
+namespace quillora::service {
+
+class Store;
+
+// What a handler gets besides its parameters: the store (this worker thread's connection) and,
+// for actions that need one, the authenticated session.
+struct ActionContext {
+    Store& store;
+    const Session* session = nullptr;
+};
+
+// A handler is a plain function from parameters and a context to an answer; it may throw, the
+// dispatcher turns any exception into a "-2" answer.
+using ActionHandler = std::function<Answer(const Parameters&, ActionContext&)>;
+
+enum class SessionPolicy { None, Required };
+
+struct ActionDefinition {
+    QString endpoint; // a path of the endpoint table, e.g. "TipoLogica.do"
+    QString action; // the action code, e.g. "160"
+    QString constant; // the client's constant, e.g. "ACTION_TL_ALL"
+    SessionPolicy session = SessionPolicy::Required;
+    ActionHandler handler;
+};
+
+// One row of the protocol's action table.
+struct RegisteredAction {
+    QString endpoint;
+    QString action;
+    QString constant;
+    bool needsSession = true;
+
+    friend bool operator==(const RegisteredAction&, const RegisteredAction&) = default;
+};
+
+class ActionRegistry {
+public:
+    // Throws std::logic_error for a duplicate (endpoint, action), an empty field or no handler.
+    void add(ActionDefinition definition);
+
+    [[nodiscard]] const ActionDefinition* find(const QString& endpoint, const QString& action) const;
+    [[nodiscard]] bool hasEndpoint(const QString& endpoint) const;
+    [[nodiscard]] QStringList endpoints() const;
+    [[nodiscard]] std::vector<RegisteredAction> registered() const;
+
+private:
+    std::vector<ActionDefinition> m_definitions;
+    QHash<QString, qsizetype> m_index; // endpoint + '\n' + action -> position in m_definitions
+};
+
+} // namespace quillora::service

@@ -1,0 +1,51 @@
+#include "Answer.h"
+
+#include "XmlWriter.h"
+
+namespace quillora::service {
+
+Answer::Answer(QString code, QString message, int httpStatus)
+    : m_code(std::move(code))
+    , m_message(std::move(message))
+    , m_httpStatus(httpStatus)
+{
+}
+
+Answer Answer::success(const QString& code)
+{
+    return Answer(code, QString(), 200);
+}
+
+Answer Answer::failure(const QString& code, const QString& message, int httpStatus)
+{
+    return Answer(code, message, httpStatus);
+}
+
+Answer& Answer::add(Element element)
+{
+    m_payload.push_back(std::move(element));
+    return *this;
+}
+
+std::vector<const Element*> Answer::elements(const QString& name) const
+{
+    std::vector<const Element*> found;
+    for (const Element& e : m_payload) {
+        if (e.name() == name)
+            found.push_back(&e);
+    }
+    return found;
+}
+
+QByteArray Answer::toXml() const
+{
+    XmlWriter writer;
+    writer.startElement(u"root");
+    writer.textElement(u"return_cod", m_code);
+    writer.textElement(u"return_mes", m_message);
+    for (const Element& e : m_payload)
+        e.write(writer);
+    return writer.finish();
+}
+
+} // namespace quillora::service

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "Element.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <vector>
+
+namespace quillora::service {
+
+// What a handler returns: the result code, the message and the payload of one answer, with the
+// HTTP status it travels under (200 for every answer of an operation, success or refusal).
+class Answer {
+public:
+    [[nodiscard]] static Answer success(const QString& code);
+    [[nodiscard]] static Answer failure(const QString& code, const QString& message, int httpStatus = 200);
+
+    Answer& add(Element element);
+
+    [[nodiscard]] const QString& code() const { return m_code; }
+    [[nodiscard]] const QString& message() const { return m_message; }
+    [[nodiscard]] int httpStatus() const { return m_httpStatus; }
+    [[nodiscard]] const std::vector<Element>& payload() const { return m_payload; }
+    // The payload elements of that name, in order.
+    [[nodiscard]] std::vector<const Element*> elements(const QString& name) const;
+
+    // The envelope: <root><return_cod/><return_mes/>payload</root>, UTF-8.
+    [[nodiscard]] QByteArray toXml() const;
+
+    static constexpr const char* contentType = "text/xml; charset=UTF-8";
+
+private:
+    Answer(QString code, QString message, int httpStatus);
+
+    QString m_code;
+    QString m_message;
+    int m_httpStatus = 200;
+    std::vector<Element> m_payload;
+};
+
+} // namespace quillora::service

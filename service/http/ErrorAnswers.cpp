@@ -1,0 +1,58 @@
+#include "ErrorAnswers.h"
+
+#include "Messages.h"
+
+namespace quillora::service::errors {
+
+Answer unknownAction()
+{
+    return Answer::failure(messages::codeRefused, messages::unknownAction);
+}
+
+Answer missingAction()
+{
+    return Answer::failure(messages::codeRefused, messages::missingAction);
+}
+
+Answer unknownEndpoint()
+{
+    return Answer::failure(messages::codeRefused, messages::unknownEndpoint, 404);
+}
+
+Answer badEncoding()
+{
+    return Answer::failure(messages::codeRefused, messages::badEncoding, 400);
+}
+
+Answer sessionRequired()
+{
+    return Answer::failure(messages::codeRefused, messages::sessionRequired);
+}
+
+Answer internalError()
+{
+    return Answer::failure(messages::codeFailed, messages::internalError);
+}
+
+Answer forHttpStatus(int status)
+{
+    switch (status) {
+    case 404:
+        return unknownEndpoint();
+    case 405:
+        return Answer::failure(messages::codeRefused, messages::methodNotAllowed, 405);
+    case 413:
+        return Answer::failure(messages::codeRefused, messages::tooLarge, 413);
+    case 414:
+        return Answer::failure(messages::codeRefused, messages::uriTooLong, 414);
+    case 415:
+        return Answer::failure(messages::codeRefused, messages::unsupportedMedia, 415);
+    default:
+        break;
+    }
+    if (status >= 500)
+        return Answer::failure(messages::codeFailed, messages::internalError, status);
+    return Answer::failure(messages::codeRefused, messages::badRequest, status >= 400 ? status : 400);
+}
+
+} // namespace quillora::service::errors

@@ -1,0 +1,362 @@
+#include "HttpServer.h"
+
+#include "Dispatcher.h"
+#include "ErrorAnswers.h"
+#include "FormDecoder.h"
+#include "Logging.h"
+#include "Parameters.h"
+
+#include <httplib.h>
+
+#include <sys/socket.h>
+
+#include <cctype>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace quillora::service {
+
+namespace {
+
+using httplib::ContentReader;
+using httplib::Request;
+using httplib::Response;
+using Clock = std::chrono::steady_clock;
+
+constexpr std::size_t maxMultipartParts = 1000;
+
+// What the log line of the request being served on this thread may say. Requests of one
+// connection are served one after the other on one thread, so a thread-local is enough.
+struct RequestLog {
+    Clock::time_point start;
+    bool started = false;
+    QString endpoint; // a known endpoint, else empty
+    QString action; // a registered action code, else empty
+};
+thread_local RequestLog requestLog;
+
+std::string regexForPath(const QString& endpoint)
+{
+    std::string pattern = "/";
+    for (const char c : endpoint.toStdString()) {
+        if (!std::isalnum(static_cast<unsigned char>(c)))
+            pattern += '\\';
+        pattern += c;
+    }
+    return pattern;
+}
+
+void writeAnswer(Response& res, const Answer& answer)
+{
+    const QByteArray xml = answer.toXml();
+    res.status = answer.httpStatus();
+    res.set_content(xml.constData(), std::size_t(xml.size()), Answer::contentType);
+    // Answers will carry session data: no cache may keep them.
+    res.set_header("Cache-Control", "no-store");
+    res.set_header("X-Content-Type-Options", "nosniff");
+}
+
+// Only a bounded run of safe characters reaches the log: paths are the client's text.
+QByteArray loggable(const std::string& text, std::size_t max)
+{
+    QByteArray out;
+    for (const char c : text.substr(0, max)) {
+        const bool safe = std::isalnum(static_cast<unsigned char>(c)) || c == '/' || c == '.' || c == '-' || c == '_';
+        out += safe ? c : '_';
+    }
+    if (text.size() > max)
+        out += "...";
+    return out;
+}
+
+std::string mediaType(const Request& req)
+{
+    std::string type = req.get_header_value("Content-Type");
+    type = type.substr(0, type.find(';'));
+    while (!type.empty() && (type.back() == ' ' || type.back() == '\t'))
+        type.pop_back();
+    for (char& c : type)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    return type;
+}
+
+struct Body {
+    std::string data;
+    std::vector<httplib::MultipartFormData> parts;
+};
+
+enum class BodyResult { Ok, TooLarge, Broken };
+
+// Reads the whole body (bounded) before anything is judged, so that a refused request leaves
+// the connection at the start of the next one.
+BodyResult readBody(const Request& req, Response& res, const ContentReader& reader, std::size_t limit, Body& body)
+{
+    std::size_t total = 0;
+    bool tooLarge = false;
+    const auto fits = [&](std::size_t n) {
+        total += n;
+        tooLarge = total > limit;
+        return !tooLarge;
+    };
+    bool ok = false;
+    if (req.is_multipart_form_data()) {
+        ok = reader(
+            [&](const httplib::MultipartFormData& header) {
+                if (body.parts.size() >= maxMultipartParts)
+                    return tooLarge = true, false;
+                body.parts.push_back(header);
+                return true;
+            },
+            [&](const char* data, std::size_t n) {
+                if (!fits(n) || body.parts.empty())
+                    return false;
+                body.parts.back().content.append(data, n);
+                return true;
+            });
+    } else {
+        ok = reader([&](const char* data, std::size_t n) {
+            if (!fits(n))
+                return false;
+            body.data.append(data, n);
+            return true;
+        });
+    }
+    if (ok)
+        return BodyResult::Ok;
+    // httplib sets 413 itself when Content-Length exceeds the payload limit.
+    return tooLarge || res.status == 413 ? BodyResult::TooLarge : BodyResult::Broken;
+}
+
+// The body's parameters after the query string's; false for bad encoding, with `unsupported`
+// set when the body is of a kind the protocol does not use.
+bool appendBody(const Request& req, const Body& body, Parameters& params, bool& unsupported)
+{
+    if (req.is_multipart_form_data()) {
+        for (const auto& part : body.parts) {
+            const auto name = FormDecoder::utf8(part.name);
+            if (!name)
+                return false;
+            if (part.filename.empty()) {
+                const auto value = FormDecoder::utf8(part.content);
+                if (!value)
+                    return false;
+                params.append(*name, *value);
+                continue;
+            }
+            const auto fileName = FormDecoder::utf8(part.filename);
+            if (!fileName)
+                return false;
+            params.appendFile({ *name, *fileName, QString::fromLatin1(part.content_type),
+                QByteArray(part.content.data(), qsizetype(part.content.size())) });
+        }
+        return true;
+    }
+    if (body.data.empty())
+        return true;
+    if (mediaType(req) != "application/x-www-form-urlencoded") {
+        unsupported = true;
+        return false;
+    }
+    return FormDecoder::decode(body.data, params) == FormDecoder::Result::Ok;
+}
+
+} // namespace
+
+struct HttpServer::Impl {
+    Impl(const HttpServerSettings& settings, const Dispatcher& dispatcher)
+        : settings(settings)
+        , dispatcher(dispatcher)
+    {
+    }
+
+    void handle(const QString& endpoint, const Request& req, Response& res, const ContentReader* reader) const;
+
+    httplib::Server server;
+    const HttpServerSettings& settings;
+    const Dispatcher& dispatcher;
+    socket_t listenSocket = INVALID_SOCKET;
+    std::mutex mutex;
+    bool stopRequested = false;
+    bool listening = false;
+};
+
+void HttpServer::Impl::handle(
+    const QString& endpoint, const Request& req, Response& res, const ContentReader* reader) const
+{
+    requestLog.endpoint = endpoint;
+    Body body;
+    if (reader) {
+        const BodyResult read = readBody(req, res, *reader, settings.maxBodyBytes, body);
+        if (read != BodyResult::Ok) {
+            writeAnswer(res, errors::forHttpStatus(read == BodyResult::TooLarge ? 413 : 400));
+            res.set_header("Connection", "close");
+            return;
+        }
+    }
+    Parameters params;
+    const std::size_t query = req.target.find('?');
+    if (query != std::string::npos) {
+        const auto result = FormDecoder::decode(std::string_view(req.target).substr(query + 1), params);
+        if (result != FormDecoder::Result::Ok) {
+            writeAnswer(res,
+                result == FormDecoder::Result::TooManyParameters ? errors::forHttpStatus(400) : errors::badEncoding());
+            return;
+        }
+    }
+    bool unsupported = false;
+    if (!appendBody(req, body, params, unsupported)) {
+        writeAnswer(res, unsupported ? errors::forHttpStatus(415) : errors::badEncoding());
+        return;
+    }
+    requestLog.action = dispatcher.loggableAction(endpoint, params);
+    writeAnswer(res, dispatcher.dispatch(endpoint, params));
+}
+
+HttpServer::HttpServer(HttpServerSettings settings, const Dispatcher& dispatcher)
+    : m_settings(std::move(settings))
+    , m_impl(std::make_unique<Impl>(m_settings, dispatcher))
+{
+    httplib::Server& server = m_impl->server;
+    Impl* impl = m_impl.get();
+
+    server.set_tcp_nodelay(true);
+    server.set_keep_alive_max_count(m_settings.keepAliveMaxCount);
+    server.set_keep_alive_timeout(m_settings.keepAliveTimeoutSeconds);
+    server.set_read_timeout(m_settings.readTimeoutSeconds);
+    server.set_write_timeout(m_settings.writeTimeoutSeconds);
+    server.set_payload_max_length(m_settings.maxBodyBytes);
+    const std::size_t threads = std::size_t(std::max(1, m_settings.threads));
+    server.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
+    // httplib's default sets SO_REUSEPORT on Linux, which would let a second service bind the
+    // same port unnoticed; SO_REUSEADDR alone still allows a restart over TIME_WAIT.
+    server.set_socket_options([impl](socket_t sock) {
+        int yes = 1;
+        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
+        impl->listenSocket = sock;
+    });
+
+    server.set_pre_routing_handler([](const Request&, Response&) {
+        requestLog = { Clock::now(), true, {}, {} };
+        return httplib::Server::HandlerResponse::Unhandled;
+    });
+
+    for (const QString& endpoint : dispatcher.endpoints()) {
+        const std::string pattern = regexForPath(endpoint);
+        server.Get(pattern,
+            [impl, endpoint](const Request& req, Response& res) { impl->handle(endpoint, req, res, nullptr); });
+        server.Post(pattern, [impl, endpoint](const Request& req, Response& res, const ContentReader& reader) {
+            impl->handle(endpoint, req, res, &reader);
+        });
+        const auto notAllowed = [endpoint](const Request&, Response& res) {
+            requestLog.endpoint = endpoint;
+            writeAnswer(res, errors::forHttpStatus(405));
+            res.set_header("Allow", "GET, POST");
+        };
+        server.Put(pattern, notAllowed);
+        server.Patch(pattern, notAllowed);
+        server.Delete(pattern, notAllowed);
+        server.Options(pattern, notAllowed);
+    }
+
+    // Errors raised by httplib itself (bad request line, unknown path, oversized form) get the
+    // envelope too; answers that already carry one pass unchanged.
+    server.set_error_handler(httplib::Server::HandlerWithResponse([](const Request&, Response& res) {
+        if (!res.body.empty())
+            return httplib::Server::HandlerResponse::Unhandled;
+        writeAnswer(res, errors::forHttpStatus(res.status));
+        return httplib::Server::HandlerResponse::Handled;
+    }));
+    server.set_exception_handler([](const Request&, Response& res, std::exception_ptr) {
+        qCWarning(lcHttp, "request failed with an exception outside the dispatcher");
+        writeAnswer(res, errors::forHttpStatus(500));
+    });
+
+    server.set_logger([](const Request& req, const Response& res) {
+        const QByteArray path
+            = requestLog.endpoint.isEmpty() ? loggable(req.path, 64) : '/' + requestLog.endpoint.toUtf8();
+        const QByteArray action = requestLog.action.isEmpty() ? QByteArray("-") : requestLog.action.toUtf8();
+        const double ms = requestLog.started
+            ? std::chrono::duration<double, std::milli>(Clock::now() - requestLog.start).count()
+            : 0.0;
+        qCInfo(lcHttp, "%s %s action=%s status=%d %.1f ms", loggable(req.method, 10).constData(), path.constData(),
+            action.constData(), res.status, ms);
+        requestLog = {};
+    });
+}
+
+HttpServer::~HttpServer()
+{
+    stop();
+}
+
+bool HttpServer::bind(QString* error)
+{
+    const std::string host = m_settings.host.toStdString();
+    errno = 0;
+    int port = -1;
+    if (m_settings.port == 0)
+        port = m_impl->server.bind_to_any_port(host);
+    else if (m_impl->server.bind_to_port(host, m_settings.port))
+        port = m_settings.port;
+    if (port < 0) {
+        const int err = errno;
+        if (error) {
+            *error = QStringLiteral("cannot listen on %1:%2").arg(m_settings.host).arg(m_settings.port);
+            if (err != 0)
+                *error += QStringLiteral(" (%1)").arg(QString::fromLocal8Bit(std::strerror(err)));
+        }
+        return false;
+    }
+    // httplib listens with a backlog of 5; a burst of clients would see refused connections.
+    if (m_impl->listenSocket != INVALID_SOCKET)
+        ::listen(m_impl->listenSocket, SOMAXCONN);
+    m_port = port;
+    return true;
+}
+
+bool HttpServer::listen()
+{
+    {
+        std::lock_guard lock(m_impl->mutex);
+        if (m_impl->stopRequested)
+            return true;
+        m_impl->listening = true;
+    }
+    const bool ok = m_impl->server.listen_after_bind();
+    std::lock_guard lock(m_impl->mutex);
+    m_impl->listening = false;
+    return ok;
+}
+
+void HttpServer::stop()
+{
+    {
+        std::lock_guard lock(m_impl->mutex);
+        m_impl->stopRequested = true;
+        if (!m_impl->listening)
+            return;
+    }
+    // listen() has been entered; httplib's stop() only acts once it reports running.
+    while (!m_impl->server.is_running()) {
+        {
+            std::lock_guard lock(m_impl->mutex);
+            if (!m_impl->listening)
+                return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    m_impl->server.stop();
+}
+
+QString HttpServer::url() const
+{
+    const QString host = m_settings.host.contains(u':') ? u'[' + m_settings.host + u']' : m_settings.host;
+    return QStringLiteral("http://%1:%2/").arg(host).arg(m_port);
+}
+
+} // namespace quillora::service

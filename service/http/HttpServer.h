@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QString>
+
+#include <atomic>
+#include <cstddef>
+#include <memory>
+
+namespace quillora::service {
+
+class Dispatcher;
+
+struct HttpServerSettings {
+    QString host = QStringLiteral("127.0.0.1");
+    int port = 8765; // 0: any free port
+    int threads = 16;
+    std::size_t maxBodyBytes = 16 * 1024 * 1024;
+    // Every idle keep-alive connection holds a worker thread: bound both.
+    std::size_t keepAliveMaxCount = 100;
+    int keepAliveTimeoutSeconds = 5;
+    int readTimeoutSeconds = 10;
+    int writeTimeoutSeconds = 10;
+};
+
+// The HTTP side, on cpp-httplib: every endpoint path by GET and POST, parameters from the query
+// string and from a form-encoded or multipart body, one Dispatcher call per request, the answer
+// envelope for every status (also httplib's own 400/404/413/414), one log line per request.
+class HttpServer {
+public:
+    HttpServer(HttpServerSettings settings, const Dispatcher& dispatcher);
+    ~HttpServer();
+    HttpServer(const HttpServer&) = delete;
+    HttpServer& operator=(const HttpServer&) = delete;
+
+    // Binds and starts listening (connections queue from here on). False with a message when the
+    // address cannot be bound, e.g. the port is taken.
+    [[nodiscard]] bool bind(QString* error);
+    // Serves until stop(); false when serving ended by a failure. Call after bind().
+    bool listen();
+    // From any thread; waits for nothing. listen() returns once running requests have finished.
+    void stop();
+
+    [[nodiscard]] int port() const { return m_port; }
+    [[nodiscard]] QString url() const; // http://HOST:PORT/
+
+    struct Impl;
+
+private:
+    HttpServerSettings m_settings;
+    std::unique_ptr<Impl> m_impl;
+    int m_port = 0;
+};
+
+} // namespace quillora::service

@@ -1,0 +1,11 @@
+#include "Migrations.h"
+
+namespace quillora::service {
+
+const std::vector<Migration>& migrations()
+{
+    static const std::vector<Migration> all { migration0001ReferenceLists() };
+    return all;
+}
+
+} // namespace quillora::service

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "Migration.h"
+
+#include <vector>
+
+namespace quillora::service {
+
+// All migrations, by ascending version, starting at 1 without gaps.
+[[nodiscard]] const std::vector<Migration>& migrations();
+
+// One function per migration, each in store/migrations/.
+[[nodiscard]] Migration migration0001ReferenceLists();
+
+} // namespace quillora::service

@@ -1,0 +1,156 @@
+#include "Store.h"
+
+#include "Logging.h"
+#include "MigrationRunner.h"
+#include "Migrations.h"
+#include "Sql.h"
+#include "StoreError.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QThread>
+
+#include <atomic>
+#include <vector>
+
+namespace quillora::service {
+
+namespace {
+
+std::atomic<quint64> nextStoreId { 1 };
+
+// Removes the connections a thread opened when that thread ends (httplib's pool threads end
+// when the server stops). A connection its store already removed is skipped silently.
+struct ThreadConnections {
+    std::vector<QString> names;
+    ~ThreadConnections()
+    {
+        for (const QString& name : names) {
+            if (!QSqlDatabase::contains(name))
+                continue;
+            QSqlDatabase::database(name, false).close();
+            QSqlDatabase::removeDatabase(name);
+        }
+    }
+};
+
+thread_local ThreadConnections threadConnections;
+
+} // namespace
+
+Store::Store(DatabaseConfig config)
+    : m_config(std::move(config))
+    , m_dialect(SqlDialect::forKind(m_config.kind))
+    , m_id(nextStoreId++)
+{
+}
+
+Store::~Store()
+{
+    std::lock_guard lock(m_mutex);
+    for (const QString& name : std::as_const(m_connectionNames)) {
+        if (!QSqlDatabase::contains(name))
+            continue;
+        QSqlDatabase::database(name, false).close();
+        QSqlDatabase::removeDatabase(name);
+    }
+}
+
+bool Store::open(QString* error)
+{
+    try {
+        const QSqlDatabase db = connection();
+        m_migrationsApplied = MigrationRunner::apply(db, m_dialect, migrations());
+        m_schemaVersion = MigrationRunner::currentVersion(db);
+        qCInfo(lcStore, "%s: schema version %d, %d migration(s) applied", qUtf8Printable(m_config.describe()),
+            m_schemaVersion, m_migrationsApplied);
+        return true;
+    } catch (const StoreError& e) {
+        if (error)
+            *error = QStringLiteral("cannot open the database (%1): %2")
+                         .arg(m_config.describe(), QString::fromUtf8(e.what()));
+        return false;
+    }
+}
+
+QString Store::connectionName() const
+{
+    return QStringLiteral("quillora-%1-%2").arg(m_id).arg(quintptr(QThread::currentThreadId()));
+}
+
+QSqlDatabase Store::connection()
+{
+    const QString name = connectionName();
+    if (QSqlDatabase::contains(name)) {
+        QSqlDatabase db = QSqlDatabase::database(name, false);
+        if (db.isOpen())
+            return db;
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(name);
+    }
+    return createConnection(name);
+}
+
+QSqlDatabase Store::createConnection(const QString& name)
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase(m_dialect.driver, name);
+    if (m_config.kind == DatabaseConfig::Kind::Sqlite) {
+        db.setDatabaseName(m_config.path);
+    } else {
+        db.setHostName(m_config.host);
+        db.setPort(m_config.port);
+        db.setDatabaseName(m_config.databaseName);
+        db.setUserName(m_config.user);
+        db.setPassword(m_config.password);
+    }
+    db.setConnectOptions(m_dialect.connectOptions);
+    if (!db.isValid() || !db.open()) {
+        const QString reason
+            = db.isValid() ? db.lastError().text() : QStringLiteral("driver %1 missing").arg(m_dialect.driver);
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(name);
+        throw StoreError(reason.toStdString());
+    }
+    try {
+        for (const QString& statement : m_dialect.sessionSetup)
+            sql::execDirect(db, statement);
+        if (m_config.kind == DatabaseConfig::Kind::Sqlite) {
+            QSqlQuery mode = sql::exec(db, QStringLiteral("PRAGMA journal_mode"));
+            if (mode.next() && mode.value(0).toString().compare(u"wal", Qt::CaseInsensitive) != 0)
+                qCWarning(lcStore, "SQLite is not in WAL mode on this file system; concurrent access will block");
+        }
+    } catch (...) {
+        db.close();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(name);
+        throw;
+    }
+    {
+        std::lock_guard lock(m_mutex);
+        m_connectionNames.append(name);
+    }
+    threadConnections.names.push_back(name);
+    return db;
+}
+
+void Store::begin(const QSqlDatabase& db, const QStringList& statements)
+{
+    for (const QString& statement : statements)
+        sql::execDirect(db, statement);
+}
+
+void Store::commit(const QSqlDatabase& db)
+{
+    sql::execDirect(db, QStringLiteral("COMMIT"));
+}
+
+void Store::rollback(const QSqlDatabase& db) noexcept
+{
+    try {
+        sql::execDirect(db, QStringLiteral("ROLLBACK"));
+    } catch (const std::exception& e) {
+        qCWarning(lcStore, "rollback failed: %s", e.what());
+    }
+}
+
+} // namespace quillora::service

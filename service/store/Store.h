@@ -1,0 +1,77 @@
+#pragma once
+
+#include "DatabaseConfig.h"
+#include "SqlDialect.h"
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+
+#include <exception>
+#include <mutex>
+#include <type_traits>
+
+namespace quillora::service {
+
+// The service's database: SQLite by default, PostgreSQL through the same interface.
+// QSqlDatabase connections belong to the thread that opened them, so every worker thread gets
+// its own connection, opened on first use and closed when the thread ends (or with the store).
+class Store {
+public:
+    explicit Store(DatabaseConfig config);
+    ~Store();
+    Store(const Store&) = delete;
+    Store& operator=(const Store&) = delete;
+
+    // Opens this thread's connection and applies the pending migrations in one transaction.
+    // False, with a message that names the database (never its password), when either fails.
+    [[nodiscard]] bool open(QString* error);
+
+    // This thread's connection; throws StoreError when it cannot be opened.
+    [[nodiscard]] QSqlDatabase connection();
+
+    // Runs fn(db) in a write transaction on this thread's connection: commits when fn returns,
+    // rolls back and rethrows when it throws.
+    template <typename F> decltype(auto) transaction(F&& fn)
+    {
+        QSqlDatabase db = connection();
+        begin(db, m_dialect.beginWrite);
+        try {
+            if constexpr (std::is_void_v<decltype(fn(db))>) {
+                fn(db);
+                commit(db);
+            } else {
+                auto result = fn(db);
+                commit(db);
+                return result;
+            }
+        } catch (...) {
+            rollback(db);
+            throw;
+        }
+    }
+
+    [[nodiscard]] const DatabaseConfig& config() const { return m_config; }
+    [[nodiscard]] const SqlDialect& dialect() const { return m_dialect; }
+    [[nodiscard]] int schemaVersion() const { return m_schemaVersion; }
+    // How many migrations the last open() applied (0 when the schema was current).
+    [[nodiscard]] int migrationsApplied() const { return m_migrationsApplied; }
+
+    static void begin(const QSqlDatabase& db, const QStringList& statements);
+    static void commit(const QSqlDatabase& db);
+    static void rollback(const QSqlDatabase& db) noexcept;
+
+private:
+    [[nodiscard]] QString connectionName() const;
+    [[nodiscard]] QSqlDatabase createConnection(const QString& name);
+
+    const DatabaseConfig m_config;
+    const SqlDialect& m_dialect;
+    const quint64 m_id;
+    std::mutex m_mutex;
+    QStringList m_connectionNames;
+    int m_schemaVersion = 0;
+    int m_migrationsApplied = 0;
+};
+
+} // namespace quillora::service

@@ -1,0 +1,229 @@
+// The store: migrations applied once and atomically, per-thread connections, SQLite pragmas,
+// and the reference lists of migration 1. With QUILLORA_TEST_POSTGRES_URL set, the migration
+// tests also run on that (throwaway) PostgreSQL database.
+
+#include "store/MigrationRunner.h"
+#include "store/Migrations.h"
+#include "store/ReferenceListStore.h"
+#include "store/Sql.h"
+#include "store/Store.h"
+#include "store/StoreError.h"
+
+#include <QFileInfo>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <thread>
+
+using namespace quillora::service;
+
+class TestStore : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void migrationsAppliedOnce_data();
+    void migrationsAppliedOnce();
+    void failedMigrationLeavesNothing();
+    void newerSchemaIsRefused();
+    void sqliteConnectionsPerThread();
+    void referenceListsSeeded();
+    void unopenableDatabaseIsReported();
+    void databaseOption();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+namespace {
+
+int count(const QSqlDatabase& db, const QString& table)
+{
+    QSqlQuery q = sql::exec(db, QStringLiteral("SELECT COUNT(*) FROM %1").arg(table));
+    return q.next() ? q.value(0).toInt() : -1;
+}
+
+// Drops what the migrations create, so that a reused PostgreSQL database starts empty.
+void dropAll(const QSqlDatabase& db)
+{
+    for (const char* table :
+        { "professione", "codice_iva", "aliquota_iva", "natura_iva", "tipo_documento", "periodo_contabile",
+            "periodicita_iva", "tipo_contatto", "regime_contabile", "tipo_profilo", "schema_version", "prova" })
+        sql::execDirect(db, QStringLiteral("DROP TABLE IF EXISTS %1").arg(QString::fromLatin1(table)));
+}
+
+} // namespace
+
+void TestStore::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+}
+
+void TestStore::migrationsAppliedOnce_data()
+{
+    QTest::addColumn<QString>("database");
+    QTest::newRow("sqlite") << m_dir.filePath(QStringLiteral("once.sqlite"));
+    const QString postgres = qEnvironmentVariable("QUILLORA_TEST_POSTGRES_URL");
+    if (!postgres.isEmpty())
+        QTest::newRow("postgresql") << postgres;
+}
+
+void TestStore::migrationsAppliedOnce()
+{
+    QFETCH(QString, database);
+    const auto config = DatabaseConfig::parse(database, nullptr);
+    QVERIFY(config);
+    const int latest = migrations().back().version;
+    if (config->kind == DatabaseConfig::Kind::Postgres) {
+        Store cleaner(*config);
+        dropAll(cleaner.connection());
+    }
+    {
+        Store store(*config);
+        QString error;
+        QVERIFY2(store.open(&error), qPrintable(error));
+        QCOMPARE(store.migrationsApplied(), int(migrations().size()));
+        QCOMPARE(store.schemaVersion(), latest);
+    }
+    {
+        Store again(*config);
+        QString error;
+        QVERIFY2(again.open(&error), qPrintable(error));
+        QCOMPARE(again.migrationsApplied(), 0);
+        QCOMPARE(again.schemaVersion(), latest);
+        const QSqlDatabase db = again.connection();
+        QCOMPARE(count(db, QStringLiteral("schema_version")), int(migrations().size()));
+        QCOMPARE(count(db, QStringLiteral("professione")), 12); // seeded once, not twice
+    }
+}
+
+void TestStore::failedMigrationLeavesNothing()
+{
+    Store store(DatabaseConfig::sqlite(m_dir.filePath(QStringLiteral("failed.sqlite"))));
+    const QSqlDatabase db = store.connection();
+    const std::vector<Migration> broken {
+        { 1, QStringLiteral("prova"),
+            [](const QSqlDatabase& db, const SqlDialect&) {
+                sql::execDirect(db, QStringLiteral("CREATE TABLE prova (id INTEGER PRIMARY KEY)"));
+            } },
+        { 2, QStringLiteral("rotta"),
+            [](const QSqlDatabase& db, const SqlDialect&) { sql::execDirect(db, QStringLiteral("CREATE TABLE")); } },
+    };
+    QVERIFY_THROWS_EXCEPTION(StoreError, MigrationRunner::apply(db, store.dialect(), broken));
+    QSqlQuery q
+        = sql::exec(db, QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name IN ('prova', 'schema_version')"));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toInt(), 0);
+}
+
+void TestStore::newerSchemaIsRefused()
+{
+    const QString path = m_dir.filePath(QStringLiteral("newer.sqlite"));
+    {
+        Store store(DatabaseConfig::sqlite(path));
+        QString error;
+        QVERIFY2(store.open(&error), qPrintable(error));
+        sql::exec(store.connection(),
+            QStringLiteral("INSERT INTO schema_version (version, descrizione, applicata_il) VALUES (?, ?, ?)"),
+            { 999, QStringLiteral("dal futuro"), QStringLiteral("2099-01-01T00:00:00Z") });
+    }
+    Store store(DatabaseConfig::sqlite(path));
+    QString error;
+    QVERIFY(!store.open(&error));
+    QVERIFY2(error.contains(QStringLiteral("999")), qPrintable(error));
+}
+
+void TestStore::sqliteConnectionsPerThread()
+{
+    Store store(DatabaseConfig::sqlite(m_dir.filePath(QStringLiteral("threads.sqlite"))));
+    QString error;
+    QVERIFY2(store.open(&error), qPrintable(error));
+    const QString mainName = store.connection().connectionName();
+    QCOMPARE(store.connection().connectionName(), mainName); // reused on the same thread
+
+    QString workerName;
+    QString journalMode;
+    int foreignKeys = -1;
+    int busyTimeout = -1;
+    int professioni = -1;
+    std::thread worker([&] {
+        const QSqlDatabase db = store.connection();
+        workerName = db.connectionName();
+        QSqlQuery q = sql::exec(db, QStringLiteral("PRAGMA journal_mode"));
+        journalMode = q.next() ? q.value(0).toString() : QString();
+        QSqlQuery fk = sql::exec(db, QStringLiteral("PRAGMA foreign_keys"));
+        foreignKeys = fk.next() ? fk.value(0).toInt() : -1;
+        QSqlQuery bt = sql::exec(db, QStringLiteral("PRAGMA busy_timeout"));
+        busyTimeout = bt.next() ? bt.value(0).toInt() : -1;
+        professioni = count(db, QStringLiteral("professione"));
+    });
+    worker.join();
+    QVERIFY(!workerName.isEmpty());
+    QVERIFY(workerName != mainName);
+    QVERIFY2(!QSqlDatabase::contains(workerName), "a worker's connection outlived its thread");
+    QCOMPARE(journalMode, QStringLiteral("wal"));
+    QCOMPARE(foreignKeys, 1);
+    QVERIFY(busyTimeout >= 1000);
+    QCOMPARE(professioni, 12);
+
+    // Foreign keys are enforced: a profession must name an existing VAT entry.
+    QVERIFY_THROWS_EXCEPTION(StoreError, store.transaction([](const QSqlDatabase& db) {
+        sql::exec(db,
+            QStringLiteral("INSERT INTO professione (id, posizione, etichetta, id_codice_iva, ra_perc_centesimi,"
+                           " ra_perc_imp_centesimi, cassa_perc_centesimi, cassa_desc, inps_perc_centesimi, inps_desc,"
+                           " rp_perc_centesimi, rp_desc, rp_massimale_centesimi, bollo_importo_centesimi,"
+                           " bollo_soglia_centesimi) VALUES (99, 99, 'x', 12345, 0, 0, 0, '', 0, '', 0, '', 0, 0, 0)"));
+    }));
+    QCOMPARE(count(store.connection(), QStringLiteral("professione")), 12);
+}
+
+void TestStore::referenceListsSeeded()
+{
+    Store store(DatabaseConfig::sqlite(m_dir.filePath(QStringLiteral("lists.sqlite"))));
+    QString error;
+    QVERIFY2(store.open(&error), qPrintable(error));
+    const ReferenceLists lists = ReferenceListStore::load(store.connection());
+    QCOMPARE(lists.codiciIva.size(), size_t(4 + 21));
+    QCOMPARE(lists.professioni.size(), size_t(12));
+    QCOMPARE(lists.tipiDocumento.front().id, QStringLiteral("1"));
+    QCOMPARE(lists.periodiContabili.size(), size_t(1 + 4 + 12));
+    QCOMPARE(lists.aliquote.size(), size_t(5));
+}
+
+void TestStore::unopenableDatabaseIsReported()
+{
+    Store store(DatabaseConfig::sqlite(m_dir.path())); // a folder, not a file
+    QString error;
+    QVERIFY(!store.open(&error));
+    QVERIFY2(error.contains(m_dir.path()), qPrintable(error));
+}
+
+void TestStore::databaseOption()
+{
+    QString error;
+    const auto pg
+        = DatabaseConfig::parse(QStringLiteral("postgresql://mario:segreta@db.example:5433/quillora"), &error);
+    QVERIFY2(pg, qPrintable(error));
+    QCOMPARE(pg->kind, DatabaseConfig::Kind::Postgres);
+    QCOMPARE(pg->host, QStringLiteral("db.example"));
+    QCOMPARE(pg->port, 5433);
+    QCOMPARE(pg->databaseName, QStringLiteral("quillora"));
+    QCOMPARE(pg->user, QStringLiteral("mario"));
+    QCOMPARE(pg->password, QStringLiteral("segreta"));
+    QVERIFY(!pg->describe().contains(QStringLiteral("segreta")));
+    QCOMPARE(DatabaseConfig::parse(QStringLiteral("postgres://h/db"), &error)->port, 5432);
+
+    const auto file = DatabaseConfig::parse(QStringLiteral("sqlite:dati/q.sqlite"), &error);
+    QVERIFY(file);
+    QCOMPARE(file->kind, DatabaseConfig::Kind::Sqlite);
+    QVERIFY(QFileInfo(file->path).isAbsolute());
+    QVERIFY(file->path.endsWith(QStringLiteral("/dati/q.sqlite")));
+
+    QVERIFY(!DatabaseConfig::parse(QStringLiteral("postgresql://host-only"), &error));
+    QVERIFY(!DatabaseConfig::parse(QStringLiteral("mysql://h/db"), &error));
+    QVERIFY(!DatabaseConfig::parse(QString(), &error));
+}
+
+QTEST_GUILESS_MAIN(TestStore)
+#include "tst_store.moc"

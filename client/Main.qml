@@ -3,8 +3,8 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 import Quillora
 
-// The application window: a phone-shaped window holding the current screen of the application
-// object and, above everything, its message boxes.
+// The application window: the navigation shell, the sign-in screens over it while nobody is
+// signed in, the busy indicator while the application waits, and above everything the message boxes.
 ApplicationWindow {
     id: window
 
@@ -18,58 +18,58 @@ ApplicationWindow {
     Material.primary: "#32394A"
     Material.accent: "#2E7D6B"
 
+    onWidthChanged: app.larghezzaFinestra = width
+    Component.onCompleted: app.larghezzaFinestra = width
+
     Item {
         id: screens
+
         anchors.fill: parent
         state: window.app.state
-
-        Rectangle {
-            id: sfondo
-            anchors.fill: parent
-            color: "#F3F4F6"
-        }
-
-        Column {
-            id: marchio
-            anchors.centerIn: parent
-            spacing: 8
-
-            Label {
-                anchors.horizontalCenter: parent.horizontalCenter
-                text: "Quillora"
-                font.pixelSize: 34
-                font.bold: true
-                color: "#32394A"
-            }
-            Label {
-                anchors.horizontalCenter: parent.horizontalCenter
-                text: "Fatturazione per professionisti e piccole imprese"
-                font.pixelSize: 14
-                color: "#5B6275"
-            }
-        }
-
-        BusyIndicator {
-            id: attesa
-            objectName: "attesa"
-            anchors.horizontalCenter: parent.horizontalCenter
-            anchors.top: marchio.bottom
-            anchors.topMargin: 24
-            running: false
-            visible: running
-            Accessible.name: "Caricamento in corso"
-        }
-
         states: [
-            State {
-                name: "wait"
-                PropertyChanges { target: attesa; running: true }
-            },
+            State { name: "wait" },
             State { name: "login" },
             State { name: "subscribe" },
             State { name: "remind" },
             State { name: "application" }
         ]
+
+        // The content stack; the navigation shell takes its place once it exists.
+        StackView {
+            id: contenuto
+
+            objectName: "contenuto"
+            anchors.fill: parent
+            initialItem: Empty {}
+        }
+
+        Accesso {
+            objectName: "accesso"
+            anchors.fill: parent
+            app: window.app
+        }
+
+        Rectangle {
+            id: velo
+
+            anchors.fill: parent
+            color: "#80F3F4F6"
+            visible: screens.state === "wait"
+
+            // Nothing beneath takes input while the application waits.
+            MouseArea {
+                anchors.fill: parent
+                hoverEnabled: true
+            }
+            BusyIndicator {
+                id: attesa
+
+                objectName: "attesa"
+                anchors.centerIn: parent
+                running: velo.visible
+                Accessible.name: "Caricamento in corso"
+            }
+        }
     }
 
     MessageBoxOverlay {

@@ -1,22 +1,68 @@
 #include "QuilloraSmartphone.h"
 
-#include "Config.h"
-#include "MessageBox.h"
-#include "MessageBoxLayer.h"
+#include "AccessoSocial.h"
+#include "CredenzialiPrecedenti.h"
+#include "Densita.h"
+#include "Keystore.h"
+#include "MonitorRete.h"
+#include "ProfiloSocial.h"
 #include "Servizio.h"
 
-#include <QDate>
+namespace {
+const QString kWait = QStringLiteral("wait");
+const QString kLogin = QStringLiteral("login");
+const QString kSubscribe = QStringLiteral("subscribe");
+const QString kRemind = QStringLiteral("remind");
+const QString kApplication = QStringLiteral("application");
+const QString kInfo = QStringLiteral("Info");
+const QString kAttenzione = QStringLiteral("Attenzione");
+const QString kAppType = QStringLiteral("smartphone");
+
+// The profile id whose menu shows neither the rating nor the contact entry.
+const QString kProfiloSenzaValutazione = QStringLiteral("3483");
+
+bool ragioneSocialeMancante(const QString& ragSociale)
+{
+    return ragSociale.isEmpty() || ragSociale == QLatin1String("null") || ragSociale == QLatin1String("Null");
+}
+} // namespace
 
 QuilloraSmartphone::QuilloraSmartphone(const Settings& settings, QNetworkAccessManager* rete, QObject* parent)
+    : QuilloraSmartphone(settings, rete, Piattaforma(), parent)
+{
+}
+
+QuilloraSmartphone::QuilloraSmartphone(
+    const Settings& settings, QNetworkAccessManager* rete, const Piattaforma& piattaforma, QObject* parent)
     : QObject(parent)
     , m_settings(settings)
     , m_rete(rete)
+    , m_piattaforma(piattaforma)
     , m_session(new Config(m_settings, this))
     , m_messageBoxes(new MessageBoxLayer(this))
     , m_service(creaServizio(this))
 {
     connect(m_service, &Servizio::result, this, &QuilloraSmartphone::httpResult);
     connect(m_service, &Servizio::fault, this, &QuilloraSmartphone::httpFault);
+    if (m_piattaforma.keystore) {
+        connect(m_piattaforma.keystore, &Keystore::letto, this,
+            [this](bool trovato, const QString& user, const QString& password) {
+                if (!m_letturaInCorso)
+                    return; // someone else's read
+                m_letturaInCorso = false;
+                if (trovato)
+                    m_credenziali = std::make_pair(user, password);
+                else
+                    m_credenziali.reset();
+                inviaListe();
+            });
+    }
+    if (m_piattaforma.credenzialiPrecedenti) {
+        connect(m_piattaforma.credenzialiPrecedenti, &CredenzialiPrecedenti::completato, this,
+            &QuilloraSmartphone::dopoMigrazione);
+    }
+    if (m_piattaforma.social)
+        connect(m_piattaforma.social, &AccessoSocial::profiloRicevuto, this, &QuilloraSmartphone::profiloSocial);
 }
 
 QuilloraSmartphone::~QuilloraSmartphone() = default;
@@ -26,10 +72,40 @@ Servizio* QuilloraSmartphone::creaServizio(QObject* owner) const
     return new Servizio(m_rete, m_settings.requestTimeoutMs, owner);
 }
 
+void QuilloraSmartphone::impostaSessione(Richiesta& richiesta) const
+{
+    richiesta.set(QStringLiteral("token"), m_token);
+    richiesta.set(QStringLiteral("idUtenteInLavorazione"), idUtenteInLavorazione());
+}
+
+QDateTime QuilloraSmartphone::adesso() const
+{
+    return m_piattaforma.orologio ? m_piattaforma.orologio() : QDateTime::currentDateTime();
+}
+
+bool QuilloraSmartphone::facebookDisponibile() const
+{
+    return m_piattaforma.social && m_piattaforma.social->disponibile();
+}
+
 void QuilloraSmartphone::start()
 {
-    setAnnoContabile(QDate::currentDate().year());
-    inviaListe();
+    setAnnoContabile(adesso().date().year());
+    // The credential store first: a pair left in the former database moves into the keystore,
+    // then the keystore is read, then the reference lists are asked for.
+    if (m_piattaforma.credenzialiPrecedenti)
+        m_piattaforma.credenzialiPrecedenti->sposta();
+    else
+        dopoMigrazione();
+}
+
+void QuilloraSmartphone::dopoMigrazione()
+{
+    if (m_piattaforma.keystore) {
+        m_letturaInCorso = true;
+        m_piattaforma.keystore->leggi(); // its answer sends the reference lists
+    } else
+        inviaListe();
 }
 
 void QuilloraSmartphone::setAnnoContabile(int anno)
@@ -48,6 +124,32 @@ void QuilloraSmartphone::setState(const QString& state)
     emit stateChanged();
 }
 
+int QuilloraSmartphone::getWith() const
+{
+    return Densita::inUnita(m_larghezzaFinestra, m_dpi);
+}
+
+void QuilloraSmartphone::setLarghezzaFinestra(int pixel)
+{
+    if (pixel == m_larghezzaFinestra)
+        return;
+    m_larghezzaFinestra = pixel;
+    emit larghezzaChanged();
+}
+
+void QuilloraSmartphone::setDpi(double dpi)
+{
+    if (qFuzzyCompare(dpi, m_dpi) || dpi <= 0)
+        return;
+    m_dpi = dpi;
+    emit larghezzaChanged();
+}
+
+void QuilloraSmartphone::mostraInfo(const QString& testo)
+{
+    MessageBox::show(m_messageBoxes, MessageBox::MB_OK, kInfo, testo);
+}
+
 void QuilloraSmartphone::inviaListe()
 {
     m_service->setUrl(m_session->TIPOLOGICA_URL);
@@ -55,26 +157,232 @@ void QuilloraSmartphone::inviaListe()
     m_service->send(m_xml);
 }
 
+void QuilloraSmartphone::inviaAccesso(const QString& user, const QString& password)
+{
+    setState(kWait);
+    m_accessoSocial = false;
+    m_service->setUrl(m_session->UTENTE_URL);
+    m_xml.setAction(Config::ACTION_UT_LOGIN);
+    m_xml.set(QStringLiteral("user"), user);
+    m_xml.set(QStringLiteral("password"), password);
+    m_xml.set(QStringLiteral("device"), m_piattaforma.dispositivo);
+    m_xml.set(QStringLiteral("appType"), kAppType);
+    m_service->send(m_xml);
+}
+
+void QuilloraSmartphone::accedi()
+{
+    inviaAccesso(m_campoUser, m_campoPassword);
+}
+
+void QuilloraSmartphone::registra()
+{
+    // In this order; the first that fails is the only one reported. Empty means no characters.
+    const std::pair<bool, const char*> controlli[] = {
+        { m_campoNome.isEmpty(), "Il campo 'Nome' è obbligatorio" },
+        { m_campoCognome.isEmpty(), "Il campo 'Cognome' è obbligatorio" },
+        { m_campoProfessione == QLatin1String("-1") || m_campoProfessione.isEmpty(),
+            "Il campo 'Professione' è obbligatorio" },
+        { m_campoEmail.isEmpty(), "Il campo 'Email' è obbligatorio" },
+        { m_campoUser2.isEmpty(), "Il campo 'Nome utente' è obbligatorio" },
+        { m_campoPassword2.isEmpty(), "Il campo 'Password' è obbligatorio" },
+    };
+    for (const auto& [mancante, testo] : controlli) {
+        if (mancante) {
+            mostraInfo(QString::fromUtf8(testo));
+            return;
+        }
+    }
+    showWaiter(true);
+    m_service->setUrl(m_session->UTENTE_URL);
+    m_xml.setAction(Config::ACTION_UT_REG);
+    m_xml.set(QStringLiteral("user"), m_campoUser2);
+    m_xml.set(QStringLiteral("password"), m_campoPassword2);
+    m_xml.set(QStringLiteral("nome"), m_campoNome);
+    m_xml.set(QStringLiteral("cognome"), m_campoCognome);
+    m_xml.set(QStringLiteral("idProfessione"), m_campoProfessione);
+    m_xml.set(QStringLiteral("email"), m_campoEmail);
+    m_xml.set(QStringLiteral("codPromozione"), QStringLiteral(" "));
+    m_service->send(m_xml);
+}
+
+void QuilloraSmartphone::ricorda()
+{
+    m_service->setUrl(m_session->UTENTE_URL);
+    m_xml.setAction(Config::ACTION_UT_PWLOST);
+    m_xml.set(QStringLiteral("email"), m_campoEmail);
+    m_service->send(m_xml);
+}
+
+void QuilloraSmartphone::vaiA(const QString& stato)
+{
+    // Only the moves between the three forms are the buttons' to make.
+    if ((stato == kSubscribe || stato == kRemind) && m_state == kLogin)
+        setState(stato);
+    else if (stato == kLogin && (m_state == kSubscribe || m_state == kRemind))
+        setState(stato);
+}
+
+void QuilloraSmartphone::accediConFacebook()
+{
+    if (!facebookDisponibile())
+        return;
+    m_piattaforma.social->accedi();
+}
+
+void QuilloraSmartphone::esciDaFacebook()
+{
+    if (facebookDisponibile() && m_piattaforma.social->collegato())
+        m_piattaforma.social->esci();
+}
+
+void QuilloraSmartphone::profiloSocial(const ProfiloSocial& profilo)
+{
+    setState(kWait);
+    m_accessoSocial = true;
+    m_service->setUrl(m_session->UTENTE_URL);
+    m_xml.setAction(Config::ACTION_UT_REG);
+    m_xml.set(QStringLiteral("user"), profilo.email);
+    m_xml.set(QStringLiteral("nome"), profilo.nome);
+    m_xml.set(QStringLiteral("email"), profilo.email);
+    m_xml.set(QStringLiteral("cognome"), profilo.cognome);
+    m_xml.set(QStringLiteral("fbid"), profilo.id);
+    // The service verifies the sign-up with the provider before it trusts the id and the address.
+    m_xml.set(QStringLiteral("fbToken"), profilo.accessToken);
+    m_xml.set(QStringLiteral("device"), m_piattaforma.dispositivo);
+    m_xml.set(QStringLiteral("appType"), kAppType);
+    // A password from an earlier attempt must not travel with a Facebook sign-up.
+    m_xml.clear(QStringLiteral("password"));
+    m_service->send(m_xml);
+}
+
 void QuilloraSmartphone::httpResult(const Risposta& risposta)
 {
+    const QString cod = risposta.returnCod();
     if (risposta.isErroreApplicazione()) {
-        if (m_state != QLatin1String("subscribe"))
-            setState(QStringLiteral("login"));
-        MessageBox::show(m_messageBoxes, MessageBox::MB_OK, QStringLiteral("Info"), risposta.returnMes());
-    } else if (risposta.returnCod() == Config::ACTION_TL_ALL) {
+        if (m_state != kSubscribe)
+            setState(kLogin);
+        mostraInfo(risposta.returnMes());
+    } else if (cod == Config::ACTION_UT_LOAD) {
+        sostituisciUtente(Utente::daRisposta(risposta, this));
+        m_token = risposta.testo("token");
+        impostaSessione(m_xml);
+        m_session->setPagamenti(risposta);
+        setState(kApplication);
+    } else if (cod == Config::ACTION_UT_LOGIN) {
+        aperturaSessione(risposta);
+    } else if (cod == Config::ACTION_TL_ALL) {
         m_session->setListe(risposta);
-        setState(QStringLiteral("login"));
+        if (m_credenziali)
+            inviaAccesso(m_credenziali->first, m_credenziali->second);
+        else
+            setState(kLogin);
+    } else if (cod == Config::ACTION_UT_PWLOST) {
+        mostraInfo(QStringLiteral("A breve ti verrà notificata una mail con la tua utenza."));
+        setState(kLogin);
+    } else if (cod == QLatin1String("1")) {
+        inviaAccesso(m_campoUser2, m_campoPassword2);
     }
     showWaiter(false);
 }
 
+void QuilloraSmartphone::aperturaSessione(const Risposta& risposta)
+{
+    setState(kApplication);
+    sostituisciUtente(Utente::daRisposta(risposta, this));
+    m_token = risposta.testo("token");
+    impostaSessione(m_xml);
+    m_session->setPagamenti(risposta);
+    if (!m_accessoSocial && m_piattaforma.keystore) {
+        const QString user = m_xml.value(QStringLiteral("user"));
+        const QString password = m_xml.value(QStringLiteral("password"));
+        m_credenziali = std::make_pair(user, password);
+        m_piattaforma.keystore->salva(user, password);
+    }
+    emit apriVista(QStringLiteral("Dashboard"), { { QStringLiteral("isFirstView"), QStringLiteral("true") } });
+    if (ragioneSocialeMancante(m_utente->getRagSociale())) {
+        MessageBox* box = MessageBox::show(m_messageBoxes, MessageBox::MB_OK, kInfo,
+            QStringLiteral("Prima di utilizzare Quillora compila la tua scheda profilo."));
+        connect(box, &MessageBox::messageBoxEvent, this, [this](const MessageBoxEvent& e) {
+            if (e.type() == MessageBoxEvent::MESSAGEBOX_OK)
+                emit apriVista(
+                    QStringLiteral("DatiFatturazione"), { { QStringLiteral("isFirstView"), QStringLiteral("true") } });
+        });
+    }
+    const bool visibili = m_utente->getId() != kProfiloSenzaValutazione;
+    if (visibili != m_vociValutazioneVisibili) {
+        m_vociValutazioneVisibili = visibili;
+        emit vociValutazioneVisibiliChanged();
+    }
+}
+
+void QuilloraSmartphone::sostituisciUtente(Utente* nuovo)
+{
+    // Later: layouts may still be bound to the old record while this event is handled.
+    if (m_utente)
+        m_utente->deleteLater();
+    m_utente = nuovo;
+    emit utenteChanged();
+}
+
 void QuilloraSmartphone::httpFault()
 {
-    if (m_state != QLatin1String("subscribe"))
-        setState(QStringLiteral("login"));
-    MessageBox::show(m_messageBoxes, MessageBox::MB_OK, QStringLiteral("Attenzione"),
-        QStringLiteral("E' necessaria una connessione ad Internet"));
+    if (m_state != kSubscribe)
+        setState(kLogin);
+    MessageBox::show(
+        m_messageBoxes, MessageBox::MB_OK, kAttenzione, QStringLiteral("E' necessaria una connessione ad Internet"));
     showWaiter(false);
+}
+
+void QuilloraSmartphone::resetApp()
+{
+    if (!m_campoUser.isEmpty() || !m_campoPassword.isEmpty()) {
+        m_campoUser.clear();
+        m_campoPassword.clear();
+        emit campiChanged();
+    }
+    setState(kWait);
+    m_credenziali.reset();
+    if (m_piattaforma.keystore)
+        m_piattaforma.keystore->cancella();
+    sostituisciUtente(nullptr);
+    m_token.clear();
+    // The request object keeps what it was given: the session and the sign-in pair must not
+    // travel with the requests after sign-out.
+    for (const char* nome : { "token", "idUtenteInLavorazione", "user", "password", "password2" })
+        m_xml.clear(QString::fromLatin1(nome));
+    emit svuotaContenuto();
+    inviaListe();
+}
+
+void QuilloraSmartphone::attivazione(bool attiva)
+{
+    if (!attiva || !m_utente)
+        return;
+    m_service->setUrl(m_session->UTENTE_URL);
+    m_xml.setAction(Config::ACTION_UT_LOAD);
+    impostaSessione(m_xml);
+    m_service->send(m_xml);
+}
+
+void QuilloraSmartphone::reteCambiata()
+{
+    if (!m_monitor) {
+        m_monitor = new MonitorRete(m_rete, m_settings.probe(), this);
+        connect(m_monitor, &MonitorRete::raggiungibile, this, &QuilloraSmartphone::raggiungibilita);
+    }
+    m_monitor->verifica();
+}
+
+void QuilloraSmartphone::raggiungibilita(bool si)
+{
+    if (!si && !m_msgNetwork) {
+        m_msgNetwork = MessageBox::show(
+            m_messageBoxes, MessageBox::MB_WAIT, kAttenzione, QStringLiteral("Connessione rete assente, attendere"));
+    } else if (si && m_msgNetwork) {
+        m_messageBoxes->remove(m_msgNetwork);
+        m_msgNetwork = nullptr;
+    }
 }
 
 void QuilloraSmartphone::showWaiter(bool mostra)
@@ -84,6 +392,5 @@ void QuilloraSmartphone::showWaiter(bool mostra)
         m_msgWait = nullptr;
     }
     if (mostra)
-        m_msgWait = MessageBox::show(
-            m_messageBoxes, MessageBox::MB_WAIT, QStringLiteral("Info"), QStringLiteral("Operazione in corso"));
+        m_msgWait = MessageBox::show(m_messageBoxes, MessageBox::MB_WAIT, kInfo, QStringLiteral("Operazione in corso"));
 }

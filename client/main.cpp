@@ -1,14 +1,38 @@
+#include "CredenzialiPrecedenti.h"
+#include "FacebookAccesso.h"
+#include "QtKeychainKeystore.h"
 #include "QuilloraSmartphone.h"
 #include "Settings.h"
 #include "TokenMask.h"
 
 #include <QApplication>
 #include <QNetworkAccessManager>
+#include <QNetworkInformation>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QSysInfo>
 #include <QtQml/QQmlExtensionPlugin>
 
 Q_IMPORT_QML_PLUGIN(QuilloraPlugin)
+
+namespace {
+// The platform's version text; it begins with the platform's code ("IOS 17.2", "ANDROID 14").
+QString dispositivo()
+{
+    return (QSysInfo::productType() + u' ' + QSysInfo::productVersion()).toUpper();
+}
+
+// The system's network-change notification; only the glib backend loads on a plain Linux desktop.
+void ascoltaRete(QuilloraSmartphone& app)
+{
+    if (!QNetworkInformation::loadDefaultBackend() && !QNetworkInformation::load(QStringLiteral("glib")))
+        return;
+    QObject::connect(QNetworkInformation::instance(), &QNetworkInformation::reachabilityChanged, &app,
+        [&app] { app.reteCambiata(); });
+}
+} // namespace
 
 int main(int argc, char* argv[])
 {
@@ -21,7 +45,21 @@ int main(int argc, char* argv[])
 
     const Settings settings = Settings::fromArguments(QApplication::arguments());
     QNetworkAccessManager rete;
-    QuilloraSmartphone quillora(settings, &rete);
+    QtKeychainKeystore keystore;
+    CredenzialiPrecedenti precedenti(&keystore, QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+    FacebookAccesso facebook(settings, &rete);
+
+    QuilloraSmartphone::Piattaforma piattaforma;
+    piattaforma.keystore = &keystore;
+    piattaforma.credenzialiPrecedenti = &precedenti;
+    piattaforma.social = &facebook;
+    piattaforma.dispositivo = dispositivo();
+    QuilloraSmartphone quillora(settings, &rete, piattaforma);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        quillora.setDpi(screen->physicalDotsPerInch());
+    ascoltaRete(quillora);
+    QObject::connect(&app, &QGuiApplication::applicationStateChanged, &quillora,
+        [&quillora](Qt::ApplicationState stato) { quillora.attivazione(stato == Qt::ApplicationActive); });
 
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));

@@ -65,8 +65,7 @@ private slots:
         QVERIFY(!session->tipoProfilo().isEmpty());
         QVERIFY(!session->periodoContabile().isEmpty());
         QVERIFY(session->tipoDocumentoSelectedIndex() >= 0);
-        const QVariantMap invoice
-            = session->tipoDocumento().at(session->tipoDocumentoSelectedIndex()).toMap();
+        const QVariantMap invoice = session->tipoDocumento().at(session->tipoDocumentoSelectedIndex()).toMap();
         QCOMPARE(invoice.value(QStringLiteral("data")).toString(), QStringLiteral("1"));
         for (const QVariant& v : session->professione()) {
             const QVariantMap p = v.toMap();

@@ -123,6 +123,7 @@ ComboSkin {
                     ruota.currentIndex = index;
             }
 
+            anchors.horizontalCenter: parent.horizontalCenter
             spacing: 4
             onTurned: dataField.scelta()
 

@@ -27,20 +27,30 @@ ApplicationWindow {
         anchors.fill: parent
         state: window.app.state
         states: [
-            State { name: "wait" },
-            State { name: "login" },
-            State { name: "subscribe" },
-            State { name: "remind" },
-            State { name: "application" }
+            State {
+                name: "wait"
+            },
+            State {
+                name: "login"
+            },
+            State {
+                name: "subscribe"
+            },
+            State {
+                name: "remind"
+            },
+            State {
+                name: "application"
+            }
         ]
 
-        // The content stack; the navigation shell takes its place once it exists.
-        StackView {
-            id: contenuto
+        Home {
+            id: home
 
-            objectName: "contenuto"
+            objectName: "home"
             anchors.fill: parent
-            initialItem: Empty {}
+            app: window.app
+            focus: screens.state === "application"
         }
 
         Accesso {

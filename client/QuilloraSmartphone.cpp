@@ -4,9 +4,14 @@
 #include "CredenzialiPrecedenti.h"
 #include "Densita.h"
 #include "Keystore.h"
+#include "Menu.h"
 #include "MonitorRete.h"
+#include "Navigatore.h"
 #include "ProfiloSocial.h"
 #include "Servizio.h"
+
+#include <QDesktopServices>
+#include <QUrl>
 
 namespace {
 const QString kWait = QStringLiteral("wait");
@@ -20,6 +25,11 @@ const QString kAppType = QStringLiteral("smartphone");
 
 // The profile id whose menu shows neither the rating nor the contact entry.
 const QString kProfiloSenzaValutazione = QStringLiteral("3483");
+
+void apriNelBrowser(const QUrl& indirizzo)
+{
+    QDesktopServices::openUrl(indirizzo);
+}
 
 bool ragioneSocialeMancante(const QString& ragSociale)
 {
@@ -40,8 +50,14 @@ QuilloraSmartphone::QuilloraSmartphone(
     , m_piattaforma(piattaforma)
     , m_session(new Config(m_settings, this))
     , m_messageBoxes(new MessageBoxLayer(this))
+    , m_anno(new AnnoContabile(adesso().date().year(), this))
+    , m_nav(new Home([this] { resetApp(); }, m_piattaforma.browser ? m_piattaforma.browser : apriNelBrowser,
+          m_settings.socialPage, this))
     , m_service(creaServizio(this))
 {
+    // The menu subscribes first: the year is set before any view queries again.
+    m_anno->iscrivi(m_nav->menu(), "aggiornaAnnoContabile");
+    connect(m_nav->menu(), &Menu::annoScelto, this, &QuilloraSmartphone::setAnnoContabile);
     connect(m_service, &Servizio::result, this, &QuilloraSmartphone::httpResult);
     connect(m_service, &Servizio::fault, this, &QuilloraSmartphone::httpFault);
     if (m_piattaforma.keystore) {
@@ -299,17 +315,18 @@ void QuilloraSmartphone::aperturaSessione(const Risposta& risposta)
         m_credenziali = std::make_pair(user, password);
         m_piattaforma.keystore->salva(user, password);
     }
-    emit apriVista(QStringLiteral("Dashboard"), { { QStringLiteral("isFirstView"), QStringLiteral("true") } });
+    m_nav->rightNav()->push(QStringLiteral("Dashboard"), { { QStringLiteral("isFirstView"), QStringLiteral("true") } });
     if (ragioneSocialeMancante(m_utente->getRagSociale())) {
         MessageBox* box = MessageBox::show(m_messageBoxes, MessageBox::MB_OK, kInfo,
             QStringLiteral("Prima di utilizzare Quillora compila la tua scheda profilo."));
         connect(box, &MessageBox::messageBoxEvent, this, [this](const MessageBoxEvent& e) {
             if (e.type() == MessageBoxEvent::MESSAGEBOX_OK)
-                emit apriVista(
-                    QStringLiteral("DatiFatturazione"), { { QStringLiteral("isFirstView"), QStringLiteral("true") } });
+                m_nav->rightNav()->push(QStringLiteral("ProfiloFatturazioneView"),
+                    { { QStringLiteral("isFirstView"), QStringLiteral("true") } });
         });
     }
     const bool visibili = m_utente->getId() != kProfiloSenzaValutazione;
+    m_nav->menu()->nascondiItem(!visibili);
     if (visibili != m_vociValutazioneVisibili) {
         m_vociValutazioneVisibili = visibili;
         emit vociValutazioneVisibiliChanged();
@@ -351,7 +368,8 @@ void QuilloraSmartphone::resetApp()
     // travel with the requests after sign-out.
     for (const char* nome : { "token", "idUtenteInLavorazione", "user", "password", "password2" })
         m_xml.clear(QString::fromLatin1(nome));
-    emit svuotaContenuto();
+    m_nav->setState(QStringLiteral("normal"));
+    m_nav->rightNav()->svuota();
     inviaListe();
 }
 

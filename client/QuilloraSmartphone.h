@@ -1,6 +1,8 @@
 #pragma once
 
+#include "AnnoContabile.h"
 #include "Config.h"
+#include "Home.h"
 #include "MessageBox.h"
 #include "MessageBoxLayer.h"
 #include "Richiesta.h"
@@ -23,6 +25,7 @@ class CredenzialiPrecedenti;
 class Keystore;
 class MonitorRete;
 class ProfiloSocial;
+class QUrl;
 class QNetworkAccessManager;
 class Servizio;
 
@@ -38,6 +41,8 @@ class QuilloraSmartphone : public QObject {
     Q_PROPERTY(Config* session READ session CONSTANT)
     Q_PROPERTY(MessageBoxLayer* messageBoxes READ messageBoxes CONSTANT)
     Q_PROPERTY(Utente* utente READ utente NOTIFY utenteChanged)
+    Q_PROPERTY(Home* nav READ nav CONSTANT)
+    Q_PROPERTY(AnnoContabile* annoSelector READ annoSelector CONSTANT)
     Q_PROPERTY(bool vociValutazioneVisibili READ vociValutazioneVisibili NOTIFY vociValutazioneVisibiliChanged)
     Q_PROPERTY(bool facebookDisponibile READ facebookDisponibile CONSTANT)
     Q_PROPERTY(int larghezzaFinestra READ larghezzaFinestra WRITE setLarghezzaFinestra NOTIFY larghezzaChanged)
@@ -60,6 +65,7 @@ public:
         CredenzialiPrecedenti* credenzialiPrecedenti = nullptr;
         std::function<QDateTime()> orologio; // empty: the system clock
         QString dispositivo; // the platform's version text sent as `device`
+        std::function<void(const QUrl&)> browser; // empty: the system browser
     };
 
     QuilloraSmartphone(const Settings& settings, QNetworkAccessManager* rete, QObject* parent = nullptr);
@@ -77,6 +83,9 @@ public:
     [[nodiscard]] MessageBoxLayer* messageBoxes() const { return m_messageBoxes; }
     [[nodiscard]] const Settings& settings() const { return m_settings; }
     [[nodiscard]] Utente* utente() const { return m_utente; }
+    [[nodiscard]] Home* nav() const { return m_nav; }
+    // The menu's year selector, through which views subscribe to "yearChangeEvent".
+    [[nodiscard]] AnnoContabile* annoSelector() const { return m_anno; }
     [[nodiscard]] QString token() const { return m_token; }
     // The working user id every request after sign-in carries as idUtenteInLavorazione.
     [[nodiscard]] QString idUtenteInLavorazione() const { return m_utente ? m_utente->getIdUtente() : QString(); }
@@ -127,10 +136,6 @@ signals:
     void vociValutazioneVisibiliChanged();
     void larghezzaChanged();
     void campiChanged();
-    // Pushes a view by name onto the content stack with its data object.
-    void apriVista(const QString& nome, const QVariantMap& dati);
-    // Empties the content stack (sign-out).
-    void svuotaContenuto();
 
 private:
     void setState(const QString& state);
@@ -150,6 +155,8 @@ private:
     Piattaforma m_piattaforma;
     Config* m_session;
     MessageBoxLayer* m_messageBoxes;
+    AnnoContabile* m_anno;
+    Home* m_nav;
     Servizio* m_service;
     Richiesta m_xml;
     QString m_state = QStringLiteral("wait");

@@ -61,7 +61,7 @@ Rectangle {
                 objectName: "pannelloLogin"
                 visible: accesso.stato === "login"
                 Layout.fillWidth: true
-                
+
                 ColumnLayout {
                     id: loginCol
                     Layout.fillWidth: true
@@ -148,7 +148,7 @@ Rectangle {
                 objectName: "pannelloRegistrazione"
                 visible: accesso.stato === "subscribe" || accesso.stato === "remind"
                 Layout.fillWidth: true
-                
+
                 ColumnLayout {
                     id: regCol
                     Layout.fillWidth: true
@@ -159,9 +159,7 @@ Rectangle {
                         Layout.fillWidth: true
                         wrapMode: Text.WordWrap
                         color: "#32394A"
-                        text: accesso.stato === "remind"
-                              ? "Non ricordi le credenziali per accedere al tuo profilo di fatturazione? Inserisci l'indirizzo email che hai utilizzato quando ti sei iscritto e ti risponderemo inviandoti il tuo nome utente e password"
-                              : "Crea il tuo profilo di fatturazione: bastano pochi dati, il resto lo completi dopo."
+                        text: accesso.stato === "remind" ? "Non ricordi le credenziali per accedere al tuo profilo di fatturazione? Inserisci l'indirizzo email che hai utilizzato quando ti sei iscritto e ti risponderemo inviandoti il tuo nome utente e password" : "Crea il tuo profilo di fatturazione: bastano pochi dati, il resto lo completi dopo."
                     }
                     TextField {
                         objectName: "nome"

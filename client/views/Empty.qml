@@ -1,9 +1,13 @@
 import QtQuick
 import QtQuick.Controls
+import Quillora
 
 // The view the content stack holds when no screen has been opened: the brand on a quiet page.
 Page {
     id: empty
+
+    property QuilloraSmartphone app
+    property var dati: ({})
 
     objectName: "Empty"
     background: Rectangle {

@@ -2,6 +2,7 @@
 #include "FixtureServer.h"
 #include "MessageBox.h"
 #include "MessageBoxLayer.h"
+#include "Navigatore.h"
 #include "QtKeychainKeystore.h"
 #include "QuilloraSmartphone.h"
 #include "Settings.h"
@@ -80,6 +81,17 @@ class TestSessione : public QObject {
             p.credenzialiPrecedenti = precedenti.get();
             p.dispositivo = QStringLiteral("LINUX TEST");
             app = std::make_unique<QuilloraSmartphone>(s, &rete, p);
+            // Every view name stands for a plain object: what is tested is what the stack is asked to show.
+            nav()->setFabbrica([this](const QString&, const QVariantMap&) { return new QObject(app.get()); });
+            nav()->push(QStringLiteral("Empty"));
+        }
+        [[nodiscard]] Navigatore* nav() const { return app->nav()->rightNav(); }
+        [[nodiscard]] QStringList viste() const
+        {
+            QStringList out;
+            for (int i = 0; i < nav()->depth(); ++i)
+                out.append(nav()->nameAt(i));
+            return out;
         }
         [[nodiscard]] QStringList azioni() const
         {
@@ -111,7 +123,6 @@ private slots:
         memorizza(b.keystore, QStringLiteral("mario"), QStringLiteral("pässw&rd="));
         b.peer.enqueue(liste());
         b.peer.enqueue(accesso(QStringLiteral("7"), QStringLiteral("Studio Rossi")));
-        QSignalSpy viste(b.app.get(), &QuilloraSmartphone::apriVista);
         QStringList stati;
         connect(b.app.get(), &QuilloraSmartphone::stateChanged, this, [&] { stati.append(b.app->state()); });
         b.app->start();
@@ -123,9 +134,8 @@ private slots:
         QCOMPARE(login.queryItemValue(QStringLiteral("device")), QStringLiteral("LINUX TEST"));
         QCOMPARE(login.queryItemValue(QStringLiteral("appType")), QStringLiteral("smartphone"));
         QCOMPARE(stati, QStringList { QStringLiteral("application") }); // the sign-in screen never showed
-        QCOMPARE(viste.size(), 1);
-        QCOMPARE(viste.first().at(0).toString(), QStringLiteral("Dashboard"));
-        QCOMPARE(viste.first().at(1).toMap().value(QStringLiteral("isFirstView")).toString(), QStringLiteral("true"));
+        QCOMPARE(b.viste(), (QStringList { "Empty", "Dashboard" }));
+        QCOMPARE(b.nav()->dataAt(1).value(QStringLiteral("isFirstView")).toString(), QStringLiteral("true"));
         QCOMPARE(b.app->messageBoxes()->count(), 0);
         QCOMPARE(b.app->token(), QStringLiteral("tok-7"));
         QCOMPARE(b.app->idUtenteInLavorazione(), QStringLiteral("u7"));
@@ -133,6 +143,7 @@ private slots:
         QCOMPARE(b.app->utente()->getJSessionId(), QStringLiteral("js-1"));
         QCOMPARE(b.app->session()->pagamenti().size(), 1);
         QVERIFY(b.app->vociValutazioneVisibili());
+        QVERIFY(!b.app->nav()->menu()->vociNascoste());
     }
 
     void formerDatabaseMovesIntoTheKeystore()
@@ -176,19 +187,17 @@ private slots:
         memorizza(b.keystore, QStringLiteral("anna"), QStringLiteral("x"));
         b.peer.enqueue(liste());
         b.peer.enqueue(accesso(QStringLiteral("9"), ragSociale));
-        QSignalSpy viste(b.app.get(), &QuilloraSmartphone::apriVista);
         b.app->start();
         QTRY_COMPARE(b.app->state(), QStringLiteral("application"));
-        QCOMPARE(viste.size(), 1); // the dashboard first
+        QCOMPARE(b.viste(), (QStringList { "Empty", "Dashboard" })); // the dashboard first
         QCOMPARE(b.app->messageBoxes()->count(), prompt ? 1 : 0);
         if (!prompt)
             return;
         QCOMPARE(b.box()->title(), QStringLiteral("Info"));
         QCOMPARE(b.box()->message(), QStringLiteral("Prima di utilizzare Quillora compila la tua scheda profilo."));
         b.box()->press(QStringLiteral("okayBtn"));
-        QCOMPARE(viste.size(), 2);
-        QCOMPARE(viste.at(1).at(0).toString(), QStringLiteral("DatiFatturazione"));
-        QCOMPARE(viste.at(1).at(1).toMap().value(QStringLiteral("isFirstView")).toString(), QStringLiteral("true"));
+        QCOMPARE(b.viste(), (QStringList { "Empty", "Dashboard", "ProfiloFatturazioneView" }));
+        QCOMPARE(b.nav()->dataAt(2).value(QStringLiteral("isFirstView")).toString(), QStringLiteral("true"));
     }
 
     void ratingEntriesHiddenForOneProfile()
@@ -200,6 +209,7 @@ private slots:
         b.app->start();
         QTRY_COMPARE(b.app->state(), QStringLiteral("application"));
         QVERIFY(!b.app->vociValutazioneVisibili());
+        QVERIFY(b.app->nav()->menu()->vociNascoste());
         // Another profile signing in shows them again.
         b.peer.enqueue(liste());
         b.peer.enqueue(accesso(QStringLiteral("3484"), QStringLiteral("X")));
@@ -209,6 +219,7 @@ private slots:
         b.app->accedi();
         QTRY_COMPARE(b.app->state(), QStringLiteral("application"));
         QVERIFY(b.app->vociValutazioneVisibili());
+        QVERIFY(!b.app->nav()->menu()->vociNascoste());
     }
 
     void registrationChecks_data()
@@ -299,12 +310,11 @@ private slots:
         QCOMPARE(reload.queryItemValue(QStringLiteral("token")), QStringLiteral("tok-5"));
         QCOMPARE(reload.queryItemValue(QStringLiteral("idUtenteInLavorazione")), QStringLiteral("u5"));
 
-        QSignalSpy svuota(b.app.get(), &QuilloraSmartphone::svuotaContenuto);
         b.peer.enqueue(liste());
         b.app->resetApp();
         QCOMPARE(b.app->state(), QStringLiteral("wait"));
         QTRY_COMPARE(b.app->state(), QStringLiteral("login"));
-        QCOMPARE(svuota.size(), 1);
+        QCOMPARE(b.viste(), QStringList { "Empty" }); // the content stack is emptied
         QVERIFY(!b.app->utente());
         QVERIFY(!letto(b.keystore)); // the stored pair is gone
         // The lists request after sign-out carries neither the session nor the old pair.
@@ -329,8 +339,8 @@ private slots:
         b.app->ricorda();
         QVERIFY(!b.app->msgWait()); // no waiter for the reminder
         QTRY_COMPARE(b.app->state(), QStringLiteral("login"));
-        QCOMPARE(
-            b.peer.received().at(1).form.queryItemValue(QStringLiteral("email"), QUrl::FullyDecoded), QStringLiteral("anna@example.it"));
+        QCOMPARE(b.peer.received().at(1).form.queryItemValue(QStringLiteral("email"), QUrl::FullyDecoded),
+            QStringLiteral("anna@example.it"));
         QCOMPARE(b.box()->message(), QStringLiteral("A breve ti verrà notificata una mail con la tua utenza."));
     }
 

@@ -1,0 +1,66 @@
+import QtQuick
+import QtQuick.Controls
+import Quillora
+
+// The face of the accounting-year selector: a button as wide as its place and 50 high that opens,
+// centred below itself, the list of the five years.
+ItemDelegate {
+    id: face
+
+    required property var selettore
+
+    implicitHeight: 50
+    width: parent ? parent.width : implicitWidth
+    text: "Anno contabile " + face.selettore.anno
+    font.pixelSize: 16
+    font.bold: true
+    Accessible.name: "Anno contabile " + face.selettore.anno + ", cambia anno"
+    Accessible.onPressAction: clicked()
+    onClicked: callout.open()
+
+    Popup {
+        id: callout
+
+        objectName: "calloutAnni"
+        width: Math.min(face.width, 220)
+        x: (face.width - width) / 2
+        y: face.height
+        padding: 4
+        modal: true
+        dim: false
+        closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+
+        Connections {
+            function onChiudiCallout() {
+                callout.close();
+            }
+
+            target: face.selettore
+        }
+
+        contentItem: ListView {
+            id: lista
+
+            objectName: "listaAnni"
+            implicitHeight: contentHeight
+            interactive: false
+            model: face.selettore.lista
+            currentIndex: face.selettore.selectedIndex
+
+            delegate: ItemDelegate {
+                id: riga
+
+                required property var modelData
+                required property int index
+
+                objectName: "anno" + modelData.label
+                width: lista.width
+                text: String(modelData.label)
+                highlighted: lista.currentIndex === index || pressed
+                Accessible.name: "Anno " + modelData.label
+                Accessible.onPressAction: clicked()
+                onClicked: face.selettore.scegli(index)
+            }
+        }
+    }
+}

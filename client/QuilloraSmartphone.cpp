@@ -177,6 +177,7 @@ void QuilloraSmartphone::inviaAccesso(const QString& user, const QString& passwo
 {
     setState(kWait);
     m_accessoSocial = false;
+    dimenticaFacebook();
     m_service->setUrl(m_session->UTENTE_URL);
     m_xml.setAction(Config::ACTION_UT_LOGIN);
     m_xml.set(QStringLiteral("user"), user);
@@ -210,6 +211,8 @@ void QuilloraSmartphone::registra()
         }
     }
     showWaiter(true);
+    // A form registration is no Facebook sign-up, whatever an earlier attempt left on the request.
+    dimenticaFacebook();
     m_service->setUrl(m_session->UTENTE_URL);
     m_xml.setAction(Config::ACTION_UT_REG);
     m_xml.set(QStringLiteral("user"), m_campoUser2);
@@ -333,6 +336,12 @@ void QuilloraSmartphone::aperturaSessione(const Risposta& risposta)
     }
 }
 
+void QuilloraSmartphone::dimenticaFacebook()
+{
+    m_xml.clear(QStringLiteral("fbid"));
+    m_xml.clear(QStringLiteral("fbToken"));
+}
+
 void QuilloraSmartphone::sostituisciUtente(Utente* nuovo)
 {
     // Later: layouts may still be bound to the old record while this event is handled.
@@ -366,7 +375,7 @@ void QuilloraSmartphone::resetApp()
     m_token.clear();
     // The request object keeps what it was given: the session and the sign-in pair must not
     // travel with the requests after sign-out.
-    for (const char* nome : { "token", "idUtenteInLavorazione", "user", "password", "password2" })
+    for (const char* nome : { "token", "idUtenteInLavorazione", "user", "password", "fbid", "fbToken" })
         m_xml.clear(QString::fromLatin1(nome));
     m_nav->setState(QStringLiteral("normal"));
     m_nav->rightNav()->svuota();

@@ -147,6 +147,7 @@ private:
     void httpFault();
     void aperturaSessione(const Risposta& risposta);
     void sostituisciUtente(Utente* nuovo);
+    void dimenticaFacebook();
     void raggiungibilita(bool si);
     void mostraInfo(const QString& testo);
 

@@ -277,6 +277,9 @@ void QuilloraSmartphone::profiloSocial(const ProfiloSocial& profilo)
 
 void QuilloraSmartphone::httpResult(const Risposta& risposta)
 {
+    // The waiter ends first: the answer may open a view (the dashboard after sign-in) whose own
+    // wait must not be taken down by this answer.
+    showWaiter(false);
     const QString cod = risposta.returnCod();
     if (risposta.isErroreApplicazione()) {
         if (m_state != kSubscribe)
@@ -302,7 +305,6 @@ void QuilloraSmartphone::httpResult(const Risposta& risposta)
     } else if (cod == QLatin1String("1")) {
         inviaAccesso(m_campoUser2, m_campoPassword2);
     }
-    showWaiter(false);
 }
 
 void QuilloraSmartphone::aperturaSessione(const Risposta& risposta)

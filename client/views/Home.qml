@@ -36,7 +36,8 @@ Item {
 
         // Every view the content stack can show, by name.
         readonly property var componenti: ({
-                "Empty": emptyComponent
+                "Empty": emptyComponent,
+                "Dashboard": dashboardComponent
             })
 
         function crea(nome, dati) {
@@ -55,6 +56,13 @@ Item {
         id: emptyComponent
 
         Empty {
+        }
+    }
+
+    Component {
+        id: dashboardComponent
+
+        Dashboard {
         }
     }
 

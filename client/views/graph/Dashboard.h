@@ -1,0 +1,122 @@
+#pragma once
+
+#include "Elemento.h"
+#include "Richiesta.h"
+#include "Risposta.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantList>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+
+class QuilloraSmartphone;
+class Servizio;
+Q_MOC_INCLUDE("QuilloraSmartphone.h")
+
+// The dashboard's logic: for the selected accounting year it asks the service for the monthly
+// figures ("DI19") and turns them into the two totals (each split into a large and a small label),
+// the pie data and the area chart's series. It queries on every activation and on every change of
+// year. Totals are summed on the decimal digits, never in binary floating point, so that the shown
+// cents are the service's cents. The layout Dashboard.qml creates it with the application it is given.
+class Dashboard : public QObject {
+    Q_OBJECT
+    // The layout of the same name is the QML type "Dashboard"; the logic takes another name.
+    QML_NAMED_ELEMENT(DashboardLogica)
+    Q_PROPERTY(QuilloraSmartphone* app READ app WRITE setApp NOTIFY appChanged)
+    Q_PROPERTY(QString state READ state NOTIFY stateChanged)
+    Q_PROPERTY(QString imponibile READ imponibile NOTIFY totaliChanged)
+    Q_PROPERTY(QString imponibileCent READ imponibileCent NOTIFY totaliChanged)
+    Q_PROPERTY(QString costi READ costi NOTIFY totaliChanged)
+    Q_PROPERTY(QString costiCent READ costiCent NOTIFY totaliChanged)
+    Q_PROPERTY(QVariantList datiTorta READ datiTorta NOTIFY totaliChanged)
+    Q_PROPERTY(QStringList categorie READ categorie NOTIFY graficoChanged)
+    Q_PROPERTY(QVariantList serieRicavi READ serieRicavi NOTIFY graficoChanged)
+    Q_PROPERTY(QVariantList serieCosti READ serieCosti NOTIFY graficoChanged)
+
+public:
+    // The two series of the area chart: revenue above the axis, costs mirrored below it.
+    enum Serie { Ricavi, Costi };
+    Q_ENUM(Serie)
+
+    static inline const QString STATO_ATTESA = QStringLiteral("wait");
+    static inline const QString STATO_MOSTRATO = QStringLiteral("State1");
+
+    explicit Dashboard(QObject* parent = nullptr);
+
+    [[nodiscard]] QuilloraSmartphone* app() const { return m_app; }
+    // Creates the view's service object on the application's network access. A view belongs to
+    // one application for its whole life: once set, later values are ignored.
+    void setApp(QuilloraSmartphone* app);
+
+    [[nodiscard]] QString state() const { return m_state; }
+    [[nodiscard]] QString imponibile() const { return m_imponibile; }
+    [[nodiscard]] QString imponibileCent() const { return m_imponibileCent; }
+    [[nodiscard]] QString costi() const { return m_costi; }
+    [[nodiscard]] QString costiCent() const { return m_costiCent; }
+    // Exactly two entries, each { dato }: the revenue total, then the cost total.
+    [[nodiscard]] QVariantList datiTorta() const { return m_datiTorta; }
+    // The area chart, one point per month in the order of the answer: the category labels
+    // (through truncChartMonth) and the two series (through invertData).
+    [[nodiscard]] QStringList categorie() const { return m_categorie; }
+    [[nodiscard]] QVariantList serieRicavi() const { return m_serieRicavi; }
+    [[nodiscard]] QVariantList serieCosti() const { return m_serieCosti; }
+
+    [[nodiscard]] const Richiesta& xml() const { return m_xml; }
+    [[nodiscard]] Servizio* service() const { return m_service; }
+
+    // Each activation: the endpoint and the action, the query, and the subscription to the year
+    // selector (subscribing again changes nothing).
+    Q_INVOKABLE void init();
+    // Shows the waiter and sends the request with the year selected at this moment. It serves the
+    // first load and every "yearChangeEvent".
+    Q_INVOKABLE void avviaRicerca();
+    // Sums the months' taxable sales and purchases and fills the pie and the four labels. A month
+    // without a figure counts as zero; false, and nothing changes, when a figure is not a number.
+    bool aggiornaTotali(const QList<Elemento>& mesi);
+
+    // The dashboard's money text: two decimals rounded half away from zero, "," before them, "."
+    // between thousands, and a blank as the currency sign: "1.234,50 " and "- 1.234,50".
+    // Empty for a text that is not a decimal number.
+    [[nodiscard]] static QString formatoValuta(const QString& importo);
+    // The label of a month on the category axis: its first character ("Marzo" and "Maggio" are "M").
+    [[nodiscard]] static QString truncChartMonth(const QString& categoryValue);
+    // The value of one field of a month for a series: "yValue" is totImp for the revenue and minus
+    // totImpPassivo for the costs, "xValue" the month's name; anything else, or a figure that is not
+    // a number, gives nothing (a null value).
+    [[nodiscard]] static QVariant invertData(Serie serie, const QVariantMap& item, const QString& campo);
+
+signals:
+    void appChanged();
+    void stateChanged();
+    void totaliChanged();
+    void graficoChanged();
+
+private:
+    void httpResult(const Risposta& risposta);
+    void httpFault(const QString& motivo, quint64 sequenza);
+    // Whether the answer (or fault) of send `sequenza` still counts: one older than an answer
+    // already handled belongs to a year the user has left and must not replace newer figures.
+    bool daGestire(quint64 sequenza);
+    void aggiornaGrafico(const QList<Elemento>& mesi);
+    void setState(const QString& state);
+    void mostraMsg000();
+
+    QPointer<QuilloraSmartphone> m_app;
+    Servizio* m_service = nullptr;
+    Richiesta m_xml;
+    QString m_state = STATO_ATTESA;
+    QString m_imponibile;
+    QString m_imponibileCent;
+    QString m_costi;
+    QString m_costiCent;
+    QVariantList m_datiTorta;
+    QStringList m_categorie;
+    QVariantList m_serieRicavi;
+    QVariantList m_serieCosti;
+    quint64 m_ultimaGestita = 0;
+};

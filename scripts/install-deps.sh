@@ -15,10 +15,10 @@ PACKAGES=(
   libgl1-mesa-dri libglx-mesa0 fonts-dejavu-core
   libsodium-dev libcurl4-openssl-dev libxml2-dev libxml2-utils libpugixml-dev
   xvfb xauth dbus gnome-keyring libsecret-1-0 at-spi2-core python3-pyatspi
-  qml6-module-qtqml postgresql curl
+  qml6-module-qtqml postgresql curl poppler-utils
 )
 # Only for the benchmarks' baselines; pass --bench to add them.
-BENCH_PACKAGES=(libbenchmark-dev nginx-light wrk)
+BENCH_PACKAGES=(libbenchmark-dev nginx-light wrk wkhtmltopdf)
 
 want=("${PACKAGES[@]}")
 if [[ "${1:-}" == "--bench" ]]; then want+=("${BENCH_PACKAGES[@]}"); fi

@@ -1,18 +1,94 @@
 #include "ServiceOptions.h"
 
+#include "mail/MailAddress.h"
+
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QThread>
+#include <QUrl>
 
 #include <algorithm>
 
 namespace quillora::service {
 
+namespace {
+
+// A whole number from `min` to `max`, or nullopt.
+std::optional<int> number(const QString& text, int min, int max)
+{
+    bool ok = false;
+    const int n = text.toInt(&ok);
+    return ok && n >= min && n <= max ? std::optional<int>(n) : std::nullopt;
+}
+
+bool isWebUrl(const QString& text)
+{
+    const QUrl url(text, QUrl::StrictMode);
+    return url.isValid() && (url.scheme() == u"http" || url.scheme() == u"https") && !url.host().isEmpty();
+}
+
+bool isLoopback(const QString& host)
+{
+    static const QRegularExpression loopbackV4(QStringLiteral("^127\\.\\d{1,3}\\.\\d{1,3}\\.\\d{1,3}$"));
+    return host == u"localhost" || host == u"::1" || loopbackV4.match(host).hasMatch();
+}
+
+// The mail settings from the parsed options; an error text when they do not fit together.
+QString mailSettings(const QCommandLineParser& parser, const QCommandLineOption& smtpUrl,
+    const QCommandLineOption& smtpUser, const QCommandLineOption& smtpPasswordFile,
+    const QCommandLineOption& smtpStartTls, const QCommandLineOption& mailFrom, MailSettings& mail)
+{
+    if (parser.isSet(mailFrom)) {
+        mail.from = parser.value(mailFrom);
+        if (!MailAddress::parseMailbox(mail.from))
+            return QStringLiteral("--mail-from: expected an address or \"Name <address>\"");
+    }
+    if (!parser.isSet(smtpUrl)) {
+        if (parser.isSet(smtpUser) || parser.isSet(smtpPasswordFile) || parser.isSet(smtpStartTls))
+            return QStringLiteral("--smtp-user, --smtp-password-file and --smtp-starttls need --smtp-url");
+        return {};
+    }
+    mail.smtpUrl = parser.value(smtpUrl);
+    const QUrl url(mail.smtpUrl, QUrl::StrictMode);
+    const bool smtps = url.scheme() == u"smtps";
+    if (!url.isValid() || !(smtps || url.scheme() == u"smtp") || url.host().isEmpty() || !url.userInfo().isEmpty())
+        return QStringLiteral("--smtp-url: expected smtp://HOST[:PORT] or smtps://HOST[:PORT], without credentials");
+    if (!parser.isSet(mailFrom))
+        return QStringLiteral("--smtp-url needs --mail-from, the sender address the server accepts");
+    mail.smtpStartTls = parser.isSet(smtpStartTls);
+    if (smtps && mail.smtpStartTls)
+        return QStringLiteral("--smtp-starttls is for smtp:// URLs; smtps:// uses TLS from the start");
+    mail.smtpUser = parser.value(smtpUser);
+    if (parser.isSet(smtpPasswordFile)) {
+        QFile file(parser.value(smtpPasswordFile));
+        if (!file.open(QIODevice::ReadOnly))
+            return QStringLiteral("--smtp-password-file: cannot read %1").arg(file.fileName());
+        mail.smtpPassword = QString::fromUtf8(file.readAll());
+        while (mail.smtpPassword.endsWith(u'\n') || mail.smtpPassword.endsWith(u'\r'))
+            mail.smtpPassword.chop(1);
+    } else {
+        mail.smtpPassword = qEnvironmentVariable(ServiceOptions::smtpPasswordVariable);
+    }
+    // Credentials cross the network only inside TLS.
+    if (!mail.smtpUser.isEmpty() && !smtps && !mail.smtpStartTls && !isLoopback(url.host()))
+        return QStringLiteral("--smtp-user over smtp:// to another host needs --smtp-starttls (or an smtps:// URL)");
+    return {};
+}
+
+} // namespace
+
 int ServiceOptions::defaultThreads()
 {
     return std::clamp(2 * QThread::idealThreadCount(), 8, 64);
+}
+
+QString ServiceOptions::defaultFacebookProfileUrl()
+{
+    return QStringLiteral("https://graph.facebook.com/me?fields=id,name,email");
 }
 
 ParsedServiceOptions ServiceOptions::parse(const QStringList& arguments)
@@ -37,7 +113,46 @@ ParsedServiceOptions ServiceOptions::parse(const QStringList& arguments)
         QStringLiteral("database"));
     const QCommandLineOption threads(QStringLiteral("threads"),
         QStringLiteral("Worker threads serving requests (default %1).").arg(defaultThreads()), QStringLiteral("count"));
-    parser.addOptions({ help, version, host, port, dataDir, database, threads });
+    const QCommandLineOption publicUrl(QStringLiteral("public-url"),
+        QStringLiteral("The service's address as users' browsers reach it, for links in mail "
+                       "(default: the address it listens on)."),
+        QStringLiteral("url"));
+    const QCommandLineOption smtpUrl(QStringLiteral("smtp-url"),
+        QStringLiteral("Send mail through this SMTP server, smtp://HOST[:PORT] or smtps://HOST[:PORT] "
+                       "(default: write it into <data-dir>/outbox)."),
+        QStringLiteral("url"));
+    const QCommandLineOption smtpUser(
+        QStringLiteral("smtp-user"), QStringLiteral("User name for the SMTP server."), QStringLiteral("name"));
+    const QCommandLineOption smtpPasswordFile(QStringLiteral("smtp-password-file"),
+        QStringLiteral("File holding the SMTP password (default: the environment variable %1).")
+            .arg(QLatin1String(smtpPasswordVariable)),
+        QStringLiteral("file"));
+    const QCommandLineOption smtpStartTls(QStringLiteral("smtp-starttls"),
+        QStringLiteral("With smtp://: require STARTTLS before anything else is sent."));
+    const QCommandLineOption mailFrom(QStringLiteral("mail-from"),
+        QStringLiteral("Sender of outgoing mail, an address or \"Name <address>\" (required with --smtp-url)."),
+        QStringLiteral("address"));
+    const QCommandLineOption facebookProfileUrl(QStringLiteral("facebook-profile-url"),
+        QStringLiteral("Where Facebook sign-up tokens are checked (default %1); empty: no Facebook sign-up.")
+            .arg(defaultFacebookProfileUrl()),
+        QStringLiteral("url"));
+    const QCommandLineOption sessionIdle(QStringLiteral("session-idle-minutes"),
+        QStringLiteral("A session ends after this many minutes without a request (default 720)."),
+        QStringLiteral("minutes"));
+    const QCommandLineOption sessionMax(QStringLiteral("session-max-days"),
+        QStringLiteral("A session ends this many days after sign-in in any case (default 30)."),
+        QStringLiteral("days"));
+    const QCommandLineOption maxFailures(QStringLiteral("signin-max-failures"),
+        QStringLiteral("Failed sign-ins of one user name that lock it (default 5)."), QStringLiteral("count"));
+    const QCommandLineOption lockout(QStringLiteral("signin-lockout-minutes"),
+        QStringLiteral("The period those failures are counted in, and how long the lock lasts (default 15)."),
+        QStringLiteral("minutes"));
+    const QCommandLineOption createDemoAccount(QStringLiteral("create-demo-account"),
+        QStringLiteral("Make the demo account with a random password, print its user name and password, and end "
+                       "without serving; nothing is made when it exists."));
+    parser.addOptions({ help, version, host, port, dataDir, database, threads, publicUrl, smtpUrl, smtpUser,
+        smtpPasswordFile, smtpStartTls, mailFrom, facebookProfileUrl, sessionIdle, sessionMax, maxFailures, lockout,
+        createDemoAccount });
 
     ParsedServiceOptions parsed;
     using Outcome = ParsedServiceOptions::Outcome;
@@ -93,6 +208,58 @@ ParsedServiceOptions ServiceOptions::parse(const QStringList& arguments)
     } else {
         o.database = DatabaseConfig::sqlite(QDir(o.dataDir).filePath(QStringLiteral("quillora.sqlite")));
     }
+
+    if (parser.isSet(publicUrl)) {
+        o.publicUrl = parser.value(publicUrl);
+        if (!isWebUrl(o.publicUrl)) {
+            parsed.text = QStringLiteral("--public-url: expected http://HOST[:PORT]/[PATH] or https://...");
+            return parsed;
+        }
+        if (!o.publicUrl.endsWith(u'/'))
+            o.publicUrl += u'/';
+    }
+    o.mail.outboxDir = QDir(o.dataDir).filePath(QStringLiteral("outbox"));
+    parsed.text = mailSettings(parser, smtpUrl, smtpUser, smtpPasswordFile, smtpStartTls, mailFrom, o.mail);
+    if (!parsed.text.isEmpty())
+        return parsed;
+    if (parser.isSet(facebookProfileUrl)) {
+        o.facebookProfileUrl = parser.value(facebookProfileUrl);
+        if (!o.facebookProfileUrl.isEmpty() && !isWebUrl(o.facebookProfileUrl)) {
+            parsed.text = QStringLiteral("--facebook-profile-url: expected an http:// or https:// URL, or nothing");
+            return parsed;
+        }
+    }
+
+    const struct {
+        const QCommandLineOption& option;
+        int max;
+        const char* name;
+    } numbers[]
+        = { { sessionIdle, 60 * 24 * 365, "--session-idle-minutes" }, { sessionMax, 3650, "--session-max-days" },
+              { maxFailures, 1000, "--signin-max-failures" }, { lockout, 60 * 24 * 30, "--signin-lockout-minutes" } };
+    int values[std::size(numbers)] = {};
+    for (std::size_t i = 0; i < std::size(numbers); ++i) {
+        if (!parser.isSet(numbers[i].option))
+            continue;
+        const auto n = number(parser.value(numbers[i].option), 1, numbers[i].max);
+        if (!n) {
+            parsed.text = QStringLiteral("%1: expected a number from 1 to %2")
+                              .arg(QLatin1String(numbers[i].name))
+                              .arg(numbers[i].max);
+            return parsed;
+        }
+        values[i] = *n;
+    }
+    if (values[0])
+        o.accounts.sessionIdle = std::chrono::minutes(values[0]);
+    if (values[1])
+        o.accounts.sessionAbsolute = std::chrono::minutes(values[1] * 24 * 60);
+    if (values[2])
+        o.accounts.lockoutFailures = values[2];
+    if (values[3])
+        o.accounts.lockoutWindow = o.accounts.lockoutDuration = std::chrono::minutes(values[3]);
+    o.createDemoAccount = parser.isSet(createDemoAccount);
+
     parsed.outcome = Outcome::Run;
     return parsed;
 }

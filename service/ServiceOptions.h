@@ -1,5 +1,7 @@
 #pragma once
 
+#include "accounts/AccountSettings.h"
+#include "mail/MailSettings.h"
 #include "store/DatabaseConfig.h"
 
 #include <QString>
@@ -18,8 +20,18 @@ struct ServiceOptions {
     QString dataDir; // default: the user's data folder (QStandardPaths::AppDataLocation, "quillora")
     DatabaseConfig database; // default: SQLite <data-dir>/quillora.sqlite
     int threads = defaultThreads();
+    // The service's address as users' browsers reach it, for links in mail; empty: the address
+    // it listens on.
+    QString publicUrl;
+    MailSettings mail; // default: the outbox <data-dir>/outbox
+    QString facebookProfileUrl = defaultFacebookProfileUrl(); // empty: no Facebook sign-up
+    AccountSettings accounts;
+    bool createDemoAccount = false; // --create-demo-account: make it if missing, then end without serving
 
     [[nodiscard]] static int defaultThreads();
+    [[nodiscard]] static QString defaultFacebookProfileUrl();
+    // The environment variable that may hold the SMTP password.
+    static inline const char* smtpPasswordVariable = "QUILLORA_SMTP_PASSWORD";
 
     // `arguments` includes the program name, as QCoreApplication::arguments() gives it.
     [[nodiscard]] static ParsedServiceOptions parse(const QStringList& arguments);
@@ -29,7 +41,7 @@ struct ParsedServiceOptions {
     enum class Outcome { Run, Help, Version, Error };
     Outcome outcome = Outcome::Error;
     ServiceOptions options;
-    QString text; // the help or version text, or the error
+    QString text; // the help or version text, or the error (never a password)
 };
 
 } // namespace quillora::service

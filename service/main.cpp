@@ -2,8 +2,10 @@
 // http://HOST:PORT/" once it listens; SIGINT or SIGTERM stop it after running requests finish.
 
 #include "QuilloraService.h"
+#include "demo/DemoAccountCommand.h"
+#include "store/SqliteLibrary.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 
 #include <pthread.h>
 #include <signal.h>
@@ -12,9 +14,11 @@
 #include <cstdio>
 #include <thread>
 
+using quillora::service::DemoAccountCommand;
 using quillora::service::ParsedServiceOptions;
 using quillora::service::QuilloraService;
 using quillora::service::ServiceOptions;
+using quillora::service::SqliteLibrary;
 
 int main(int argc, char* argv[])
 {
@@ -27,7 +31,12 @@ int main(int argc, char* argv[])
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
     signal(SIGPIPE, SIG_IGN);
 
-    QCoreApplication app(argc, argv);
+    SqliteLibrary::configure(); // before any database connection
+    // A GUI application for the fonts that documents are rendered with; the offscreen platform
+    // needs no display.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("quillora"));
     QCoreApplication::setApplicationVersion(QStringLiteral(QUILLORA_VERSION));
 
@@ -43,6 +52,8 @@ int main(int argc, char* argv[])
     case ParsedServiceOptions::Outcome::Run:
         break;
     }
+    if (parsed.options.createDemoAccount)
+        return DemoAccountCommand::run(parsed.options, stdout, stderr);
 
     QuilloraService service(parsed.options);
     QString error;

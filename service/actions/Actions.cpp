@@ -1,6 +1,10 @@
 #include "Actions.h"
 
+#include "Diagrammi.h"
+#include "Documenti.h"
+#include "Rubrica.h"
 #include "Tipologica.h"
+#include "Utente.h"
 
 namespace quillora::service {
 
@@ -8,6 +12,10 @@ ActionRegistry buildActionRegistry()
 {
     ActionRegistry registry;
     Tipologica::registerActions(registry);
+    Utente::registerActions(registry);
+    Rubrica::registerActions(registry);
+    Documenti::registerActions(registry);
+    Diagrammi::registerActions(registry);
     return registry;
 }
 

@@ -13,9 +13,17 @@ QString key(const QString& endpoint, const QString& action)
 
 } // namespace
 
+const ServiceEnvironment& ActionContext::env() const
+{
+    if (!environment)
+        throw std::logic_error("ActionContext: no service environment");
+    return *environment;
+}
+
 void ActionRegistry::add(ActionDefinition definition)
 {
-    if (definition.endpoint.isEmpty() || definition.action.isEmpty() || definition.constant.isEmpty() || !definition.handler)
+    if (definition.endpoint.isEmpty() || definition.action.isEmpty() || definition.constant.isEmpty()
+        || !definition.handler)
         throw std::logic_error("ActionRegistry: incomplete action");
     const QString k = key(definition.endpoint, definition.action);
     if (m_index.contains(k))

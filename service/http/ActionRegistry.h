@@ -14,12 +14,18 @@
 namespace quillora::service {
 
 class Store;
+struct ServiceEnvironment;
 
-// What a handler gets besides its parameters: the store (this worker thread's connection) and,
-// for actions that need one, the authenticated session.
+// What a handler gets besides its parameters: the store (this worker thread's connection), for
+// actions that need one the authenticated session, and the service's environment (clock, mail,
+// settings) when the dispatcher was given one.
 struct ActionContext {
     Store& store;
     const Session* session = nullptr;
+    const ServiceEnvironment* environment = nullptr;
+
+    // The environment; throws std::logic_error when the dispatcher was built without one.
+    [[nodiscard]] const ServiceEnvironment& env() const;
 };
 
 // A handler is a plain function from parameters and a context to an answer; it may throw, the

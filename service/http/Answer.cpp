@@ -16,6 +16,11 @@ Answer Answer::success(const QString& code)
     return Answer(code, QString(), 200);
 }
 
+Answer Answer::success(const QString& code, const QString& message)
+{
+    return Answer(code, message, 200);
+}
+
 Answer Answer::failure(const QString& code, const QString& message, int httpStatus)
 {
     return Answer(code, message, httpStatus);

@@ -14,6 +14,8 @@ namespace quillora::service {
 class Answer {
 public:
     [[nodiscard]] static Answer success(const QString& code);
+    // A success that also carries a notice for the user.
+    [[nodiscard]] static Answer success(const QString& code, const QString& message);
     [[nodiscard]] static Answer failure(const QString& code, const QString& message, int httpStatus = 200);
 
     Answer& add(Element element);

@@ -11,10 +11,12 @@
 
 namespace quillora::service {
 
-Dispatcher::Dispatcher(const ActionRegistry& registry, Store& store, const SessionAuthenticator& authenticator)
+Dispatcher::Dispatcher(const ActionRegistry& registry, Store& store, const SessionAuthenticator& authenticator,
+    const ServiceEnvironment* environment)
     : m_registry(registry)
     , m_store(store)
     , m_authenticator(authenticator)
+    , m_environment(environment)
 {
 }
 
@@ -71,10 +73,11 @@ Answer Dispatcher::run(const ActionDefinition& definition, const Parameters& par
             if (!session)
                 return errors::sessionRequired();
         }
-        ActionContext context { m_store, session ? &*session : nullptr };
+        ActionContext context { m_store, session ? &*session : nullptr, m_environment };
         return definition.handler(parameters, context);
     } catch (const StoreError& e) {
-        qCWarning(lcStore, "%s %s: %s", qUtf8Printable(definition.endpoint), qUtf8Printable(definition.action), e.what());
+        qCWarning(
+            lcStore, "%s %s: %s", qUtf8Printable(definition.endpoint), qUtf8Printable(definition.action), e.what());
     } catch (const std::exception& e) {
         qCWarning(lcActions, "%s %s: handler failed with %s", qUtf8Printable(definition.endpoint),
             qUtf8Printable(definition.action), typeid(e).name());

@@ -10,13 +10,15 @@ namespace quillora::service {
 
 class SessionAuthenticator;
 class Store;
+struct ServiceEnvironment;
 
 // Endpoint and `action` to handler: unknown endpoint (404), missing or unknown action ("-1"),
 // session check for actions that need one, and the boundary that no exception crosses ("-2").
 // Stateless apart from its references, so one instance serves every worker thread.
 class Dispatcher {
 public:
-    Dispatcher(const ActionRegistry& registry, Store& store, const SessionAuthenticator& authenticator);
+    Dispatcher(const ActionRegistry& registry, Store& store, const SessionAuthenticator& authenticator,
+        const ServiceEnvironment* environment = nullptr);
 
     [[nodiscard]] Answer dispatch(const QString& endpoint, const Parameters& parameters) const noexcept;
     [[nodiscard]] bool knowsEndpoint(const QString& endpoint) const;
@@ -31,6 +33,7 @@ private:
     const ActionRegistry& m_registry;
     Store& m_store;
     const SessionAuthenticator& m_authenticator;
+    const ServiceEnvironment* m_environment;
 };
 
 } // namespace quillora::service

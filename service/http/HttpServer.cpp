@@ -4,7 +4,9 @@
 #include "ErrorAnswers.h"
 #include "FormDecoder.h"
 #include "Logging.h"
+#include "Messages.h"
 #include "Parameters.h"
+#include "XmlWriter.h"
 
 #include <httplib.h>
 
@@ -15,8 +17,10 @@
 #include <chrono>
 #include <cstring>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
+#include <typeinfo>
 #include <vector>
 
 namespace quillora::service {
@@ -59,6 +63,28 @@ void writeAnswer(Response& res, const Answer& answer)
     // Answers will carry session data: no cache may keep them.
     res.set_header("Cache-Control", "no-store");
     res.set_header("X-Content-Type-Options", "nosniff");
+}
+
+// Pages carry secrets in their address (a reset link's token): no cache keeps them, no other
+// site frames them, and no Referer header passes the address on.
+void writePage(Response& res, const WebPage::Response& page)
+{
+    res.status = page.status;
+    res.set_content(page.html.constData(), std::size_t(page.html.size()), "text/html; charset=UTF-8");
+    res.set_header("Cache-Control", "no-store");
+    res.set_header("X-Content-Type-Options", "nosniff");
+    res.set_header("Referrer-Policy", "no-referrer");
+    res.set_header("X-Frame-Options", "DENY");
+    res.set_header("Content-Security-Policy",
+        "default-src 'none'; style-src 'unsafe-inline'; form-action 'self'; frame-ancestors 'none'; base-uri 'none'");
+}
+
+QByteArray errorPage(const QString& message)
+{
+    return QStringLiteral("<!DOCTYPE html><html lang=\"it\"><head><meta charset=\"utf-8\"><title>Quillora</title>"
+                          "</head><body><p>%1</p></body></html>")
+        .arg(XmlWriter::escaped(message))
+        .toUtf8();
 }
 
 // Only a bounded run of safe characters reaches the log: paths are the client's text.
@@ -174,53 +200,97 @@ struct HttpServer::Impl {
     {
     }
 
+    // A request refused before any handler: the answer, and whether the connection must close.
+    struct Refusal {
+        Answer answer;
+        bool closeConnection = false;
+    };
+
+    // The query string's parameters, then the body's; a refusal when either cannot be read.
+    [[nodiscard]] std::optional<Refusal> parameters(
+        const Request& req, Response& res, const ContentReader* reader, Parameters& params) const;
     void handle(const QString& endpoint, const Request& req, Response& res, const ContentReader* reader) const;
+    void handlePage(const WebPage& page, const Request& req, Response& res, const ContentReader* reader) const;
 
     httplib::Server server;
     const HttpServerSettings& settings;
     const Dispatcher& dispatcher;
+    std::vector<WebPage> pages;
     socket_t listenSocket = INVALID_SOCKET;
     std::mutex mutex;
     bool stopRequested = false;
     bool listening = false;
 };
 
-void HttpServer::Impl::handle(
-    const QString& endpoint, const Request& req, Response& res, const ContentReader* reader) const
+std::optional<HttpServer::Impl::Refusal> HttpServer::Impl::parameters(
+    const Request& req, Response& res, const ContentReader* reader, Parameters& params) const
 {
-    requestLog.endpoint = endpoint;
     Body body;
     if (reader) {
         const BodyResult read = readBody(req, res, *reader, settings.maxBodyBytes, body);
-        if (read != BodyResult::Ok) {
-            writeAnswer(res, errors::forHttpStatus(read == BodyResult::TooLarge ? 413 : 400));
-            res.set_header("Connection", "close");
-            return;
-        }
+        if (read != BodyResult::Ok)
+            return Refusal { errors::forHttpStatus(read == BodyResult::TooLarge ? 413 : 400), true };
     }
-    Parameters params;
     const std::size_t query = req.target.find('?');
     if (query != std::string::npos) {
         const auto result = FormDecoder::decode(std::string_view(req.target).substr(query + 1), params);
         if (result != FormDecoder::Result::Ok) {
-            writeAnswer(res,
-                result == FormDecoder::Result::TooManyParameters ? errors::forHttpStatus(400) : errors::badEncoding());
-            return;
+            return Refusal { result == FormDecoder::Result::TooManyParameters ? errors::forHttpStatus(400)
+                                                                              : errors::badEncoding(),
+                false };
         }
     }
     bool unsupported = false;
-    if (!appendBody(req, body, params, unsupported)) {
-        writeAnswer(res, unsupported ? errors::forHttpStatus(415) : errors::badEncoding());
+    if (!appendBody(req, body, params, unsupported))
+        return Refusal { unsupported ? errors::forHttpStatus(415) : errors::badEncoding(), false };
+    return std::nullopt;
+}
+
+void HttpServer::Impl::handle(
+    const QString& endpoint, const Request& req, Response& res, const ContentReader* reader) const
+{
+    requestLog.endpoint = endpoint;
+    Parameters params;
+    if (const auto refusal = parameters(req, res, reader, params)) {
+        writeAnswer(res, refusal->answer);
+        if (refusal->closeConnection)
+            res.set_header("Connection", "close");
         return;
     }
     requestLog.action = dispatcher.loggableAction(endpoint, params);
     writeAnswer(res, dispatcher.dispatch(endpoint, params));
 }
 
-HttpServer::HttpServer(HttpServerSettings settings, const Dispatcher& dispatcher)
+void HttpServer::Impl::handlePage(
+    const WebPage& page, const Request& req, Response& res, const ContentReader* reader) const
+{
+    requestLog.endpoint = page.path;
+    Parameters params;
+    WebPage::Response response;
+    if (const auto refusal = parameters(req, res, reader, params)) {
+        response.status = refusal->answer.httpStatus();
+        response.html = errorPage(refusal->answer.message());
+        if (refusal->closeConnection)
+            res.set_header("Connection", "close");
+    } else {
+        try {
+            response = page.handler(reader != nullptr, params);
+        } catch (const std::exception& e) {
+            qCWarning(lcHttp, "/%s: page failed with %s", qUtf8Printable(page.path), typeid(e).name());
+            response = { 500, errorPage(messages::internalError) };
+        } catch (...) {
+            qCWarning(lcHttp, "/%s: page failed with a non-standard exception", qUtf8Printable(page.path));
+            response = { 500, errorPage(messages::internalError) };
+        }
+    }
+    writePage(res, response);
+}
+
+HttpServer::HttpServer(HttpServerSettings settings, const Dispatcher& dispatcher, std::vector<WebPage> pages)
     : m_settings(std::move(settings))
     , m_impl(std::make_unique<Impl>(m_settings, dispatcher))
 {
+    m_impl->pages = std::move(pages);
     httplib::Server& server = m_impl->server;
     Impl* impl = m_impl.get();
 
@@ -261,6 +331,14 @@ HttpServer::HttpServer(HttpServerSettings settings, const Dispatcher& dispatcher
         server.Patch(pattern, notAllowed);
         server.Delete(pattern, notAllowed);
         server.Options(pattern, notAllowed);
+    }
+    for (const WebPage& page : impl->pages) {
+        const std::string pattern = regexForPath(page.path);
+        const WebPage* p = &page;
+        server.Get(pattern, [impl, p](const Request& req, Response& res) { impl->handlePage(*p, req, res, nullptr); });
+        server.Post(pattern, [impl, p](const Request& req, Response& res, const ContentReader& reader) {
+            impl->handlePage(*p, req, res, &reader);
+        });
     }
 
     // Errors raised by httplib itself (bad request line, unknown path, oversized form) get the

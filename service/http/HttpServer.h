@@ -1,10 +1,13 @@
 #pragma once
 
+#include "WebPage.h"
+
 #include <QString>
 
 #include <atomic>
 #include <cstddef>
 #include <memory>
+#include <vector>
 
 namespace quillora::service {
 
@@ -25,9 +28,10 @@ struct HttpServerSettings {
 // The HTTP side, on cpp-httplib: every endpoint path by GET and POST, parameters from the query
 // string and from a form-encoded or multipart body, one Dispatcher call per request, the answer
 // envelope for every status (also httplib's own 400/404/413/414), one log line per request.
+// Web pages, if any, are served beside the endpoints with the same parameter parsing.
 class HttpServer {
 public:
-    HttpServer(HttpServerSettings settings, const Dispatcher& dispatcher);
+    HttpServer(HttpServerSettings settings, const Dispatcher& dispatcher, std::vector<WebPage> pages = {});
     ~HttpServer();
     HttpServer(const HttpServer&) = delete;
     HttpServer& operator=(const HttpServer&) = delete;

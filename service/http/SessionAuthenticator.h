@@ -10,19 +10,13 @@ class Parameters;
 class Store;
 
 // The authentication seam: the dispatcher asks it for the session of every request to an action
-// that needs one, and refuses the request ("-1") when it finds none. The real implementation
-// (token hash lookup, expiry, idUtenteInLavorazione belonging to the session) replaces
-// NoSessionAuthenticator when accounts arrive.
+// that needs one, and refuses the request ("-1") when it finds none. The service's one is
+// TokenSessionAuthenticator (the token's hash names a live session, and idUtenteInLavorazione
+// is that session's user).
 class SessionAuthenticator {
 public:
     virtual ~SessionAuthenticator() = default;
     [[nodiscard]] virtual std::optional<Session> authenticate(const Parameters& parameters, Store& store) const = 0;
-};
-
-// No accounts yet: no request carries a valid session.
-class NoSessionAuthenticator final : public SessionAuthenticator {
-public:
-    [[nodiscard]] std::optional<Session> authenticate(const Parameters&, Store&) const override { return {}; }
 };
 
 } // namespace quillora::service

@@ -4,7 +4,8 @@ namespace quillora::service {
 
 const std::vector<Migration>& migrations()
 {
-    static const std::vector<Migration> all { migration0001ReferenceLists() };
+    static const std::vector<Migration> all { migration0001ReferenceLists(), migration0002Accounts(),
+        migration0003Documents() };
     return all;
 }
 

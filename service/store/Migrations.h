@@ -11,5 +11,7 @@ namespace quillora::service {
 
 // One function per migration, each in store/migrations/.
 [[nodiscard]] Migration migration0001ReferenceLists();
+[[nodiscard]] Migration migration0002Accounts();
+[[nodiscard]] Migration migration0003Documents();
 
 } // namespace quillora::service

@@ -11,8 +11,10 @@ namespace {
 [[noreturn]] void fail(const QSqlDatabase& db, const QString& statement, const QSqlError& error)
 {
     // A lost connection (a restarted PostgreSQL server) is closed, so that this thread's next
-    // Store::connection() opens a new one instead of failing forever.
-    if (error.type() == QSqlError::ConnectionError)
+    // Store::connection() opens a new one instead of failing forever. Qt's SQLite driver reports
+    // any failed step (a constraint, too) as a connection error: that connection stays open, so
+    // that the caller's rollback still reaches it.
+    if (error.type() == QSqlError::ConnectionError && db.driverName() != u"QSQLITE")
         QSqlDatabase(db).close();
     // The statement holds no values; the driver's text may (PostgreSQL's DETAIL does), so only
     // its error code goes into the message.
@@ -24,6 +26,11 @@ namespace {
 }
 
 } // namespace
+
+QVariant text(const QString& value)
+{
+    return value.isNull() ? QVariant(QStringLiteral("")) : QVariant(value);
+}
 
 QSqlQuery exec(const QSqlDatabase& db, const QString& statement, const QVariantList& values)
 {

@@ -21,6 +21,9 @@ struct SqlDialect {
     // Opens a transaction that will write (a deferred SQLite transaction could not wait for the
     // write lock once it has read).
     QStringList beginWrite;
+    // The column definition of a generated key: the database numbers new rows, never reusing
+    // the number of a deleted one. Rows are inserted with "INSERT ... RETURNING id".
+    QString identityKey;
 
     [[nodiscard]] static const SqlDialect& sqlite();
     [[nodiscard]] static const SqlDialect& postgres();

@@ -1,17 +1,23 @@
 #pragma once
 
-// Shared by the service tests: a service on a free loopback port with a fresh database, an HTTP
-// client for it, and the answer parsed by a real XML parser.
+// Shared by the service tests: a service on a free loopback port with a fresh database (its
+// options parsed from a command line, as quillora-service parses them), an HTTP client for it,
+// the answer parsed by a real XML parser, and the account requests most tests begin with.
 
+#include "Clock.h"
 #include "QuilloraService.h"
+#include "mail/MailQueue.h"
 
+#include <QDir>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <httplib.h>
 #include <pugixml.hpp>
 
+#include <map>
 #include <memory>
 #include <thread>
 
@@ -26,6 +32,12 @@ struct ParsedAnswer {
     [[nodiscard]] pugi::xml_node root() const { return doc.child("root"); }
     [[nodiscard]] QString code() const { return QString::fromUtf8(root().child("return_cod").text().get()); }
     [[nodiscard]] QString message() const { return QString::fromUtf8(root().child("return_mes").text().get()); }
+    // The text of a child of the root, or of root/parent/child.
+    [[nodiscard]] QString text(const char* child) const { return QString::fromUtf8(root().child(child).text().get()); }
+    [[nodiscard]] QString text(const char* parent, const char* child) const
+    {
+        return QString::fromUtf8(root().child(parent).child(child).text().get());
+    }
 };
 
 inline std::unique_ptr<ParsedAnswer> parse(const httplib::Result& result)
@@ -39,16 +51,24 @@ inline std::unique_ptr<ParsedAnswer> parse(const httplib::Result& result)
     return answer;
 }
 
+// Request parameters by name; httplib form-encodes them.
+using Form = std::multimap<std::string, std::string>;
+
 class RunningService {
 public:
-    RunningService()
+    // `arguments`: further command-line options; `clock` null: the system clock.
+    explicit RunningService(const QStringList& arguments = {}, std::shared_ptr<const Clock> clock = nullptr)
     {
-        ServiceOptions options;
-        options.port = 0;
-        options.threads = 4;
-        options.dataDir = m_dir.path();
-        options.database = DatabaseConfig::sqlite(m_dir.filePath(QStringLiteral("test.sqlite")));
-        m_service = std::make_unique<QuilloraService>(options);
+        const QStringList commandLine = QStringList { QStringLiteral("quillora-service"), QStringLiteral("--port"),
+            QStringLiteral("0"), QStringLiteral("--threads"), QStringLiteral("4"), QStringLiteral("--data-dir"),
+            m_dir.path(), QStringLiteral("--database"), m_dir.filePath(QStringLiteral("test.sqlite")) }
+            + arguments;
+        const ParsedServiceOptions parsed = ServiceOptions::parse(commandLine);
+        if (parsed.outcome != ParsedServiceOptions::Outcome::Run) {
+            qWarning("bad test options: %s", qPrintable(parsed.text));
+            return;
+        }
+        m_service = std::make_unique<QuilloraService>(parsed.options, std::move(clock));
         QString error;
         m_started = m_service->start(&error);
         if (!m_started) {
@@ -68,6 +88,16 @@ public:
 
     [[nodiscard]] bool started() const { return m_started; }
     [[nodiscard]] int port() const { return m_service->port(); }
+    [[nodiscard]] QuilloraService& service() const { return *m_service; }
+    [[nodiscard]] QString dataDir() const { return m_dir.path(); }
+    [[nodiscard]] QString databaseFile() const { return m_dir.filePath(QStringLiteral("test.sqlite")); }
+    [[nodiscard]] QString outboxDir() const { return m_dir.filePath(QStringLiteral("outbox")); }
+    // The .eml files written so far, once the mail queue has delivered what it holds.
+    [[nodiscard]] QStringList outbox() const
+    {
+        m_service->mail().flush();
+        return QDir(outboxDir()).entryList({ QStringLiteral("*.eml") }, QDir::Files, QDir::Name);
+    }
 
     [[nodiscard]] std::unique_ptr<httplib::Client> client() const
     {
@@ -75,6 +105,36 @@ public:
         c->set_keep_alive(false);
         c->set_read_timeout(10, 0);
         return c;
+    }
+
+    // POSTs the form to /GestioneUtente.do.
+    [[nodiscard]] std::unique_ptr<ParsedAnswer> utente(const Form& form) const
+    {
+        return parse(client()->Post("/GestioneUtente.do", httplib::Params(form.begin(), form.end())));
+    }
+
+    // A registration form with valid values, then `changes` on top (an empty value removes).
+    [[nodiscard]] static Form registration(const std::string& user, const Form& changes = {})
+    {
+        Form form { { "action", "UT66" }, { "user", user }, { "password", "password-" + user }, { "nome", "Mario" },
+            { "cognome", "Rossi" }, { "idProfessione", "2" }, { "email", user + "@example.com" },
+            { "codPromozione", " " } };
+        for (const auto& [name, value] : changes) {
+            form.erase(name);
+            if (!value.empty())
+                form.emplace(name, value);
+        }
+        return form;
+    }
+    [[nodiscard]] std::unique_ptr<ParsedAnswer> signIn(const std::string& user, const std::string& password) const
+    {
+        return utente({ { "action", "UT62" }, { "user", user }, { "password", password }, { "device", "IOS 17.2" },
+            { "appType", "smartphone" } });
+    }
+    [[nodiscard]] std::unique_ptr<ParsedAnswer> reload(const QString& token, const QString& idUtente) const
+    {
+        return utente({ { "action", "UT64" }, { "token", token.toStdString() },
+            { "idUtenteInLavorazione", idUtente.toStdString() } });
     }
 
 private:

@@ -38,6 +38,12 @@ QString text(const pugi::xml_node& node)
     return QString::fromUtf8(node.text().get());
 }
 
+// The dispatcher on its own: an authenticator that finds no session for any request.
+class RefusingAuthenticator final : public SessionAuthenticator {
+public:
+    [[nodiscard]] std::optional<Session> authenticate(const Parameters&, Store&) const override { return {}; }
+};
+
 } // namespace
 
 class TestEnvelope : public QObject {
@@ -184,7 +190,7 @@ void TestEnvelope::dispatcherRules()
             [](const Parameters&, ActionContext&) { return Answer::success({}); } }));
 
     Store store(DatabaseConfig::sqlite(QStringLiteral("/nonexistent/unused.sqlite")));
-    NoSessionAuthenticator authenticator;
+    RefusingAuthenticator authenticator;
     const Dispatcher dispatcher(registry, store, authenticator);
 
     const Answer ok = dispatcher.dispatch(QStringLiteral("Prova.do"), { { "action", "P1" } });
@@ -208,7 +214,7 @@ void TestEnvelope::dispatcherRules()
     QCOMPARE(unknownEndpoint.code(), QStringLiteral("-1"));
     QCOMPARE(unknownEndpoint.httpStatus(), 404);
 
-    // Without accounts no request has a session: the handler is never reached.
+    // Without a session the handler is never reached.
     const Answer noSession
         = dispatcher.dispatch(QStringLiteral("Prova.do"), { { "action", "P2" }, { "token", "qualsiasi" } });
     QCOMPARE(noSession.code(), QStringLiteral("-1"));
@@ -225,7 +231,7 @@ void TestEnvelope::handlerFailuresBecomeMinusTwo()
     registry.add({ QStringLiteral("Prova.do"), QStringLiteral("E3"), QStringLiteral("ACTION_E3"), SessionPolicy::None,
         [](const Parameters&, ActionContext&) -> Answer { throw 42; } });
     Store store(DatabaseConfig::sqlite(QStringLiteral("/nonexistent/unused.sqlite")));
-    NoSessionAuthenticator authenticator;
+    RefusingAuthenticator authenticator;
     const Dispatcher dispatcher(registry, store, authenticator);
 
     for (const char* action : { "E1", "E2", "E3" }) {

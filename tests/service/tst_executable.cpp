@@ -1,7 +1,8 @@
 // quillora-service as a process: prints its one line and serves on the port it picked, stops
-// cleanly on SIGTERM, and exits non-zero with a message when its port is taken or its database
-// cannot be opened.
+// cleanly on SIGTERM, exits non-zero with a message when its port is taken or its database
+// cannot be opened, and logs account requests without a password, token, link or user name.
 
+#include <QDir>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -16,6 +17,7 @@ private slots:
     void servesAndStops();
     void portTakenFails();
     void badDatabaseFails();
+    void accountsLogNoSecrets();
 
 private:
     // Starts the service with --port 0 (or `port`) and returns its port, or 0.
@@ -105,6 +107,67 @@ void TestExecutable::badDatabaseFails()
     QVERIFY(process.exitCode() != 0);
     const QByteArray error = process.readAllStandardError();
     QVERIFY2(error.contains("cannot open the database"), error.constData());
+}
+
+void TestExecutable::accountsLogNoSecrets()
+{
+    QTemporaryDir dir;
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("quillora.*=true")); // debug too
+    process.setProcessEnvironment(env);
+    process.setProgram(QStringLiteral(QUILLORA_SERVICE_EXE));
+    process.setArguments({ "--port", "0", "--threads", "2", "--data-dir", dir.path() });
+    process.start();
+    QVERIFY(process.waitForStarted(10000));
+    QByteArray out;
+    while (!out.contains('\n') && process.waitForReadyRead(10000))
+        out += process.readAllStandardOutput();
+    const int port = QRegularExpression(QStringLiteral(":(\\d+)/")).match(QString::fromUtf8(out)).captured(1).toInt();
+    QVERIFY2(port > 0, out.constData());
+
+    httplib::Client client("127.0.0.1", port);
+    client.set_keep_alive(false);
+    const auto post = [&](const httplib::Params& params) {
+        const auto r = client.Post("/GestioneUtente.do", params);
+        return r ? r->body : std::string();
+    };
+    const std::string user = "utente.riservato";
+    const std::string password = "parola-segreta-123";
+    const std::string email = "riservato@example.com";
+    QVERIFY(post({ { "action", "UT66" }, { "user", user }, { "password", password }, { "nome", "Nomeproprio" },
+                     { "cognome", "Cognomeproprio" }, { "idProfessione", "1" }, { "email", email } })
+                .find("<return_cod>1<")
+        != std::string::npos);
+    const std::string signIn = post({ { "action", "UT62" }, { "user", user }, { "password", password } });
+    const std::size_t start = signIn.find("<token>") + 7;
+    const std::string token = signIn.substr(start, signIn.find("</token>") - start);
+    QCOMPARE(token.size(), std::size_t(43));
+    QVERIFY(post({ { "action", "UT62" }, { "user", user }, { "password", "sbagliata-456" } }).find("-1")
+        != std::string::npos);
+    QVERIFY(post({ { "action", "UT64" }, { "token", token }, { "idUtenteInLavorazione", "1" } }).find("UT64")
+        != std::string::npos);
+    QVERIFY(post({ { "action", "UT67" }, { "email", email } }).find("UT67") != std::string::npos);
+    QTRY_COMPARE_WITH_TIMEOUT(QDir(dir.filePath(QStringLiteral("outbox"))).entryList(QDir::Files).size(), 1, 10000);
+    QFile mail(QDir(dir.filePath(QStringLiteral("outbox")))
+                   .filePath(QDir(dir.filePath(QStringLiteral("outbox"))).entryList(QDir::Files).constFirst()));
+    QVERIFY(mail.open(QIODevice::ReadOnly));
+    const QByteArray message = mail.readAll().replace("=\r\n", "");
+    const QByteArray link = QRegularExpression(QStringLiteral("t=3D([A-Za-z0-9_-]{43})"))
+                                .match(QString::fromLatin1(message))
+                                .captured(1)
+                                .toLatin1();
+    QCOMPARE(link.size(), 43);
+
+    process.terminate();
+    QVERIFY(process.waitForFinished(10000));
+    QCOMPARE(process.exitCode(), 0);
+    const QByteArray log = process.readAllStandardError();
+    QVERIFY2(log.contains("action=UT62"), log.constData());
+    for (const QByteArray& secret :
+        { QByteArray::fromStdString(password), QByteArray("sbagliata-456"), QByteArray::fromStdString(token), link,
+            QByteArray::fromStdString(user), QByteArray::fromStdString(email), QByteArray("Nomeproprio") })
+        QVERIFY2(!log.contains(secret), secret.constData());
 }
 
 QTEST_GUILESS_MAIN(TestExecutable)

@@ -1,7 +1,13 @@
 // The store: migrations applied once and atomically, per-thread connections, SQLite pragmas,
-// and the reference lists of migration 1. With QUILLORA_TEST_POSTGRES_URL set, the migration
+// the reference lists of migration 1, and the account tables of migration 2 with their keys,
+// cascades and the statements that must run alike on both databases. With QUILLORA_TEST_POSTGRES_URL set, the migration
 // tests also run on that (throwaway) PostgreSQL database.
 
+#include "accounts/AccountSettings.h"
+#include "accounts/AccountStore.h"
+#include "accounts/PasswordResetStore.h"
+#include "accounts/SessionStore.h"
+#include "accounts/SignInThrottle.h"
 #include "store/MigrationRunner.h"
 #include "store/Migrations.h"
 #include "store/ReferenceListStore.h"
@@ -25,6 +31,8 @@ private slots:
     void initTestCase();
     void migrationsAppliedOnce_data();
     void migrationsAppliedOnce();
+    void accountTables_data();
+    void accountTables();
     void failedMigrationLeavesNothing();
     void newerSchemaIsRefused();
     void sqliteConnectionsPerThread();
@@ -48,7 +56,8 @@ int count(const QSqlDatabase& db, const QString& table)
 void dropAll(const QSqlDatabase& db)
 {
     for (const char* table :
-        { "professione", "codice_iva", "aliquota_iva", "natura_iva", "tipo_documento", "periodo_contabile",
+        { "modalita_pagamento", "reimpostazione_password", "sessione", "accesso_fallito", "profilo", "utente",
+            "professione", "codice_iva", "aliquota_iva", "natura_iva", "tipo_documento", "periodo_contabile",
             "periodicita_iva", "tipo_contatto", "regime_contabile", "tipo_profilo", "schema_version", "prova" })
         sql::execDirect(db, QStringLiteral("DROP TABLE IF EXISTS %1").arg(QString::fromLatin1(table)));
 }
@@ -96,6 +105,82 @@ void TestStore::migrationsAppliedOnce()
         QCOMPARE(count(db, QStringLiteral("schema_version")), int(migrations().size()));
         QCOMPARE(count(db, QStringLiteral("professione")), 12); // seeded once, not twice
     }
+}
+
+void TestStore::accountTables_data()
+{
+    migrationsAppliedOnce_data();
+}
+
+void TestStore::accountTables()
+{
+    QFETCH(QString, database);
+    auto config = DatabaseConfig::parse(database, nullptr);
+    QVERIFY(config);
+    if (config->kind == DatabaseConfig::Kind::Sqlite)
+        config = DatabaseConfig::sqlite(m_dir.filePath(QStringLiteral("accounts.sqlite")));
+    else
+        dropAll(Store(*config).connection());
+    Store store(*config);
+    QString error;
+    QVERIFY2(store.open(&error), qPrintable(error));
+    const AccountSettings settings;
+    const qint64 now = 1'750'000'000'000;
+
+    NewAccount mario { QStringLiteral("Mario.Rossi"), QStringLiteral("$argon2id$finto"),
+        QStringLiteral("m@example.com"), QString(), QStringLiteral("Mario"), QStringLiteral("Rossi"), 8 };
+    const qint64 id = store.transaction([&](const QSqlDatabase& db) { return AccountStore::create(db, mario, now); });
+    const QSqlDatabase db = store.connection();
+    const auto read = AccountStore::byUserName(db, QStringLiteral(" mario.rossi "));
+    QVERIFY(read);
+    QCOMPARE(read->idUtente, id);
+    QCOMPARE(read->raPercentuale, 2300); // the profession's defaults, in hundredths
+    QCOMPARE(read->rpPercentuale, 850);
+    QCOMPARE(read->tagOwner, QString::number(id));
+    QCOMPARE(AccountStore::paymentMethods(db, id).size(), size_t(2));
+
+    // User names are unique whatever the case; Facebook ids when present.
+    NewAccount again = mario;
+    again.userName = QStringLiteral("MARIO.ROSSI");
+    QVERIFY_THROWS_EXCEPTION(
+        StoreError, store.transaction([&](const QSqlDatabase& tx) { return AccountStore::create(tx, again, now); }));
+    NewAccount facebook { QStringLiteral("fb@example.com"), QString(), QStringLiteral("fb@example.com"),
+        QStringLiteral("1001"), QString(), QString(), std::nullopt };
+    NewAccount secondWithoutFacebook = mario;
+    secondWithoutFacebook.userName = QStringLiteral("luigi");
+    store.transaction([&](const QSqlDatabase& tx) {
+        std::ignore = AccountStore::create(tx, facebook, now);
+        std::ignore = AccountStore::create(tx, secondWithoutFacebook, now);
+    });
+    facebook.userName = QStringLiteral("altro");
+    QVERIFY_THROWS_EXCEPTION(
+        StoreError, store.transaction([&](const QSqlDatabase& tx) { return AccountStore::create(tx, facebook, now); }));
+    QCOMPARE(AccountStore::byFacebookId(db, QStringLiteral("1001"))->passwordHash, QString());
+
+    // Failures: counted with the upsert both databases speak, locked at the threshold.
+    SignInThrottle::State state;
+    for (int i = 0; i < settings.lockoutFailures; ++i)
+        state = store.transaction([&](const QSqlDatabase& tx) {
+            return SignInThrottle::recordFailure(tx, QStringLiteral("mario.rossi"), settings, now + i);
+        });
+    QVERIFY(SignInThrottle::locked(state, now + 10));
+    QCOMPARE(state.failures, settings.lockoutFailures);
+
+    // A reset token works once; sessions and tokens go with their user.
+    const QString token
+        = store.transaction([&](const QSqlDatabase& tx) { return PasswordResetStore::issue(tx, id, settings, now); });
+    QCOMPARE(store.transaction([&](const QSqlDatabase& tx) { return PasswordResetStore::consume(tx, token, now); }),
+        std::optional<qint64>(id));
+    QCOMPARE(store.transaction([&](const QSqlDatabase& tx) { return PasswordResetStore::consume(tx, token, now); }),
+        std::optional<qint64>());
+    const auto session = store.transaction([&](const QSqlDatabase& tx) {
+        return SessionStore::create(tx, id, QString(), QStringLiteral("smartphone"), now);
+    });
+    QCOMPARE(SessionStore::find(db, session.token)->idUtente, id);
+    sql::exec(db, QStringLiteral("DELETE FROM utente WHERE id = ?"), { id });
+    QVERIFY(!SessionStore::find(db, session.token));
+    QCOMPARE(AccountStore::paymentMethods(db, id).size(), size_t(0));
+    QCOMPARE(count(db, QStringLiteral("profilo")), 2);
 }
 
 void TestStore::failedMigrationLeavesNothing()

@@ -1,0 +1,209 @@
+#include "AccountStore.h"
+
+#include "store/Sql.h"
+#include "store/StoreError.h"
+
+#include <QVariant>
+
+namespace quillora::service {
+
+namespace {
+
+// Every account is of this user type; the protocol names no other.
+constexpr int tipoUtenteStandard = 1;
+
+const QString selectAccount = QStringLiteral(
+    "SELECT u.id, p.id, u.nome_utente, u.password_hash, u.email, u.facebook_id,"
+    " p.id_tipo_profilo, tp.etichetta, p.id_tipo_utente, p.nome, p.cognome, p.rag_sociale, p.id_professione,"
+    " p.id_codice_iva, p.cassa_perc_centesimi, p.inps_perc_centesimi, p.ra_perc_centesimi, p.rp_perc_centesimi,"
+    " p.id_foto, p.email, p.tag_owner, p.pec_usa, p.pec_email, p.paypal_usa, p.paypal_account,"
+    " p.id_periodicita_iva"
+    " FROM utente u JOIN profilo p ON p.id_utente = u.id"
+    " LEFT JOIN tipo_profilo tp ON tp.id = p.id_tipo_profilo ");
+
+Account read(const QSqlQuery& q)
+{
+    Account a;
+    int i = 0;
+    a.idUtente = q.value(i++).toLongLong();
+    a.idProfilo = q.value(i++).toLongLong();
+    a.userName = q.value(i++).toString();
+    a.passwordHash = q.value(i++).toString();
+    a.email = q.value(i++).toString();
+    a.facebookId = q.value(i++).toString();
+    a.idTipoProfilo = q.value(i++).toString();
+    a.desTipoProfilo = q.value(i++).toString();
+    a.idTipoUtente = q.value(i++).toString();
+    a.nome = q.value(i++).toString();
+    a.cognome = q.value(i++).toString();
+    a.ragSociale = q.value(i++).toString();
+    a.idProfessione = q.value(i++).toString();
+    a.ivaID = q.value(i++).toString();
+    a.cassaPercentuale = q.value(i++).toLongLong();
+    a.inpsPercentuale = q.value(i++).toLongLong();
+    a.raPercentuale = q.value(i++).toLongLong();
+    a.rpPercentuale = q.value(i++).toLongLong();
+    a.idFoto = q.value(i++).toString();
+    a.profiloEmail = q.value(i++).toString();
+    a.tagOwner = q.value(i++).toString();
+    a.pecUsa = q.value(i++).toInt() != 0;
+    a.pecEmail = q.value(i++).toString();
+    a.payPalUsa = q.value(i++).toInt() != 0;
+    a.payPalAccount = q.value(i++).toString();
+    a.idPeriodicitaIva = q.value(i++).toString();
+    return a;
+}
+
+std::optional<Account> one(const QSqlDatabase& db, const QString& where, const QVariant& value)
+{
+    QSqlQuery q = sql::exec(db, selectAccount + where, { value });
+    if (!q.next())
+        return std::nullopt;
+    return read(q);
+}
+
+QVariant nullable(const QString& text)
+{
+    return text.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(text);
+}
+
+qint64 insertReturningId(const QSqlDatabase& db, const QString& statement, const QVariantList& values)
+{
+    QSqlQuery q = sql::exec(db, statement + QStringLiteral(" RETURNING id"), values);
+    if (!q.next())
+        throw StoreError("INSERT ... RETURNING id gave no row");
+    return q.value(0).toLongLong();
+}
+
+struct ProfessionDefaults {
+    QVariant idCodiceIva;
+    qint64 cassa = 0, inps = 0, ra = 0, rp = 0;
+};
+
+ProfessionDefaults professionDefaults(const QSqlDatabase& db, std::optional<int> id)
+{
+    ProfessionDefaults d;
+    d.idCodiceIva = QVariant(QMetaType::fromType<int>());
+    if (!id)
+        return d;
+    QSqlQuery q = sql::exec(db,
+        QStringLiteral("SELECT id_codice_iva, cassa_perc_centesimi, inps_perc_centesimi, ra_perc_centesimi,"
+                       " rp_perc_centesimi FROM professione WHERE id = ?"),
+        { *id });
+    if (!q.next())
+        throw StoreError("the profession of a new account does not exist");
+    d.idCodiceIva = q.value(0);
+    d.cassa = q.value(1).toLongLong();
+    d.inps = q.value(2).toLongLong();
+    d.ra = q.value(3).toLongLong();
+    d.rp = q.value(4).toLongLong();
+    return d;
+}
+
+struct StartingMethod {
+    const char* label;
+    const char* testo;
+    bool isDefault;
+};
+
+// Every new account starts with these, the bank transfer preselected in new documents.
+const StartingMethod startingMethods[] = {
+    { "Bonifico bancario", "Pagamento a mezzo bonifico bancario entro 30 giorni data fattura", true },
+    { "Contanti", "Pagamento in contanti", false },
+};
+
+} // namespace
+
+QString AccountStore::key(const QString& text)
+{
+    return text.trimmed().toCaseFolded();
+}
+
+std::optional<Account> AccountStore::byUserName(const QSqlDatabase& db, const QString& userName)
+{
+    return one(db, QStringLiteral("WHERE u.nome_utente_chiave = ?"), key(userName));
+}
+
+std::optional<Account> AccountStore::byId(const QSqlDatabase& db, qint64 idUtente)
+{
+    return one(db, QStringLiteral("WHERE u.id = ?"), idUtente);
+}
+
+std::optional<Account> AccountStore::byFacebookId(const QSqlDatabase& db, const QString& facebookId)
+{
+    return one(db, QStringLiteral("WHERE u.facebook_id = ?"), facebookId);
+}
+
+std::vector<Account> AccountStore::byEmail(const QSqlDatabase& db, const QString& email)
+{
+    std::vector<Account> accounts;
+    QSqlQuery q
+        = sql::exec(db, selectAccount + QStringLiteral("WHERE u.email_chiave = ? ORDER BY u.id"), { key(email) });
+    while (q.next())
+        accounts.push_back(read(q));
+    return accounts;
+}
+
+bool AccountStore::userNameTaken(const QSqlDatabase& db, const QString& userName)
+{
+    QSqlQuery q = sql::exec(db, QStringLiteral("SELECT 1 FROM utente WHERE nome_utente_chiave = ?"), { key(userName) });
+    return q.next();
+}
+
+bool AccountStore::professionExists(const QSqlDatabase& db, int idProfessione)
+{
+    QSqlQuery q = sql::exec(db, QStringLiteral("SELECT 1 FROM professione WHERE id = ?"), { idProfessione });
+    return q.next();
+}
+
+qint64 AccountStore::create(const QSqlDatabase& db, const NewAccount& account, qint64 now)
+{
+    const ProfessionDefaults defaults = professionDefaults(db, account.idProfessione);
+    const qint64 idUtente = insertReturningId(db,
+        QStringLiteral("INSERT INTO utente (nome_utente, nome_utente_chiave, password_hash, email, email_chiave,"
+                       " facebook_id, creato_il, aggiornato_il) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+        { sql::text(account.userName.trimmed()), sql::text(key(account.userName)), nullable(account.passwordHash),
+            sql::text(account.email.trimmed()), sql::text(key(account.email)), nullable(account.facebookId), now,
+            now });
+    sql::exec(db,
+        QStringLiteral("INSERT INTO profilo (id_utente, id_tipo_profilo, id_tipo_utente, nome, cognome, rag_sociale,"
+                       " id_professione, id_codice_iva, cassa_perc_centesimi, inps_perc_centesimi, ra_perc_centesimi,"
+                       " rp_perc_centesimi, id_foto, email, tag_owner, pec_usa, pec_email, paypal_usa,"
+                       " paypal_account, id_periodicita_iva, creato_il, aggiornato_il)"
+                       " VALUES (?, NULL, ?, ?, ?, '', ?, ?, ?, ?, ?, ?, NULL, ?, ?, 0, '', 0, '', NULL, ?, ?)"),
+        { idUtente, tipoUtenteStandard, sql::text(account.nome.trimmed()), sql::text(account.cognome.trimmed()),
+            account.idProfessione ? QVariant(*account.idProfessione) : QVariant(QMetaType::fromType<int>()),
+            defaults.idCodiceIva, defaults.cassa, defaults.inps, defaults.ra, defaults.rp,
+            sql::text(account.email.trimmed()), idUtente, now, now });
+    int posizione = 0;
+    for (const StartingMethod& m : startingMethods) {
+        sql::exec(db,
+            QStringLiteral("INSERT INTO modalita_pagamento (id_utente, posizione, etichetta, testo, predefinito,"
+                           " creato_il, aggiornato_il) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+            { idUtente, ++posizione, QString::fromUtf8(m.label), QString::fromUtf8(m.testo), m.isDefault ? 1 : 0, now,
+                now });
+    }
+    return idUtente;
+}
+
+void AccountStore::setPasswordHash(const QSqlDatabase& db, qint64 idUtente, const QString& hash, qint64 now)
+{
+    sql::exec(db, QStringLiteral("UPDATE utente SET password_hash = ?, aggiornato_il = ? WHERE id = ?"),
+        { hash, now, idUtente });
+}
+
+std::vector<PaymentMethod> AccountStore::paymentMethods(const QSqlDatabase& db, qint64 idUtente)
+{
+    std::vector<PaymentMethod> methods;
+    QSqlQuery q = sql::exec(db,
+        QStringLiteral("SELECT m.id, p.id, m.etichetta, m.testo, m.predefinito FROM modalita_pagamento m"
+                       " JOIN profilo p ON p.id_utente = m.id_utente"
+                       " WHERE m.id_utente = ? ORDER BY m.posizione, m.id"),
+        { idUtente });
+    while (q.next())
+        methods.push_back({ q.value(0).toLongLong(), q.value(1).toLongLong(), q.value(2).toString(),
+            q.value(3).toString(), q.value(4).toInt() != 0 });
+    return methods;
+}
+
+} // namespace quillora::service

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "Account.h"
+#include "NewAccount.h"
+#include "PaymentMethod.h"
+
+#include <QSqlDatabase>
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+namespace quillora::service {
+
+// Users, their profiles and payment methods in the database of migration 2. Every function
+// runs on the connection it is given, inside the caller's transaction when there is one;
+// every one throws StoreError.
+class AccountStore {
+public:
+    // How user names and e-mail addresses are compared: trimmed and case-folded.
+    [[nodiscard]] static QString key(const QString& text);
+
+    [[nodiscard]] static std::optional<Account> byUserName(const QSqlDatabase& db, const QString& userName);
+    [[nodiscard]] static std::optional<Account> byId(const QSqlDatabase& db, qint64 idUtente);
+    [[nodiscard]] static std::optional<Account> byFacebookId(const QSqlDatabase& db, const QString& facebookId);
+    [[nodiscard]] static std::vector<Account> byEmail(const QSqlDatabase& db, const QString& email);
+    [[nodiscard]] static bool userNameTaken(const QSqlDatabase& db, const QString& userName);
+    [[nodiscard]] static bool professionExists(const QSqlDatabase& db, int idProfessione);
+
+    // Inserts the user, a profile with the profession's defaults and the two starting payment
+    // methods; returns the new idUtente. Call inside a transaction.
+    [[nodiscard]] static qint64 create(const QSqlDatabase& db, const NewAccount& account, qint64 now);
+    static void setPasswordHash(const QSqlDatabase& db, qint64 idUtente, const QString& hash, qint64 now);
+
+    // The user's payment methods, in their order.
+    [[nodiscard]] static std::vector<PaymentMethod> paymentMethods(const QSqlDatabase& db, qint64 idUtente);
+};
+
+} // namespace quillora::service

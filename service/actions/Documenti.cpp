@@ -1,0 +1,108 @@
+#include "Documenti.h"
+
+#include "AccountingYear.h"
+#include "DocumentiMessages.h"
+#include "HandlerContext.h"
+#include "Paging.h"
+#include "documents/DocumentStore.h"
+#include "documents/DocumentType.h"
+#include "http/DecimalText.h"
+#include "http/Endpoints.h"
+#include "http/Messages.h"
+#include "store/Store.h"
+
+namespace quillora::service {
+
+namespace {
+
+Answer refused(const QString& message)
+{
+    return Answer::failure(messages::codeRefused, message);
+}
+
+// yyyy-MM-dd as stored, dd/MM/yyyy as the client shows and sends dates.
+QString clientDate(const QString& iso)
+{
+    if (iso.size() != 10)
+        return QString();
+    return iso.mid(8, 2) + u'/' + iso.mid(5, 2) + u'/' + iso.left(4);
+}
+
+} // namespace
+
+void Documenti::registerActions(ActionRegistry& registry)
+{
+    const QString& e = endpoints::documenti;
+    registry.add(
+        { e, actionListFatture, QStringLiteral("ACTION_FA_LIST"), SessionPolicy::Required, &Documenti::listFatture });
+    registry.add({ e, actionListPreventivi, QStringLiteral("ACTION_PR_LIST"), SessionPolicy::Required,
+        &Documenti::listPreventivi });
+    registry.add(
+        { e, actionListAcquisti, QStringLiteral("ACTION_FP_LIST"), SessionPolicy::Required, &Documenti::listAcquisti });
+}
+
+Answer Documenti::listFatture(const Parameters& parameters, ActionContext& context)
+{
+    const QString tipodoc = parameters.value(QStringLiteral("tipodoc")).trimmed();
+    int tipo = DocumentType::fattura;
+    if (tipodoc == u"5")
+        tipo = DocumentType::proforma;
+    else if (!tipodoc.isEmpty() && tipodoc != u"1")
+        return refused(messages::invoiceKindInvalid);
+    return list(
+        parameters, context, actionListFatture, tipo, QStringLiteral("fattura"), QStringLiteral("destinatario"));
+}
+
+Answer Documenti::listPreventivi(const Parameters& parameters, ActionContext& context)
+{
+    return list(parameters, context, actionListPreventivi, DocumentType::preventivo, QStringLiteral("preventivo"),
+        QStringLiteral("destinatario"));
+}
+
+Answer Documenti::listAcquisti(const Parameters& parameters, ActionContext& context)
+{
+    return list(parameters, context, actionListAcquisti, DocumentType::fatturaAcquisto, QStringLiteral("fattura"),
+        QStringLiteral("mittente"));
+}
+
+Element Documenti::row(const QString& name, const DocumentSummary& s)
+{
+    Element e(name);
+    e.add(QStringLiteral("id"), QString::number(s.id))
+        .add(QStringLiteral("numero"), s.numero)
+        .add(QStringLiteral("data"), clientDate(s.data))
+        .add(QStringLiteral("ragSociale"), s.ragSociale)
+        .add(QStringLiteral("oggetto"), s.oggetto)
+        .add(QStringLiteral("totale"), DecimalText::amount(s.totale));
+    if (DocumentType::isSalesSide(s.tipoDocumento))
+        e.add(QStringLiteral("mittenteLiquidato"), s.mittenteLiquidato ? QStringLiteral("1") : QStringLiteral("0"));
+    else
+        e.add(QStringLiteral("destinatarioLiquidato"),
+            s.destinatarioLiquidato ? QStringLiteral("1") : QStringLiteral("0"));
+    e.add(QStringLiteral("tipoDocumento"), QString::number(s.tipoDocumento));
+    return e;
+}
+
+Answer Documenti::list(const Parameters& parameters, ActionContext& context, const QString& action, int tipoDocumento,
+    const QString& rowName, const QString& counterpartyParameter)
+{
+    const qint64 owner = HandlerContext::userId(context);
+    const auto anno = AccountingYear::requested(parameters, context, { QStringLiteral("annoContabile") });
+    if (!anno)
+        return refused(AccountingYear::invalid);
+    const auto pagina = Paging::requested(parameters);
+    if (!pagina)
+        return refused(Paging::invalidPage);
+    const DocumentStore::Search search { parameters.value(QStringLiteral("oggetto")),
+        parameters.value(counterpartyParameter), parameters.value(QStringLiteral("numFattura")) };
+    const DocumentStore::Page page = DocumentStore::list(
+        context.store.connection(), owner, tipoDocumento, *anno, search, Paging::offset(*pagina), Paging::pageSize);
+
+    Answer answer = Answer::success(action);
+    Paging::addTo(answer, *pagina, page.total);
+    for (const DocumentSummary& s : page.rows)
+        answer.add(row(rowName, s));
+    return answer;
+}
+
+} // namespace quillora::service

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "http/ActionRegistry.h"
+
+namespace quillora::service {
+
+struct DocumentSummary;
+
+// The endpoint family GestioneDocumenti.do: the working user's documents. So far the four
+// lists, one accounting year at a time, newest first, searched by subject, counterparty and
+// number.
+class Documenti {
+public:
+    static inline const QString actionListFatture = QStringLiteral("FA13"); // ACTION_FA_LIST
+    static inline const QString actionListPreventivi = QStringLiteral("PR08"); // ACTION_PR_LIST
+    static inline const QString actionListAcquisti = QStringLiteral("23"); // ACTION_FP_LIST
+
+    static void registerActions(ActionRegistry& registry);
+
+    // "FA13": sales invoices (tipodoc "1", the default) or proforma ("5"), rows `fattura`.
+    [[nodiscard]] static Answer listFatture(const Parameters& parameters, ActionContext& context);
+    // "PR08": quotes, rows `preventivo`.
+    [[nodiscard]] static Answer listPreventivi(const Parameters& parameters, ActionContext& context);
+    // "23": purchase invoices, rows `fattura`, the counterparty searched by `mittente`.
+    [[nodiscard]] static Answer listAcquisti(const Parameters& parameters, ActionContext& context);
+
+    // A list row: id, numero, data (dd/MM/yyyy), ragSociale, oggetto, totale, the
+    // settlement flag of the kind's side ("1"/"0") and tipoDocumento.
+    [[nodiscard]] static Element row(const QString& name, const DocumentSummary& summary);
+
+private:
+    [[nodiscard]] static Answer list(const Parameters& parameters, ActionContext& context, const QString& action,
+        int tipoDocumento, const QString& rowName, const QString& counterpartyParameter);
+};
+
+} // namespace quillora::service

@@ -1,0 +1,148 @@
+#include "Registrazione.h"
+
+#include "Clock.h"
+#include "Logging.h"
+#include "ServiceEnvironment.h"
+#include "SessioneUtente.h"
+#include "Utente.h"
+#include "UtenteMessages.h"
+#include "accounts/AccountStore.h"
+#include "accounts/FacebookVerifier.h"
+#include "accounts/PasswordHasher.h"
+#include "http/Messages.h"
+#include "mail/MailAddress.h"
+#include "store/Store.h"
+
+#include <tuple>
+
+namespace quillora::service {
+
+namespace {
+
+Answer refused(const QString& message)
+{
+    return Answer::failure(messages::codeRefused, message);
+}
+
+bool hasControlCharacter(const QString& text)
+{
+    return MailAddress::headerValue(text) != text;
+}
+
+std::optional<int> professionId(const QString& text)
+{
+    bool ok = false;
+    const int id = text.trimmed().toInt(&ok);
+    return ok && id > 0 ? std::optional<int>(id) : std::nullopt;
+}
+
+} // namespace
+
+Answer Registrazione::handle(const Parameters& parameters, ActionContext& context)
+{
+    return parameters.value(QStringLiteral("fbid")).isEmpty() ? fromForm(parameters, context)
+                                                              : fromFacebook(parameters, context);
+}
+
+std::optional<QString> Registrazione::problem(const Parameters& p, const QSqlDatabase& db)
+{
+    const QString nome = p.value(QStringLiteral("nome")).trimmed();
+    const QString cognome = p.value(QStringLiteral("cognome")).trimmed();
+    const QString professione = p.value(QStringLiteral("idProfessione")).trimmed();
+    const QString email = p.value(QStringLiteral("email")).trimmed();
+    const QString user = p.value(QStringLiteral("user")).trimmed();
+    const QString password = p.value(QStringLiteral("password"));
+
+    const struct {
+        const QString& value;
+        const char* caption;
+    } required[] = { { nome, "Nome" }, { cognome, "Cognome" }, { professione, "Professione" }, { email, "Email" },
+        { user, "Nome utente" }, { password, "Password" } };
+    for (const auto& field : required) {
+        if (field.value.isEmpty() || (&field.value == &professione && professione == u"-1"))
+            return messages::fieldRequired.arg(QString::fromUtf8(field.caption));
+    }
+    const struct {
+        const QString& value;
+        const char* caption;
+        qsizetype max;
+    } bounded[] = { { nome, "Nome", maxName }, { cognome, "Cognome", maxName }, { email, "Email", maxEmail },
+        { user, "Nome utente", maxUserName }, { password, "Password", maxPassword } };
+    for (const auto& field : bounded) {
+        if (field.value.size() > field.max)
+            return messages::fieldTooLong.arg(QString::fromUtf8(field.caption)).arg(field.max);
+    }
+    if (!MailAddress::isPlausible(email))
+        return messages::emailInvalid;
+    if (hasControlCharacter(user))
+        return messages::userNameInvalid;
+    if (user.size() < minUserName)
+        return messages::userNameTooShort;
+    if (password.size() < minPassword)
+        return messages::passwordTooShort;
+    const std::optional<int> id = professionId(professione);
+    if (!id || !AccountStore::professionExists(db, *id))
+        return messages::professionInvalid;
+    return std::nullopt;
+}
+
+Answer Registrazione::fromForm(const Parameters& parameters, ActionContext& context)
+{
+    const ServiceEnvironment& env = context.env();
+    if (const auto message = problem(parameters, context.store.connection()))
+        return refused(*message);
+    NewAccount account;
+    account.userName = parameters.value(QStringLiteral("user")).trimmed();
+    if (AccountStore::userNameTaken(context.store.connection(), account.userName))
+        return refused(messages::userNameTaken);
+    account.email = parameters.value(QStringLiteral("email")).trimmed();
+    account.nome = parameters.value(QStringLiteral("nome")).trimmed();
+    account.cognome = parameters.value(QStringLiteral("cognome")).trimmed();
+    account.idProfessione = professionId(parameters.value(QStringLiteral("idProfessione")));
+    // Hashed before the transaction, which then holds the write lock only briefly.
+    account.passwordHash = PasswordHasher::hash(parameters.value(QStringLiteral("password")));
+
+    return context.store.transaction([&](const QSqlDatabase& tx) {
+        // Checked again inside: another registration may have taken the name meanwhile.
+        if (AccountStore::userNameTaken(tx, account.userName))
+            return refused(messages::userNameTaken);
+        std::ignore = AccountStore::create(tx, account, env.clock.now());
+        return Answer::success(Utente::codeRegistered);
+    });
+}
+
+Answer Registrazione::fromFacebook(const Parameters& parameters, ActionContext& context)
+{
+    const ServiceEnvironment& env = context.env();
+    const QString fbid = parameters.value(QStringLiteral("fbid")).trimmed();
+    const auto profile = env.facebook.profile(parameters.value(QStringLiteral("fbToken")));
+    if (!profile || profile->id != fbid) {
+        qCInfo(lcAccounts, "a Facebook sign-up was not confirmed by the provider; refused");
+        return refused(messages::facebookNotVerified);
+    }
+    // The provider's address when it gives one: it has verified it, the client has not.
+    const QString email
+        = profile->email.isEmpty() ? parameters.value(QStringLiteral("email")).trimmed() : profile->email.trimmed();
+    const QString device = parameters.value(QStringLiteral("device"));
+    const QString appType = parameters.value(QStringLiteral("appType"));
+
+    return context.store.transaction([&](const QSqlDatabase& tx) {
+        if (const auto existing = AccountStore::byFacebookId(tx, fbid))
+            return SessioneUtente::open(tx, env, *existing, device, appType);
+        if (!MailAddress::isPlausible(email))
+            return refused(messages::emailInvalid);
+        // An account that already has this name is not taken over: it signs in with its password.
+        if (AccountStore::userNameTaken(tx, email))
+            return refused(messages::facebookUserNameTaken);
+        NewAccount account;
+        account.userName = email;
+        account.email = email;
+        account.facebookId = fbid;
+        account.nome = MailAddress::headerValue(parameters.value(QStringLiteral("nome"))).trimmed().left(maxName);
+        account.cognome = MailAddress::headerValue(parameters.value(QStringLiteral("cognome"))).trimmed().left(maxName);
+        const qint64 id = AccountStore::create(tx, account, env.clock.now());
+        return SessioneUtente::open(tx, env, *AccountStore::byId(tx, id), device, appType);
+    });
+}
+
+} // namespace quillora::service

@@ -1,0 +1,172 @@
+#include "Rubrica.h"
+
+#include "HandlerContext.h"
+#include "Paging.h"
+#include "RubricaMessages.h"
+#include "UtenteMessages.h"
+#include "contacts/ContactFields.h"
+#include "contacts/ContactStore.h"
+#include "http/Endpoints.h"
+#include "http/Messages.h"
+#include "store/Store.h"
+
+#include <variant>
+
+namespace quillora::service {
+
+namespace {
+
+Answer refused(const QString& message)
+{
+    return Answer::failure(messages::codeRefused, message);
+}
+
+// A contact id from the request: a whole number from 1, else nullopt.
+std::optional<qint64> contactId(const QString& text)
+{
+    bool ok = false;
+    const qint64 id = text.toLongLong(&ok);
+    return ok && id > 0 ? std::optional<qint64>(id) : std::nullopt;
+}
+
+std::optional<int> contactType(const QString& text)
+{
+    if (text == u"1")
+        return Contact::tipoCliente;
+    if (text == u"2")
+        return Contact::tipoFornitore;
+    return std::nullopt;
+}
+
+// The contact the save request describes, or the refusal's message. A field the request does
+// not carry is empty: the client sends no parameter for an emptied field.
+std::variant<Contact, QString> fromRequest(const Parameters& p)
+{
+    Contact c;
+    const QString tipo
+        = p.contains(QStringLiteral("tipoId")) ? p.value(QStringLiteral("tipoId")) : p.value(QStringLiteral("idTipo"));
+    const auto tipoId = contactType(tipo.trimmed());
+    if (!tipoId)
+        return messages::contactTypeInvalid;
+    c.tipoId = *tipoId;
+    // The address book has no groups yet: a contact is in none, whatever "none" the client says.
+    const QString gruppo = p.value(QStringLiteral("idGruppo")).trimmed();
+    if (!gruppo.isEmpty() && gruppo != u"0" && gruppo != u"-1")
+        return messages::contactGroupInvalid;
+    c.idGruppo = 0;
+    for (const ContactField& f : ContactFields::all()) {
+        const QString value = p.value(QString::fromLatin1(f.name));
+        c.*f.member = f.multiLine ? value : value.trimmed();
+    }
+    return c;
+}
+
+} // namespace
+
+void Rubrica::registerActions(ActionRegistry& registry)
+{
+    const QString& e = endpoints::rubrica;
+    registry.add({ e, actionList, QStringLiteral("ACTION_CO_SHOW"), SessionPolicy::Required, &Rubrica::list });
+    registry.add({ e, actionLoad, QStringLiteral("ACTION_CO_LOAD"), SessionPolicy::Required, &Rubrica::load });
+    registry.add({ e, actionSave, QStringLiteral("ACTION_CO_SAVE"), SessionPolicy::Required, &Rubrica::save });
+    registry.add({ e, actionDelete, QStringLiteral("ACTION_CO_CANCEL"), SessionPolicy::Required, &Rubrica::remove });
+}
+
+std::optional<QString> Rubrica::problem(const Contact& contact)
+{
+    if (contact.ragSociale.trimmed().isEmpty())
+        return messages::fieldRequired.arg(QStringLiteral("Ragione sociale"));
+    for (const ContactField& f : ContactFields::all()) {
+        if ((contact.*f.member).size() > f.maxLength)
+            return messages::fieldTooLong.arg(QString::fromUtf8(f.caption)).arg(f.maxLength);
+    }
+    return std::nullopt;
+}
+
+Element Rubrica::element(const Contact& contact)
+{
+    Element e(QStringLiteral("contatto"));
+    e.add(QStringLiteral("id"), QString::number(contact.id));
+    e.add(QStringLiteral("tipoId"), QString::number(contact.tipoId));
+    e.add(QStringLiteral("idGruppo"), QString::number(contact.idGruppo));
+    for (const ContactField& f : ContactFields::all())
+        e.add(QString::fromLatin1(f.name), contact.*f.member);
+    return e;
+}
+
+Answer Rubrica::list(const Parameters& parameters, ActionContext& context)
+{
+    const qint64 owner = HandlerContext::userId(context);
+    const auto tipoId = contactType(parameters.value(QStringLiteral("idTipo")).trimmed());
+    if (!tipoId)
+        return refused(messages::contactTypeInvalid);
+    const auto pagina = Paging::requested(parameters);
+    if (!pagina)
+        return refused(Paging::invalidPage);
+    const ContactStore::Search search { parameters.value(QStringLiteral("ragSociale")),
+        parameters.value(QStringLiteral("email")) };
+    const ContactStore::Page page = ContactStore::search(
+        context.store.connection(), owner, *tipoId, search, Paging::offset(*pagina), Paging::pageSize);
+
+    Answer answer = Answer::success(actionList);
+    Paging::addTo(answer, *pagina, page.total);
+    for (const Contact& c : page.rows)
+        answer.add(element(c));
+    return answer;
+}
+
+Answer Rubrica::load(const Parameters& parameters, ActionContext& context)
+{
+    const qint64 owner = HandlerContext::userId(context);
+    const auto id = contactId(parameters.value(QStringLiteral("id")).trimmed());
+    const auto contact = id ? ContactStore::find(context.store.connection(), owner, *id) : std::nullopt;
+    if (!contact)
+        return refused(messages::contactNotFound);
+    return Answer::success(actionLoad).add(element(*contact));
+}
+
+Answer Rubrica::save(const Parameters& parameters, ActionContext& context)
+{
+    const qint64 owner = HandlerContext::userId(context);
+    const QString idText = parameters.value(QStringLiteral("id")).trimmed();
+    std::optional<qint64> id;
+    if (!idText.isEmpty()) {
+        id = contactId(idText);
+        if (!id)
+            return refused(messages::contactNotFound);
+    }
+    auto parsed = fromRequest(parameters);
+    if (const QString* message = std::get_if<QString>(&parsed))
+        return refused(*message);
+    Contact contact = std::get<Contact>(std::move(parsed));
+    if (const auto message = problem(contact))
+        return refused(*message);
+
+    const qint64 now = HandlerContext::now(context);
+    return context.store.transaction([&](const QSqlDatabase& tx) {
+        if (id) {
+            contact.id = *id;
+            if (!ContactStore::update(tx, owner, contact, now))
+                return refused(messages::contactNotFound);
+        } else {
+            contact.id = ContactStore::insert(tx, owner, contact, now);
+        }
+        // Answered as stored, so that the client sees what the service kept.
+        return Answer::success(actionSave).add(element(*ContactStore::find(tx, owner, contact.id)));
+    });
+}
+
+Answer Rubrica::remove(const Parameters& parameters, ActionContext& context)
+{
+    const qint64 owner = HandlerContext::userId(context);
+    const auto id = contactId(parameters.value(QStringLiteral("id")).trimmed());
+    if (!id)
+        return refused(messages::contactNotFound);
+    return context.store.transaction([&](const QSqlDatabase& tx) {
+        if (!ContactStore::remove(tx, owner, *id))
+            return refused(messages::contactNotFound);
+        return Answer::success(actionDelete);
+    });
+}
+
+} // namespace quillora::service

@@ -1,0 +1,84 @@
+#include "SessioneUtente.h"
+
+#include "Clock.h"
+#include "ServiceEnvironment.h"
+#include "Utente.h"
+#include "accounts/AccountStore.h"
+#include "accounts/SessionStore.h"
+#include "accounts/SignInThrottle.h"
+#include "http/DecimalText.h"
+
+namespace quillora::service {
+
+namespace {
+
+QString flag(bool value)
+{
+    return value ? QStringLiteral("true") : QStringLiteral("false");
+}
+
+} // namespace
+
+Answer SessioneUtente::open(const QSqlDatabase& db, const ServiceEnvironment& env, const Account& account,
+    const QString& device, const QString& appType)
+{
+    const qint64 now = env.clock.now();
+    SignInThrottle::reset(db, AccountStore::key(account.userName));
+    SessionStore::purgeExpired(db, env.accounts, now);
+    const SessionStore::Issued issued = SessionStore::create(db, account.idUtente, device, appType, now);
+    return answer(Utente::actionLogin, account, AccountStore::paymentMethods(db, account.idUtente), issued.token,
+        issued.jsessionid);
+}
+
+Answer SessioneUtente::answer(const QString& code, const Account& account, const std::vector<PaymentMethod>& methods,
+    const QString& token, const QString& jsessionid)
+{
+    Answer answer = Answer::success(code);
+    answer.add(Element(QStringLiteral("token"), token));
+    answer.add(Element(QStringLiteral("jsessionid"), jsessionid));
+    answer.add(profilo(account));
+    for (const PaymentMethod& m : methods)
+        answer.add(modalitaPagamento(m));
+    return answer;
+}
+
+Element SessioneUtente::profilo(const Account& a)
+{
+    return Element(QStringLiteral("profilo"))
+        .add(QStringLiteral("id"), QString::number(a.idProfilo))
+        .add(QStringLiteral("idUtente"), QString::number(a.idUtente))
+        .add(QStringLiteral("idTipoProfilo"), a.idTipoProfilo)
+        .add(QStringLiteral("idTipoUtente"), a.idTipoUtente)
+        .add(QStringLiteral("desTipoProfilo"), a.desTipoProfilo)
+        .add(QStringLiteral("nome"), a.nome)
+        .add(QStringLiteral("cognome"), a.cognome)
+        .add(QStringLiteral("ragSociale"), a.ragSociale)
+        .add(QStringLiteral("idProfessione"), a.idProfessione)
+        .add(QStringLiteral("ivaID"), a.ivaID)
+        .add(QStringLiteral("cassaPercentuale"), DecimalText::percent(a.cassaPercentuale))
+        .add(QStringLiteral("inpsPercentuale"), DecimalText::percent(a.inpsPercentuale))
+        .add(QStringLiteral("raPercentuale"), DecimalText::percent(a.raPercentuale))
+        .add(QStringLiteral("rpPercentuale"), DecimalText::percent(a.rpPercentuale))
+        .add(QStringLiteral("idFoto"), a.idFoto)
+        .add(QStringLiteral("email"), a.profiloEmail)
+        .add(QStringLiteral("password"), QString())
+        .add(QStringLiteral("tagOwner"), a.tagOwner)
+        .add(QStringLiteral("pecUsa"), flag(a.pecUsa))
+        .add(QStringLiteral("pecEmail"), a.pecEmail)
+        .add(QStringLiteral("payPalUsa"), flag(a.payPalUsa))
+        .add(QStringLiteral("payPalAccount"), a.payPalAccount)
+        .add(QStringLiteral("idPeriodicitaIva"), a.idPeriodicitaIva)
+        .add(QStringLiteral("user"), a.userName);
+}
+
+Element SessioneUtente::modalitaPagamento(const PaymentMethod& m)
+{
+    return Element(QStringLiteral("modalitaPagamento"))
+        .add(QStringLiteral("data"), QString::number(m.id))
+        .add(QStringLiteral("label"), m.label)
+        .add(QStringLiteral("testo"), m.testo)
+        .add(QStringLiteral("isDefault"), flag(m.isDefault))
+        .add(QStringLiteral("owner"), QString::number(m.ownerProfilo));
+}
+
+} // namespace quillora::service

@@ -1,0 +1,152 @@
+#include "Utente.h"
+
+#include "Clock.h"
+#include "Logging.h"
+#include "Registrazione.h"
+#include "ServiceEnvironment.h"
+#include "SessioneUtente.h"
+#include "UtenteMessages.h"
+#include "accounts/AccountStore.h"
+#include "accounts/PasswordHasher.h"
+#include "accounts/PasswordResetStore.h"
+#include "accounts/SignInThrottle.h"
+#include "http/Endpoints.h"
+#include "http/ErrorAnswers.h"
+#include "http/Messages.h"
+#include "mail/MailAddress.h"
+#include "mail/MailQueue.h"
+#include "store/Store.h"
+#include "web/PasswordResetPage.h"
+
+#include <algorithm>
+#include <chrono>
+
+namespace quillora::service {
+
+namespace {
+
+constexpr qsizetype maxUserName = 254;
+constexpr qsizetype maxPassword = 1024;
+
+Answer refused(const QString& message)
+{
+    return Answer::failure(messages::codeRefused, message);
+}
+
+Answer lockedOut(qint64 lockedUntil, qint64 now)
+{
+    const qint64 minutes = std::max<qint64>(1, (lockedUntil - now + 59999) / 60000);
+    return refused(minutes == 1 ? messages::tooManyFailuresOneMinute : messages::tooManyFailures.arg(minutes));
+}
+
+MailMessage reminderMail(const Account& account, const QString& link, const AccountSettings& settings)
+{
+    const auto minutes = std::chrono::duration_cast<std::chrono::minutes>(settings.resetLinkLifetime).count();
+    const QString greeting
+        = account.nome.isEmpty() ? QStringLiteral("Ciao,") : QStringLiteral("Ciao %1,").arg(account.nome);
+    QString body = greeting + QStringLiteral("\n\nhai chiesto di recuperare le credenziali di accesso a Quillora.\n\n");
+    body += QStringLiteral("Nome utente: %1\n\n").arg(account.userName);
+    body += QStringLiteral("Per scegliere una nuova password apri questo link entro %1 minuti:\n%2\n\n")
+                .arg(minutes)
+                .arg(link);
+    body += QStringLiteral(
+        "Il link funziona una sola volta. Se non hai chiesto tu il recupero delle credenziali, ignora "
+        "questa mail: la tua password resta quella di prima.\n\nQuillora\n");
+    return { account.email, QStringLiteral("Quillora: il tuo nome utente e una nuova password"), body };
+}
+
+} // namespace
+
+void Utente::registerActions(ActionRegistry& registry)
+{
+    registry.add({ endpoints::utente, actionLogin, QStringLiteral("ACTION_UT_LOGIN"), SessionPolicy::None, &login });
+    registry.add({ endpoints::utente, actionLoad, QStringLiteral("ACTION_UT_LOAD"), SessionPolicy::Required, &load });
+    registry.add({ endpoints::utente, actionRegister, QStringLiteral("ACTION_UT_REG"), SessionPolicy::None,
+        &Registrazione::handle });
+    registry.add(
+        { endpoints::utente, actionReminder, QStringLiteral("ACTION_UT_PWLOST"), SessionPolicy::None, &reminder });
+}
+
+Answer Utente::login(const Parameters& parameters, ActionContext& context)
+{
+    const ServiceEnvironment& env = context.env();
+    const AccountSettings& settings = env.accounts;
+    const QString user = parameters.value(QStringLiteral("user")).trimmed();
+    const QString password = parameters.value(QStringLiteral("password"));
+    // No account has such a name: nothing to count or check.
+    if (user.isEmpty() || user.size() > maxUserName)
+        return refused(messages::wrongCredentials);
+    const QString key = AccountStore::key(user);
+
+    const QSqlDatabase db = context.store.connection();
+    const SignInThrottle::State before = SignInThrottle::state(db, key, settings, env.clock.now());
+    if (SignInThrottle::locked(before, env.clock.now()))
+        return lockedOut(before.lockedUntil, env.clock.now());
+    const auto wait = SignInThrottle::delay(before.failures, settings);
+    if (wait.count() > 0)
+        env.clock.sleep(wait);
+
+    const std::optional<Account> account = AccountStore::byUserName(db, user);
+    // An unknown name costs a check against a dummy hash, so timing does not tell it apart.
+    const PasswordHasher::Verdict verdict = password.size() > maxPassword
+        ? PasswordHasher::verify(QString(), password.left(maxPassword))
+        : PasswordHasher::verify(account ? account->passwordHash : QString(), password);
+    const bool match = account && verdict != PasswordHasher::Verdict::NoMatch;
+    const QString rehashed
+        = match && verdict == PasswordHasher::Verdict::MatchNeedsRehash ? PasswordHasher::hash(password) : QString();
+
+    return context.store.transaction([&](const QSqlDatabase& tx) {
+        const qint64 now = env.clock.now();
+        // Checked again: a lock reached while this attempt was being checked wins over it.
+        const SignInThrottle::State current = SignInThrottle::state(tx, key, settings, now);
+        if (SignInThrottle::locked(current, now))
+            return lockedOut(current.lockedUntil, now);
+        if (!match) {
+            const SignInThrottle::State after = SignInThrottle::recordFailure(tx, key, settings, now);
+            if (SignInThrottle::locked(after, now)) {
+                qCInfo(lcAccounts, "a user name was locked after %d failed sign-ins", after.failures);
+                return lockedOut(after.lockedUntil, now);
+            }
+            return refused(messages::wrongCredentials);
+        }
+        if (!rehashed.isEmpty())
+            AccountStore::setPasswordHash(tx, account->idUtente, rehashed, now);
+        return SessioneUtente::open(
+            tx, env, *account, parameters.value(QStringLiteral("device")), parameters.value(QStringLiteral("appType")));
+    });
+}
+
+Answer Utente::load(const Parameters&, ActionContext& context)
+{
+    const QSqlDatabase db = context.store.connection();
+    const std::optional<Account> account = AccountStore::byId(db, context.session->userId);
+    if (!account)
+        return errors::sessionRequired();
+    return SessioneUtente::answer(actionLoad, *account, AccountStore::paymentMethods(db, account->idUtente),
+        context.session->token, context.session->jsessionid);
+}
+
+Answer Utente::reminder(const Parameters& parameters, ActionContext& context)
+{
+    const ServiceEnvironment& env = context.env();
+    const QString email = parameters.value(QStringLiteral("email")).trimmed();
+    if (!MailAddress::isPlausible(email))
+        return refused(messages::emailInvalid);
+
+    const std::vector<Account> accounts = AccountStore::byEmail(context.store.connection(), email);
+    if (!accounts.empty()) {
+        std::vector<MailMessage> mails;
+        context.store.transaction([&](const QSqlDatabase& tx) {
+            for (const Account& a : accounts) {
+                const QString token = PasswordResetStore::issue(tx, a.idUtente, env.accounts, env.clock.now());
+                mails.push_back(reminderMail(a, PasswordResetPage::link(env.publicUrl, token), env.accounts));
+            }
+        });
+        // Posted only once the links are stored; delivery happens in the background.
+        for (MailMessage& m : mails)
+            env.mail.post(std::move(m));
+    }
+    return Answer::success(actionReminder, messages::reminderSent);
+}
+
+} // namespace quillora::service

@@ -1,0 +1,140 @@
+#include "ContactStore.h"
+
+#include "ContactFields.h"
+#include "store/SearchText.h"
+#include "store/Sql.h"
+#include "store/StoreError.h"
+
+#include <QSqlQuery>
+#include <QStringList>
+#include <QVariantList>
+
+namespace quillora::service {
+
+namespace {
+
+// The form's columns, in the order of ContactFields; program constants, never input.
+QStringList formColumns()
+{
+    QStringList columns;
+    for (const ContactField& f : ContactFields::all())
+        columns.append(QString::fromLatin1(f.name));
+    return columns;
+}
+
+const QString& selectColumns()
+{
+    static const QString columns = QStringLiteral("SELECT id, tipoId, idGruppo, ")
+        + formColumns().join(QStringLiteral(", ")) + QStringLiteral(" FROM contatti ");
+    return columns;
+}
+
+Contact read(const QSqlQuery& q)
+{
+    Contact c;
+    int i = 0;
+    c.id = q.value(i++).toLongLong();
+    c.tipoId = q.value(i++).toInt();
+    c.idGruppo = q.value(i++).toLongLong();
+    for (const ContactField& f : ContactFields::all())
+        c.*f.member = q.value(i++).toString();
+    return c;
+}
+
+// The form's values, then the two search keys.
+QVariantList values(const Contact& c)
+{
+    QVariantList v;
+    for (const ContactField& f : ContactFields::all())
+        v.append(sql::text(c.*f.member));
+    v.append(sql::text(SearchText::key(c.ragSociale)));
+    v.append(sql::text(SearchText::key(c.email)));
+    return v;
+}
+
+} // namespace
+
+ContactStore::Page ContactStore::search(
+    const QSqlDatabase& db, qint64 idUtente, int tipoId, const Search& search, qint64 offset, int limit)
+{
+    QString where = QStringLiteral("WHERE idUtente = ? AND tipoId = ?");
+    QVariantList bound { idUtente, tipoId };
+    QStringList matches;
+    if (!search.ragSociale.isEmpty()) {
+        matches.append(QStringLiteral("ragSocialeChiave LIKE ?") + SearchText::likeEscape);
+        bound.append(SearchText::likeContaining(search.ragSociale));
+    }
+    if (!search.email.isEmpty()) {
+        matches.append(QStringLiteral("emailChiave LIKE ?") + SearchText::likeEscape);
+        bound.append(SearchText::likeContaining(search.email));
+    }
+    if (!matches.isEmpty())
+        where += QStringLiteral(" AND (") + matches.join(QStringLiteral(" OR ")) + u')';
+
+    Page page;
+    QSqlQuery count = sql::exec(db, QStringLiteral("SELECT COUNT(*) FROM contatti ") + where, bound);
+    page.total = count.next() ? count.value(0).toLongLong() : 0;
+    if (page.total <= offset)
+        return page;
+    QVariantList pageBound = bound;
+    pageBound << limit << offset;
+    QSqlQuery q = sql::exec(
+        db, selectColumns() + where + QStringLiteral(" ORDER BY ragSocialeChiave, id LIMIT ? OFFSET ?"), pageBound);
+    while (q.next())
+        page.rows.push_back(read(q));
+    return page;
+}
+
+std::optional<Contact> ContactStore::find(const QSqlDatabase& db, qint64 idUtente, qint64 id)
+{
+    QSqlQuery q = sql::exec(db, selectColumns() + QStringLiteral("WHERE id = ? AND idUtente = ?"), { id, idUtente });
+    if (!q.next())
+        return std::nullopt;
+    return read(q);
+}
+
+qint64 ContactStore::insert(const QSqlDatabase& db, qint64 idUtente, const Contact& contact, qint64 now)
+{
+    static const QString statement = [] {
+        const QStringList columns = formColumns();
+        QStringList marks;
+        for (qsizetype i = 0; i < columns.size() + 7; ++i)
+            marks.append(QStringLiteral("?"));
+        return QStringLiteral("INSERT INTO contatti (idUtente, tipoId, idGruppo, ") + columns.join(QStringLiteral(", "))
+            + QStringLiteral(", ragSocialeChiave, emailChiave, creatoIl, aggiornatoIl) VALUES (")
+            + marks.join(QStringLiteral(", ")) + QStringLiteral(") RETURNING id");
+    }();
+    QVariantList bound { idUtente, contact.tipoId, contact.idGruppo };
+    bound += values(contact);
+    bound << now << now;
+    QSqlQuery q = sql::exec(db, statement, bound);
+    if (!q.next())
+        throw StoreError("INSERT INTO contatti ... RETURNING id gave no row");
+    return q.value(0).toLongLong();
+}
+
+bool ContactStore::update(const QSqlDatabase& db, qint64 idUtente, const Contact& contact, qint64 now)
+{
+    static const QString statement = [] {
+        QStringList sets { QStringLiteral("tipoId = ?"), QStringLiteral("idGruppo = ?") };
+        for (const QString& column : formColumns())
+            sets.append(column + QStringLiteral(" = ?"));
+        sets << QStringLiteral("ragSocialeChiave = ?") << QStringLiteral("emailChiave = ?")
+             << QStringLiteral("aggiornatoIl = ?");
+        return QStringLiteral("UPDATE contatti SET ") + sets.join(QStringLiteral(", "))
+            + QStringLiteral(" WHERE id = ? AND idUtente = ?");
+    }();
+    QVariantList bound { contact.tipoId, contact.idGruppo };
+    bound += values(contact);
+    bound << now << contact.id << idUtente;
+    return sql::exec(db, statement, bound).numRowsAffected() == 1;
+}
+
+bool ContactStore::remove(const QSqlDatabase& db, qint64 idUtente, qint64 id)
+{
+    return sql::exec(db, QStringLiteral("DELETE FROM contatti WHERE id = ? AND idUtente = ?"), { id, idUtente })
+               .numRowsAffected()
+        == 1;
+}
+
+} // namespace quillora::service

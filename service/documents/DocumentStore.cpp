@@ -1,0 +1,276 @@
+#include "DocumentStore.h"
+
+#include "DocumentType.h"
+#include "store/SearchText.h"
+#include "store/Sql.h"
+#include "store/StoreError.h"
+
+#include <QSqlQuery>
+#include <QStringList>
+#include <QVariantList>
+
+#include <stdexcept>
+
+namespace quillora::service {
+
+namespace {
+
+const QStringList documentColumns { QStringLiteral("idUtente"), QStringLiteral("tipoDocumento"), QStringLiteral("anno"),
+    QStringLiteral("progressivo"), QStringLiteral("numero"), QStringLiteral("numeroChiave"), QStringLiteral("data"),
+    QStringLiteral("mittenteDataScadenza"), QStringLiteral("destinatarioDataProtocollo"), QStringLiteral("oggetto"),
+    QStringLiteral("oggettoChiave"), QStringLiteral("idRubrica"), QStringLiteral("ragSociale"),
+    QStringLiteral("ragSocialeChiave"), QStringLiteral("riferimento"), QStringLiteral("indirizzo"),
+    QStringLiteral("cap"), QStringLiteral("citta"), QStringLiteral("paese"), QStringLiteral("piva"),
+    QStringLiteral("codFiscale"), QStringLiteral("email"), QStringLiteral("mittenteLiquidato"),
+    QStringLiteral("destinatarioLiquidato"), QStringLiteral("nota"), QStringLiteral("idPagamento"),
+    QStringLiteral("cassaPercentuale"), QStringLiteral("inpsPercentuale"), QStringLiteral("raPercentuale"),
+    QStringLiteral("rpPercentuale"), QStringLiteral("competenzeTotale"), QStringLiteral("cassaPrevidenziale"),
+    QStringLiteral("inpsPrevidenziale"), QStringLiteral("imponibile"), QStringLiteral("importoIva"),
+    QStringLiteral("ritAcconto"), QStringLiteral("ritPrevidenziale"), QStringLiteral("totale"),
+    QStringLiteral("nettoAPagare"), QStringLiteral("idPdf"), QStringLiteral("creatoIl"),
+    QStringLiteral("aggiornatoIl") };
+
+const QStringList lineColumns { QStringLiteral("idDocumento"), QStringLiteral("posizione"), QStringLiteral("nota"),
+    QStringLiteral("quantita"), QStringLiteral("importoUnitario"), QStringLiteral("sconto"), QStringLiteral("idIva"),
+    QStringLiteral("tipoImporto"), QStringLiteral("importo"), QStringLiteral("idListino"),
+    QStringLiteral("desListino") };
+
+QString insertStatement(const QString& table, const QStringList& columns)
+{
+    QStringList marks;
+    for (qsizetype i = 0; i < columns.size(); ++i)
+        marks.append(QStringLiteral("?"));
+    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) RETURNING id")
+        .arg(table, columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+}
+
+QVariant nullableDate(const QDate& date)
+{
+    return date.isValid() ? QVariant(date.toString(Qt::ISODate)) : QVariant(QMetaType::fromType<QString>());
+}
+
+QVariant nullableId(const std::optional<qint64>& id)
+{
+    return id ? QVariant(*id) : QVariant(QMetaType::fromType<qint64>());
+}
+
+std::optional<qint64> readId(const QVariant& value)
+{
+    return value.isNull() ? std::nullopt : std::optional<qint64>(value.toLongLong());
+}
+
+QDate readDate(const QVariant& value)
+{
+    return value.isNull() ? QDate() : QDate::fromString(value.toString(), Qt::ISODate);
+}
+
+// Whether the row `id` of the statement's table belongs to the user; `statement` is a constant.
+bool ownedBy(const QSqlDatabase& db, const QString& statement, qint64 id, qint64 idUtente)
+{
+    return sql::exec(db, statement, { id, idUtente }).next();
+}
+
+qint64 insertReturningId(const QSqlDatabase& db, const QString& statement, const QVariantList& values)
+{
+    QSqlQuery q = sql::exec(db, statement, values);
+    if (!q.next())
+        throw StoreError("INSERT ... RETURNING id gave no row");
+    return q.value(0).toLongLong();
+}
+
+} // namespace
+
+qint64 DocumentStore::insert(const QSqlDatabase& db, qint64 idUtente, const Document& d, qint64 now)
+{
+    if (!d.data.isValid())
+        throw std::invalid_argument("DocumentStore: a document needs a date");
+    if (d.idRubrica
+        && !ownedBy(db, QStringLiteral("SELECT 1 FROM contatti WHERE id = ? AND idUtente = ?"), *d.idRubrica, idUtente))
+        throw std::invalid_argument("DocumentStore: the counterparty is not the user's contact");
+    if (d.idPagamento
+        && !ownedBy(db, QStringLiteral("SELECT 1 FROM modalita_pagamento WHERE id = ? AND id_utente = ?"),
+            *d.idPagamento, idUtente))
+        throw std::invalid_argument("DocumentStore: the payment method is not the user's");
+    for (const DocumentLine& line : d.righe) {
+        if (line.tipoImporto != DocumentLine::imponibile && line.tipoImporto != DocumentLine::nonImponibile)
+            throw std::invalid_argument("DocumentStore: a line's tipoImporto is neither imponibile nor nonImponibile");
+    }
+
+    static const QString insertDocument = insertStatement(QStringLiteral("documenti"), documentColumns);
+    static const QString insertLine = insertStatement(QStringLiteral("righe"), lineColumns);
+    const Counterparty& c = d.controparte;
+    const DocumentTotals& t = d.totali;
+    const qint64 id = insertReturningId(db, insertDocument,
+        { idUtente, d.tipoDocumento, d.anno(), d.progressivo, sql::text(d.numero), sql::text(SearchText::key(d.numero)),
+            d.data.toString(Qt::ISODate), nullableDate(d.mittenteDataScadenza),
+            nullableDate(d.destinatarioDataProtocollo), sql::text(d.oggetto), sql::text(SearchText::key(d.oggetto)),
+            nullableId(d.idRubrica), sql::text(c.ragSociale), sql::text(SearchText::key(c.ragSociale)),
+            sql::text(c.riferimento), sql::text(c.indirizzo), sql::text(c.cap), sql::text(c.citta), sql::text(c.paese),
+            sql::text(c.piva), sql::text(c.codFiscale), sql::text(c.email), d.mittenteLiquidato ? 1 : 0,
+            d.destinatarioLiquidato ? 1 : 0, sql::text(d.nota), nullableId(d.idPagamento), d.cassaPercentuale,
+            d.inpsPercentuale, d.raPercentuale, d.rpPercentuale, t.competenzeTotale, t.cassaPrevidenziale,
+            t.inpsPrevidenziale, t.imponibile, t.importoIva, t.ritAcconto, t.ritPrevidenziale, t.totale, t.nettoAPagare,
+            nullableId(d.idPdf), now, now });
+    int posizione = 0;
+    for (const DocumentLine& line : d.righe) {
+        std::ignore = insertReturningId(db, insertLine,
+            { id, ++posizione, sql::text(line.nota), sql::text(line.quantita), sql::text(line.importoUnitario),
+                sql::text(line.sconto), line.idIva, line.tipoImporto, line.importo, nullableId(line.idListino),
+                sql::text(line.desListino) });
+    }
+    return id;
+}
+
+std::optional<Document> DocumentStore::find(const QSqlDatabase& db, qint64 idUtente, qint64 id)
+{
+    QSqlQuery q = sql::exec(db,
+        QStringLiteral("SELECT id, tipoDocumento, progressivo, numero, data, mittenteDataScadenza,"
+                       " destinatarioDataProtocollo, oggetto, idRubrica, ragSociale, riferimento, indirizzo, cap,"
+                       " citta, paese, piva, codFiscale, email, mittenteLiquidato, destinatarioLiquidato, nota,"
+                       " idPagamento, cassaPercentuale, inpsPercentuale, raPercentuale, rpPercentuale,"
+                       " competenzeTotale, cassaPrevidenziale, inpsPrevidenziale, imponibile, importoIva,"
+                       " ritAcconto, ritPrevidenziale, totale, nettoAPagare, idPdf"
+                       " FROM documenti WHERE id = ? AND idUtente = ?"),
+        { id, idUtente });
+    if (!q.next())
+        return std::nullopt;
+    Document d;
+    int i = 0;
+    d.id = q.value(i++).toLongLong();
+    d.tipoDocumento = q.value(i++).toInt();
+    d.progressivo = q.value(i++).toInt();
+    d.numero = q.value(i++).toString();
+    d.data = readDate(q.value(i++));
+    d.mittenteDataScadenza = readDate(q.value(i++));
+    d.destinatarioDataProtocollo = readDate(q.value(i++));
+    d.oggetto = q.value(i++).toString();
+    d.idRubrica = readId(q.value(i++));
+    Counterparty& c = d.controparte;
+    for (QString* field :
+        { &c.ragSociale, &c.riferimento, &c.indirizzo, &c.cap, &c.citta, &c.paese, &c.piva, &c.codFiscale, &c.email })
+        *field = q.value(i++).toString();
+    d.mittenteLiquidato = q.value(i++).toInt() != 0;
+    d.destinatarioLiquidato = q.value(i++).toInt() != 0;
+    d.nota = q.value(i++).toString();
+    d.idPagamento = readId(q.value(i++));
+    for (int* percent : { &d.cassaPercentuale, &d.inpsPercentuale, &d.raPercentuale, &d.rpPercentuale })
+        *percent = q.value(i++).toInt();
+    DocumentTotals& t = d.totali;
+    for (qint64* amount : { &t.competenzeTotale, &t.cassaPrevidenziale, &t.inpsPrevidenziale, &t.imponibile,
+             &t.importoIva, &t.ritAcconto, &t.ritPrevidenziale, &t.totale, &t.nettoAPagare })
+        *amount = q.value(i++).toLongLong();
+    d.idPdf = readId(q.value(i++));
+
+    QSqlQuery lines = sql::exec(db,
+        QStringLiteral("SELECT id, nota, quantita, importoUnitario, sconto, idIva, tipoImporto, importo, idListino,"
+                       " desListino FROM righe WHERE idDocumento = ? ORDER BY posizione"),
+        { d.id });
+    while (lines.next()) {
+        DocumentLine l;
+        int j = 0;
+        l.id = lines.value(j++).toLongLong();
+        l.nota = lines.value(j++).toString();
+        l.quantita = lines.value(j++).toString();
+        l.importoUnitario = lines.value(j++).toString();
+        l.sconto = lines.value(j++).toString();
+        l.idIva = lines.value(j++).toInt();
+        l.tipoImporto = lines.value(j++).toString();
+        l.importo = lines.value(j++).toLongLong();
+        l.idListino = readId(lines.value(j++));
+        l.desListino = lines.value(j++).toString();
+        d.righe.push_back(std::move(l));
+    }
+    return d;
+}
+
+DocumentStore::Page DocumentStore::list(const QSqlDatabase& db, qint64 idUtente, int tipoDocumento, int anno,
+    const Search& search, qint64 offset, int limit)
+{
+    static const QString ofTheYear = QStringLiteral("WHERE idUtente = ? AND tipoDocumento = ? AND anno = ?");
+    // Unsearched, the number of rows is the one the database keeps (migration 3's triggers).
+    static const QString keptCount = QStringLiteral("SELECT quanti FROM conteggi_documenti ") + ofTheYear;
+    // One statement gives the page and, on each row, the number of all rows; only a page without
+    // rows needs the count on its own. progressivo is unique within one user's kind and year, so
+    // the order is total.
+    const auto pageStatement = [](const QString& count, const QString& where) {
+        return QStringLiteral("SELECT (") + count
+            + QStringLiteral("), id, tipoDocumento, numero, data, ragSociale, oggetto, totale, mittenteLiquidato,"
+                             " destinatarioLiquidato FROM documenti ")
+            + where + QStringLiteral(" ORDER BY data DESC, progressivo DESC LIMIT ? OFFSET ?");
+    };
+    static const QString unsearchedPage = pageStatement(keptCount, ofTheYear);
+
+    QVariantList bound { idUtente, tipoDocumento, anno };
+    QStringList matches;
+    const struct {
+        const QString& text;
+        const char* column;
+    } searched[] = { { search.oggetto, "oggettoChiave" }, { search.controparte, "ragSocialeChiave" },
+        { search.numero, "numeroChiave" } };
+    for (const auto& s : searched) {
+        if (s.text.isEmpty())
+            continue;
+        matches.append(QString::fromLatin1(s.column) + QStringLiteral(" LIKE ?") + SearchText::likeEscape);
+        bound.append(SearchText::likeContaining(s.text));
+    }
+    const QString where = matches.isEmpty()
+        ? ofTheYear
+        : ofTheYear + QStringLiteral(" AND (") + matches.join(QStringLiteral(" OR ")) + u')';
+    const QString countQuery
+        = matches.isEmpty() ? keptCount : QStringLiteral("SELECT COUNT(*) FROM documenti ") + where;
+
+    QVariantList pageBound = bound;
+    pageBound += bound;
+    pageBound << limit << offset;
+    QSqlQuery q = sql::exec(db, matches.isEmpty() ? unsearchedPage : pageStatement(countQuery, where), pageBound);
+    Page page;
+    page.rows.reserve(size_t(limit));
+    while (q.next()) {
+        page.total = q.value(0).toLongLong();
+        DocumentSummary s;
+        s.id = q.value(1).toLongLong();
+        s.tipoDocumento = q.value(2).toInt();
+        s.numero = q.value(3).toString();
+        s.data = q.value(4).toString();
+        s.ragSociale = q.value(5).toString();
+        s.oggetto = q.value(6).toString();
+        s.totale = q.value(7).toLongLong();
+        s.mittenteLiquidato = q.value(8).toInt() != 0;
+        s.destinatarioLiquidato = q.value(9).toInt() != 0;
+        page.rows.push_back(std::move(s));
+    }
+    if (page.rows.empty()) {
+        QSqlQuery count = sql::exec(db, countQuery, bound);
+        page.total = count.next() ? count.value(0).toLongLong() : 0;
+    }
+    return page;
+}
+
+std::array<DocumentStore::MonthTotals, 12> DocumentStore::monthlyTotals(
+    const QSqlDatabase& db, qint64 idUtente, int anno)
+{
+    std::array<MonthTotals, 12> months {};
+    QSqlQuery q = sql::exec(db,
+        QStringLiteral("SELECT tipoDocumento,"
+                       " CAST(SUBSTR(COALESCE(destinatarioDataProtocollo, data), 6, 2) AS INTEGER),"
+                       " CAST(SUM(imponibile) AS BIGINT), CAST(SUM(importoIva) AS BIGINT)"
+                       " FROM documenti WHERE idUtente = ? AND anno = ? AND tipoDocumento IN (?, ?)"
+                       " GROUP BY 1, 2"),
+        { idUtente, anno, DocumentType::fattura, DocumentType::fatturaAcquisto });
+    while (q.next()) {
+        const int month = q.value(1).toInt();
+        if (month < 1 || month > 12)
+            continue;
+        MonthTotals& m = months[size_t(month - 1)];
+        if (q.value(0).toInt() == DocumentType::fattura) {
+            m.imponibile = q.value(2).toLongLong();
+            m.importoIva = q.value(3).toLongLong();
+        } else {
+            m.imponibilePassivo = q.value(2).toLongLong();
+            m.importoIvaPassivo = q.value(3).toLongLong();
+        }
+    }
+    return months;
+}
+
+} // namespace quillora::service

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "Document.h"
+#include "DocumentSummary.h"
+
+#include <QSqlDatabase>
+#include <QString>
+
+#include <array>
+#include <optional>
+#include <vector>
+
+namespace quillora::service {
+
+// The documents and their lines in the database of migration 3. Every function takes the
+// owner's idUtente and touches only that user's documents; each runs on the connection it is
+// given, inside the caller's transaction when there is one, and throws StoreError.
+class DocumentStore {
+public:
+    // Texts searched for, each "containing, case-insensitive"; an empty one is not searched. A
+    // document matches when any given text matches.
+    struct Search {
+        QString oggetto;
+        QString controparte; // the counterparty's name
+        QString numero;
+    };
+    struct Page {
+        std::vector<DocumentSummary> rows;
+        qint64 total = 0; // every match, on all pages
+    };
+    // One month's taxable amounts and VAT, in cents: sales invoices, and purchase invoices.
+    struct MonthTotals {
+        qint64 imponibile = 0;
+        qint64 importoIva = 0;
+        qint64 imponibilePassivo = 0;
+        qint64 importoIvaPassivo = 0;
+
+        friend bool operator==(const MonthTotals&, const MonthTotals&) = default;
+    };
+
+    // Stores the document with its lines and returns its id (document.id and the lines' ids are
+    // ignored). Throws std::invalid_argument when idRubrica or idPagamento is not the user's own.
+    [[nodiscard]] static qint64 insert(const QSqlDatabase& db, qint64 idUtente, const Document& document, qint64 now);
+    [[nodiscard]] static std::optional<Document> find(const QSqlDatabase& db, qint64 idUtente, qint64 id);
+    // The user's documents of one kind and accounting year, newest first (date, then number).
+    [[nodiscard]] static Page list(const QSqlDatabase& db, qint64 idUtente, int tipoDocumento, int anno,
+        const Search& search, qint64 offset, int limit);
+    // The accounting year's months, January first: sales invoices (not proforma, not quotes) and
+    // purchase invoices, by the month of their dataCompetenza().
+    [[nodiscard]] static std::array<MonthTotals, 12> monthlyTotals(const QSqlDatabase& db, qint64 idUtente, int anno);
+};
+
+} // namespace quillora::service

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "http/WebPage.h"
+
+#include <QString>
+
+namespace quillora::service {
+
+class Store;
+struct ServiceEnvironment;
+
+// The page a reminder's link opens: GET shows a form for the new password (twice), POST with the
+// link's token sets it. The token is checked on both, works once, and its use ends every session
+// and every other link of that user. Italian text; everything shown is escaped.
+class PasswordResetPage {
+public:
+    static inline const QString path = QStringLiteral("ReimpostaPassword");
+
+    PasswordResetPage(Store& store, const ServiceEnvironment& environment);
+
+    [[nodiscard]] WebPage::Response handle(bool post, const Parameters& parameters) const;
+    [[nodiscard]] WebPage page() const;
+
+    // The link that reminders mail: the public address, the path, "?t=" and the token.
+    [[nodiscard]] static QString link(const QString& publicUrl, const QString& token);
+
+private:
+    [[nodiscard]] WebPage::Response show(const QString& token) const;
+    [[nodiscard]] WebPage::Response change(const Parameters& parameters) const;
+
+    Store& m_store;
+    const ServiceEnvironment& m_env;
+};
+
+} // namespace quillora::service

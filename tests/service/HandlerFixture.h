@@ -1,0 +1,84 @@
+#pragma once
+
+// Shared by the address book, document and demo tests: a migrated SQLite store in a temporary
+// folder, users made through the accounts code, and handlers called without HTTP in the name of
+// one of those users, as the dispatcher calls them once the session is checked.
+
+#include "accounts/AccountStore.h"
+#include "http/ActionRegistry.h"
+#include "http/Answer.h"
+#include "http/Parameters.h"
+#include "store/Store.h"
+
+#include <QDateTime>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace quillora::service::test {
+
+class HandlerFixture {
+public:
+    HandlerFixture()
+    {
+        m_store = std::make_unique<Store>(DatabaseConfig::sqlite(m_dir.filePath(QStringLiteral("test.sqlite"))));
+        QString error;
+        m_open = m_store->open(&error);
+        if (!m_open)
+            qWarning("store did not open: %s", qPrintable(error));
+    }
+
+    [[nodiscard]] bool open() const { return m_open; }
+    [[nodiscard]] Store& store() const { return *m_store; }
+    [[nodiscard]] QSqlDatabase db() const { return m_store->connection(); }
+    [[nodiscard]] QString databaseFile() const { return m_dir.filePath(QStringLiteral("test.sqlite")); }
+
+    // A user made as registration makes one (without a password); returns its idUtente.
+    [[nodiscard]] qint64 addUser(const QString& userName) const
+    {
+        NewAccount account;
+        account.userName = userName;
+        account.email = userName + QStringLiteral("@example.com");
+        account.nome = QStringLiteral("Mario");
+        account.cognome = QStringLiteral("Rossi");
+        account.idProfessione = 1;
+        return m_store->transaction([&](const QSqlDatabase& tx) {
+            return AccountStore::create(tx, account, QDateTime::currentMSecsSinceEpoch());
+        });
+    }
+
+    // Runs `handler` for the user `idUtente`, with the parameters given as name/value pairs.
+    template <typename Handler>
+    [[nodiscard]] Answer call(Handler handler, qint64 idUtente, const Parameters& parameters) const
+    {
+        const Session session { QString(), QString::number(idUtente), idUtente, 1, QString() };
+        ActionContext context { *m_store, &session, nullptr };
+        return handler(parameters, context);
+    }
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<Store> m_store;
+    bool m_open = false;
+};
+
+// The texts of one child of every element of that name, in order.
+inline QStringList column(const Answer& answer, const QString& element, const QString& child)
+{
+    QStringList texts;
+    for (const Element* e : answer.elements(element))
+        texts.append(e->childText(child));
+    return texts;
+}
+
+// The text of the one payload element of that name (pagina, pagine), or of its child.
+inline QString single(const Answer& answer, const QString& element, const QString& child = {})
+{
+    const auto found = answer.elements(element);
+    if (found.size() != 1)
+        return QStringLiteral("<%1 x %2>").arg(element).arg(found.size());
+    return child.isEmpty() ? found.front()->text() : found.front()->childText(child);
+}
+
+} // namespace quillora::service::test

@@ -16,6 +16,12 @@ fi
 
 data_dir=${QUILLORA_DATA_DIR:-${XDG_DATA_HOME:-$HOME/.local/share}/quillora}
 mkdir -p "$data_dir"
+# A new database gets a demo account with five years of data; its password is made at creation
+# and shown once, here.
+if [[ ! -e "$data_dir/quillora.sqlite" ]]; then
+  echo "A new database: creating the demo account (note its password, it is shown only now)."
+  "$BUILD_DIR/service/quillora-service" --data-dir "$data_dir" --create-demo-account
+fi
 log=$(mktemp)
 # Port 0: the service picks a free loopback port and prints it, so a second copy never collides.
 "$BUILD_DIR/service/quillora-service" --host 127.0.0.1 --port "${QUILLORA_PORT:-0}" --data-dir "$data_dir" >"$log" 2>&1 &

@@ -1,5 +1,6 @@
 #include "Actions.h"
 
+#include "Conteggi.h"
 #include "Diagrammi.h"
 #include "Documenti.h"
 #include "Rubrica.h"
@@ -16,6 +17,7 @@ ActionRegistry buildActionRegistry()
     Rubrica::registerActions(registry);
     Documenti::registerActions(registry);
     Diagrammi::registerActions(registry);
+    Conteggi::registerActions(registry);
     return registry;
 }
 

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+namespace quillora::service {
+
+// One side of a printed document, as it stands on the page: the issuer (the billing profile on a
+// sales document, the supplier on a purchase invoice) or the recipient. Empty fields are left out.
+struct SoggettoStampa {
+    QString denominazione; // name or company name
+    QString indirizzo;
+    QString cap;
+    QString citta;
+    QString provincia; // the two-letter code, e.g. "MI"
+    QString partitaIva;
+    QString codiceFiscale;
+    QString email;
+    QString pec;
+    QString iban; // printed with the payment, for the issuer only
+};
+
+} // namespace quillora::service

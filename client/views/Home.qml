@@ -37,7 +37,10 @@ Item {
         // Every view the content stack can show, by name.
         readonly property var componenti: ({
                 "Empty": emptyComponent,
-                "Dashboard": dashboardComponent
+                "Dashboard": dashboardComponent,
+                "RubricaClientiLista": rubricaClientiListaComponent,
+                "RubricaFornitoriLista": rubricaFornitoriListaComponent,
+                "RubricaDettaglio": rubricaDettaglioComponent
             })
 
         function crea(nome, dati) {
@@ -63,6 +66,27 @@ Item {
         id: dashboardComponent
 
         Dashboard {
+        }
+    }
+
+    Component {
+        id: rubricaClientiListaComponent
+
+        RubricaClientiLista {
+        }
+    }
+
+    Component {
+        id: rubricaFornitoriListaComponent
+
+        RubricaFornitoriLista {
+        }
+    }
+
+    Component {
+        id: rubricaDettaglioComponent
+
+        RubricaDettaglio {
         }
     }
 

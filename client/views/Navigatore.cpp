@@ -1,5 +1,6 @@
 #include "Navigatore.h"
 
+#include <QJSValue>
 #include <QMetaMethod>
 #include <QSet>
 
@@ -102,6 +103,9 @@ QVariant Navigatore::popView()
     QVariant ritorno;
     if (uscente.istanza && haMetodo(uscente.istanza, "createReturnObject"))
         QMetaObject::invokeMethod(uscente.istanza, "createReturnObject", Q_RETURN_ARG(QVariant, ritorno));
+    // A QML view's function hands back a script value; the caller gets plain maps and lists.
+    if (ritorno.metaType() == QMetaType::fromType<QJSValue>())
+        ritorno = ritorno.value<QJSValue>().toVariant();
     scarta(uscente);
 
     Voce& sotto = m_voci.last();

@@ -1,0 +1,131 @@
+#include "RubricaLista.h"
+
+#include "Config.h"
+#include "Home.h"
+#include "Navigatore.h"
+#include "QuilloraSmartphone.h"
+#include "Richiesta.h"
+#include "Risposta.h"
+
+namespace {
+const QString kDettaglio = QStringLiteral("RubricaDettaglio");
+const QString kTipoId = QStringLiteral("tipoId");
+const QString kTipologiaDati = QStringLiteral("tipologiaDati");
+
+// Whether `vista` is the content stack's top view: the view itself, or the layout that holds it.
+bool inCima(const Navigatore* nav, const QObject* vista)
+{
+    const QObject* cima = nav ? nav->currentItem() : nullptr;
+    if (!cima)
+        return false;
+    if (cima->property("logica").value<QObject*>() == vista)
+        return true;
+    for (const QObject* o = vista; o; o = o->parent()) {
+        if (o == cima)
+            return true;
+    }
+    return false;
+}
+} // namespace
+
+RubricaLista::RubricaLista(QObject* parent)
+    : ListaPaginata(parent)
+{
+}
+
+RubricaLista::RubricaLista(QuilloraSmartphone* app, QObject* parent)
+    : ListaPaginata(app, parent)
+{
+}
+
+void RubricaLista::setDati(const QVariantMap& dati)
+{
+    if (dati == m_dati)
+        return;
+    m_dati = dati;
+    emit datiChanged();
+}
+
+bool RubricaLista::isSelectedEvent() const
+{
+    return m_dati.value(QStringLiteral("isSelectedEvent")).toBool();
+}
+
+void RubricaLista::init()
+{
+    // The search box's Enter reaches avviaRicerca through the layout, once: nothing to register here.
+    avviaRicerca();
+}
+
+void RubricaLista::listChangeHandler(int riga)
+{
+    const QVariantMap record = lista()->get(riga);
+    if (record.isEmpty() || !app())
+        return;
+    if (isSelectedEvent()) {
+        Navigatore* nav = app()->nav()->rightNav();
+        if (!inCima(nav, this))
+            return;
+        m_ritorno = record;
+        m_ritorno.insert(kTipologiaDati, tipologiaDati());
+        nav->popView();
+        return;
+    }
+    apriDettaglio(record);
+}
+
+void RubricaLista::nuovoContatto()
+{
+    apriDettaglio({ { kTipoId, idTipo() } });
+}
+
+void RubricaLista::apriDettaglio(const QVariantMap& record)
+{
+    if (!app())
+        return;
+    if (app()->nav()->rightNav()->push(kDettaglio, record, true))
+        setBusy(true);
+}
+
+QVariant RubricaLista::createReturnObject() const
+{
+    return m_ritorno;
+}
+
+QString RubricaLista::endpoint() const
+{
+    return app()->session()->RUBRICA_URL;
+}
+
+QString RubricaLista::action() const
+{
+    return Config::ACTION_CO_SHOW;
+}
+
+QString RubricaLista::rowElement() const
+{
+    return QStringLiteral("contatto");
+}
+
+QStringList RubricaLista::parametriRicerca() const
+{
+    return { QStringLiteral("ragSociale"), QStringLiteral("email") };
+}
+
+void RubricaLista::parametriAggiuntivi(Richiesta& xml) const
+{
+    xml.set(QStringLiteral("idTipo"), idTipo());
+}
+
+RubricaLista::Esito RubricaLista::classifica(const Risposta& risposta) const
+{
+    if (risposta.isErrore())
+        return Esito::Errore;
+    return risposta.returnCod() == Config::ACTION_CO_SHOW ? Esito::Pagina : Esito::Ignora;
+}
+
+void RubricaLista::erroreRisposta(const Risposta& risposta)
+{
+    Q_UNUSED(risposta);
+    mostraMsg000();
+}

@@ -40,7 +40,8 @@ Item {
                 "Dashboard": dashboardComponent,
                 "RubricaClientiLista": rubricaClientiListaComponent,
                 "RubricaFornitoriLista": rubricaFornitoriListaComponent,
-                "RubricaDettaglio": rubricaDettaglioComponent
+                "RubricaDettaglio": rubricaDettaglioComponent,
+                "ItemDetail": itemDetailComponent
             })
 
         function crea(nome, dati) {
@@ -59,6 +60,13 @@ Item {
         id: emptyComponent
 
         Empty {
+        }
+    }
+
+    Component {
+        id: itemDetailComponent
+
+        ItemDetail {
         }
     }
 

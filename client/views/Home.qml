@@ -38,6 +38,7 @@ Item {
         readonly property var componenti: ({
                 "Empty": emptyComponent,
                 "Dashboard": dashboardComponent,
+                "ListaDocumenti": listaDocumentiComponent,
                 "RubricaClientiLista": rubricaClientiListaComponent,
                 "RubricaFornitoriLista": rubricaFornitoriListaComponent,
                 "RubricaDettaglio": rubricaDettaglioComponent,
@@ -74,6 +75,13 @@ Item {
         id: dashboardComponent
 
         Dashboard {
+        }
+    }
+
+    Component {
+        id: listaDocumentiComponent
+
+        ListaDocumenti {
         }
     }
 

@@ -1,0 +1,66 @@
+import QtQuick
+import QtQuick.Controls
+import Quillora
+
+// The document list of one kind: the search box, the rows that the service delivers page by page,
+// and the add button. The logic, all of it, is in `logica`.
+Page {
+    id: vista
+
+    property QuilloraSmartphone app
+    property var dati: ({})
+    readonly property string titolo: logica.customTitle
+    readonly property alias logica: logica
+
+    // Each activation queries again, from page 1.
+    function init() {
+        logica.init();
+    }
+
+    objectName: "ListaDocumenti"
+
+    ListaDocumentiLogica {
+        id: logica
+
+        app: vista.app
+        tipoDoc: vista.dati && vista.dati.tipoDoc ? vista.dati.tipoDoc : ""
+    }
+
+    background: Rectangle {
+        color: "#F3F4F6"
+    }
+
+    ListaPaginataView {
+        id: elenco
+
+        objectName: "elenco"
+        anchors.fill: parent
+        elenco: logica
+        delegate: ListaItem {
+            required property int index
+            required record
+
+            cicloAttivo: logica.cicloAttivo
+            config: vista.app ? vista.app.session : null
+            selezionato: index === logica.selectedIndex
+            onClicked: logica.apriDocumento(index)
+        }
+    }
+
+    RoundButton {
+        id: aggiungi
+
+        objectName: "bAggiungi"
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.margins: 16
+        width: 56
+        height: 56
+        highlighted: true
+        text: "+"
+        font.pixelSize: 26
+        Accessible.name: logica.nomeNuovo
+        Accessible.onPressAction: clicked()
+        onClicked: logica.nuovoDocumento()
+    }
+}

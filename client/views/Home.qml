@@ -42,7 +42,9 @@ Item {
                 "RubricaClientiLista": rubricaClientiListaComponent,
                 "RubricaFornitoriLista": rubricaFornitoriListaComponent,
                 "RubricaDettaglio": rubricaDettaglioComponent,
-                "ItemDetail": itemDetailComponent
+                "ItemDetail": itemDetailComponent,
+                "DettaglioFattAttiva": dettaglioFattAttivaComponent,
+                "PreviewDocumento": previewDocumentoComponent
             })
 
         function crea(nome, dati) {
@@ -61,6 +63,20 @@ Item {
         id: emptyComponent
 
         Empty {
+        }
+    }
+
+    Component {
+        id: dettaglioFattAttivaComponent
+
+        DettaglioFattAttiva {
+        }
+    }
+
+    Component {
+        id: previewDocumentoComponent
+
+        PreviewDocumento {
         }
     }
 

@@ -1,0 +1,248 @@
+#include "Config.h"
+#include "FixtureServer.h"
+#include "Home.h"
+#include "MessageBoxLayer.h"
+#include "Navigatore.h"
+#include "PreviewDocumento.h"
+#include "QuilloraSmartphone.h"
+#include "Settings.h"
+#include "TokenMask.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QNetworkAccessManager>
+#include <QPointingDevice>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickStyle>
+#include <QQuickView>
+#include <QRegularExpression>
+#include <QTest>
+#include <QtQml/QQmlExtensionPlugin>
+
+#include <memory>
+
+Q_IMPORT_QML_PLUGIN(QuilloraPlugin)
+
+namespace {
+// A page picture as the service renders one: A4 at 144 dpi.
+QByteArray pagina()
+{
+    QImage immagine(1190, 1684, QImage::Format_RGB32);
+    immagine.fill(Qt::white);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    immagine.save(&buffer, "PNG");
+    return png;
+}
+} // namespace
+
+class TestPreviewDocumento : public QObject {
+    Q_OBJECT
+
+    QNetworkAccessManager rete;
+
+    // A signed-in application and the shell drawn in a window: the preview is built by name from
+    // the shell's registry and loads its picture from the peer, as in the app.
+    struct Banco {
+        FixtureServer peer;
+        std::unique_ptr<QuilloraSmartphone> app;
+        QNetworkAccessManager& rete;
+        QQuickView view;
+        Navigatore* nav = nullptr;
+
+        explicit Banco(QNetworkAccessManager& r)
+            : rete(r)
+        {
+            Settings s;
+            s.set(QStringLiteral("serviceUrl"), peer.baseUrl());
+            s.set(QStringLiteral("probeUrl"), peer.baseUrl());
+            app = std::make_unique<QuilloraSmartphone>(s, &rete);
+            peer.enqueue(FixtureServer::envelope(QStringLiteral("160")));
+            app->start();
+            if (!QTest::qWaitFor([&] { return app->state() == QLatin1String("login"); }, 10000))
+                return;
+            peer.enqueue(FixtureServer::envelope(QStringLiteral("UT62"), {},
+                QStringLiteral("<token>tok-7</token><profilo><id>7</id><idUtente>u7</idUtente>"
+                               "<ragSociale>Studio Neri</ragSociale></profilo>")));
+            app->accedi();
+            if (!QTest::qWaitFor([&] { return app->token() == QLatin1String("tok-7"); }, 10000))
+                return;
+            view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+            view.setInitialProperties({ { QStringLiteral("app"), QVariant::fromValue(app.get()) } });
+            view.setResizeMode(QQuickView::SizeRootObjectToView);
+            view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/Quillora/views/Home.qml")));
+            if (view.status() != QQuickView::Ready)
+                return;
+            view.resize(360, 640);
+            view.show();
+            if (!QTest::qWaitForWindowExposed(&view))
+                return;
+            nav = app->nav()->rightNav();
+        }
+
+        // Idle keep-alive connections would hold the peer's shutdown for their whole timeout.
+        ~Banco()
+        {
+            rete.clearConnectionCache();
+            view.engine()->networkAccessManager()->clearConnectionCache();
+        }
+        Banco(const Banco&) = delete;
+        Banco& operator=(const Banco&) = delete;
+
+        [[nodiscard]] bool pronto() const { return nav != nullptr; }
+
+        // The preview of the document's PDF 900, pushed as the editor pushes it; its page item.
+        QQuickItem* apri(const FixtureServer::Answer& immagine)
+        {
+            peer.enqueue(immagine);
+            const QString indirizzo
+                = app->session()->indirizzoFile(app->token(), app->idUtenteInLavorazione(), QStringLiteral("0"), "900");
+            if (!nav->push(QStringLiteral("PreviewDocumento"), { { QStringLiteral("baseUrl"), indirizzo } }))
+                return nullptr;
+            return qobject_cast<QQuickItem*>(nav->currentItem());
+        }
+        [[nodiscard]] static PreviewDocumento* logica(QQuickItem* vista)
+        {
+            return vista ? vista->property("logica").value<PreviewDocumento*>() : nullptr;
+        }
+        [[nodiscard]] bool richiesta() const
+        {
+            return QTest::qWaitFor(
+                [&] { return peer.received().constLast().path == QLatin1String("/GestioneAllegati.do"); }, 10000);
+        }
+    };
+
+private slots:
+    void initTestCase()
+    {
+        // The image's load warnings name the picture's address, token included.
+        TokenMask::install();
+        QQuickStyle::setStyle(QStringLiteral("Material"));
+    }
+
+    // The page, 1190 units wide between two margins of 40, is scaled down to the application's
+    // width less 40 when it is wider than that, in both directions.
+    void fitsTheWidth_data()
+    {
+        QTest::addColumn<int>("pixel");
+        QTest::addColumn<double>("dpi");
+        QTest::addColumn<double>("scala");
+        QTest::newRow("360 units") << 360 << 160.0 << 320.0 / 1270;
+        QTest::newRow("720 pixels at 320 dpi are 360 units") << 720 << 320.0 << 320.0 / 1270;
+        QTest::newRow("one unit short of the page") << 1309 << 160.0 << 1269.0 / 1270;
+        QTest::newRow("exactly the page and its margins") << 1310 << 160.0 << 1.0;
+        QTest::newRow("wider than the page") << 2000 << 160.0 << 1.0;
+        QTest::newRow("not on screen yet") << 0 << 160.0 << 1.0;
+    }
+    void fitsTheWidth()
+    {
+        QFETCH(int, pixel);
+        QFETCH(double, dpi);
+        QFETCH(double, scala);
+        Banco b(rete);
+        QVERIFY(b.pronto());
+        QTest::failOnWarning(QRegularExpression(QStringLiteral(".+")));
+        b.app->setDpi(dpi);
+        b.app->setLarghezzaFinestra(pixel);
+        QQuickItem* vista = b.apri({ 200, pagina(), 300 });
+        PreviewDocumento* logica = Banco::logica(vista);
+        QVERIFY(logica);
+        QCOMPARE(vista->property("titolo").toString(), QStringLiteral("Anteprima"));
+        auto* attesa = vista->findChild<QQuickItem*>(QStringLiteral("attesa"));
+        auto* scorrimento = vista->findChild<QQuickItem*>(QStringLiteral("scorrimento"));
+        auto* page = vista->findChild<QQuickItem*>(QStringLiteral("page"));
+        QVERIFY(attesa && scorrimento && page);
+        QCOMPARE(vista->state(), QStringLiteral("wait"));
+        QTRY_VERIFY(attesa->isVisible());
+        QVERIFY(!scorrimento->isVisible());
+
+        QVERIFY(b.richiesta());
+        QTRY_COMPARE(vista->state(), QStringLiteral("State1"));
+        QVERIFY(!attesa->isVisible());
+        QVERIFY(scorrimento->isVisible());
+        QCOMPARE(logica->myScaleX(), scala);
+        QCOMPARE(logica->myScaleY(), scala);
+        QCOMPARE(page->width(), 1270.0);
+        QCOMPARE(page->height(), 1684.0 + 80);
+        // What can be panned is the page as drawn.
+        QCOMPARE(scorrimento->property("contentWidth").toDouble(), 1270 * scala);
+        QCOMPARE(scorrimento->property("contentHeight").toDouble(), (1684 + 80) * scala);
+        QCOMPARE(b.app->messageBoxes()->count(), 0);
+    }
+
+    void zoomsWithTwoFingers()
+    {
+        Banco b(rete);
+        QVERIFY(b.pronto());
+        b.app->setLarghezzaFinestra(360);
+        QQuickItem* vista = b.apri({ 200, pagina(), 0 });
+        PreviewDocumento* logica = Banco::logica(vista);
+        QVERIFY(logica);
+        QTRY_COMPARE(vista->state(), QStringLiteral("State1"));
+        const double adattata = 320.0 / 1270;
+
+        // Two gestures of factor 2 make the fitted page four times as large; there is no bound.
+        logica->onZoom(2, 2);
+        logica->onZoom(2, 2);
+        QCOMPARE(logica->myScaleX(), 4 * adattata);
+        QCOMPARE(logica->myScaleY(), 4 * adattata);
+        // A step that reports no factor leaves the page as it is.
+        logica->onZoom(qQNaN(), 1);
+        logica->onZoom(0, 0);
+        QCOMPARE(logica->myScaleX(), 4 * adattata);
+
+        // A real pinch on the screen: the fingers move from 100 to 200 pixels apart.
+        logica->onZoom(0.25, 0.25);
+        QCOMPARE(logica->myScaleX(), adattata);
+        QPointingDevice* dito = QTest::createTouchDevice();
+        const QPoint centro(180, 300);
+        QTest::touchEvent(&b.view, dito).press(0, centro - QPoint(50, 0)).press(1, centro + QPoint(50, 0));
+        for (int passo = 1; passo <= 10; ++passo) {
+            const QPoint d(50 + 5 * passo, 0);
+            QTest::touchEvent(&b.view, dito).move(0, centro - d).move(1, centro + d);
+            QTest::qWait(10);
+        }
+        QTest::touchEvent(&b.view, dito).release(0, centro - QPoint(100, 0)).release(1, centro + QPoint(100, 0));
+        QTRY_VERIFY(logica->myScaleX() > 1.5 * adattata);
+        QVERIFY(logica->myScaleX() < 2.5 * adattata);
+        QCOMPARE(logica->myScaleY(), logica->myScaleX());
+    }
+
+    // A picture that cannot be loaded leaves the view waiting, with no message; back still closes it.
+    void failedPictureKeepsWaiting_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("corpo");
+        QTest::newRow("HTTP error") << 404 << QByteArray("not found");
+        QTest::newRow("not a picture") << 200 << FixtureServer::envelope(QStringLiteral("-1"));
+    }
+    void failedPictureKeepsWaiting()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, corpo);
+        Banco b(rete);
+        QVERIFY(b.pronto());
+        b.app->setLarghezzaFinestra(360);
+        QQuickItem* vista = b.apri({ status, corpo, 0 });
+        PreviewDocumento* logica = Banco::logica(vista);
+        QVERIFY(logica);
+        auto* image = vista->findChild<QQuickItem*>(QStringLiteral("image"));
+        QVERIFY(image);
+        QVERIFY(b.richiesta());
+        QTRY_COMPARE(image->property("status").toInt(), 3); // Image.Error
+        QTest::qWait(100);
+        QCOMPARE(vista->state(), QStringLiteral("wait"));
+        QVERIFY(vista->findChild<QQuickItem*>(QStringLiteral("attesa"))->isVisible());
+        QVERIFY(!vista->findChild<QQuickItem*>(QStringLiteral("scorrimento"))->isVisible());
+        QCOMPARE(logica->myScaleX(), 1.0);
+        QCOMPARE(b.app->messageBoxes()->count(), 0);
+        const int profondita = b.nav->depth();
+        b.nav->popView();
+        QCOMPARE(b.nav->depth(), profondita - 1);
+    }
+};
+
+QTEST_MAIN(TestPreviewDocumento)
+#include "tst_previewdocumento.moc"

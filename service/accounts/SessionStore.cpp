@@ -33,13 +33,15 @@ std::optional<SessionStore::Stored> SessionStore::find(const QSqlDatabase& db, c
 {
     if (!Secrets::looksLikeToken(token))
         return std::nullopt;
-    QSqlQuery q = sql::exec(db,
+    std::optional<Stored> found;
+    sql::query(db,
         QStringLiteral("SELECT id, id_utente, jsessionid, creata_il, ultimo_uso_il FROM sessione WHERE token_hash = ?"),
-        { Secrets::tokenHash(token) });
-    if (!q.next())
-        return std::nullopt;
-    return Stored { q.value(0).toLongLong(), q.value(1).toLongLong(), q.value(2).toString(), q.value(3).toLongLong(),
-        q.value(4).toLongLong() };
+        { Secrets::tokenHash(token) }, [&](QSqlQuery& q) {
+            if (q.next())
+                found = Stored { q.value(0).toLongLong(), q.value(1).toLongLong(), q.value(2).toString(),
+                    q.value(3).toLongLong(), q.value(4).toLongLong() };
+        });
+    return found;
 }
 
 bool SessionStore::expired(const Stored& session, const AccountSettings& settings, qint64 now)

@@ -1,8 +1,10 @@
 #include "Actions.h"
 
+#include "Allegati.h"
 #include "Conteggi.h"
 #include "Diagrammi.h"
 #include "Documenti.h"
+#include "DocumentiSalvataggio.h"
 #include "Rubrica.h"
 #include "Tipologica.h"
 #include "Utente.h"
@@ -18,6 +20,8 @@ ActionRegistry buildActionRegistry()
     Documenti::registerActions(registry);
     Diagrammi::registerActions(registry);
     Conteggi::registerActions(registry);
+    DocumentiSalvataggio::registerActions(registry);
+    Allegati::registerActions(registry);
     return registry;
 }
 

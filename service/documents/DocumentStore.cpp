@@ -80,7 +80,10 @@ qint64 insertReturningId(const QSqlDatabase& db, const QString& statement, const
 
 } // namespace
 
-qint64 DocumentStore::insert(const QSqlDatabase& db, qint64 idUtente, const Document& d, qint64 now)
+namespace {
+
+// What insert() and update() both check before they write.
+void checkReferences(const QSqlDatabase& db, qint64 idUtente, const Document& d)
 {
     if (!d.data.isValid())
         throw std::invalid_argument("DocumentStore: a document needs a date");
@@ -95,30 +98,105 @@ qint64 DocumentStore::insert(const QSqlDatabase& db, qint64 idUtente, const Docu
         if (line.tipoImporto != DocumentLine::imponibile && line.tipoImporto != DocumentLine::nonImponibile)
             throw std::invalid_argument("DocumentStore: a line's tipoImporto is neither imponibile nor nonImponibile");
     }
+}
 
-    static const QString insertDocument = insertStatement(QStringLiteral("documenti"), documentColumns);
-    static const QString insertLine = insertStatement(QStringLiteral("righe"), lineColumns);
+// The values of documentColumns from tipoDocumento to idPdf, in their order.
+QVariantList documentValues(const Document& d)
+{
     const Counterparty& c = d.controparte;
     const DocumentTotals& t = d.totali;
-    const qint64 id = insertReturningId(db, insertDocument,
-        { idUtente, d.tipoDocumento, d.anno(), d.progressivo, sql::text(d.numero), sql::text(SearchText::key(d.numero)),
-            d.data.toString(Qt::ISODate), nullableDate(d.mittenteDataScadenza),
-            nullableDate(d.destinatarioDataProtocollo), sql::text(d.oggetto), sql::text(SearchText::key(d.oggetto)),
-            nullableId(d.idRubrica), sql::text(c.ragSociale), sql::text(SearchText::key(c.ragSociale)),
-            sql::text(c.riferimento), sql::text(c.indirizzo), sql::text(c.cap), sql::text(c.citta), sql::text(c.paese),
-            sql::text(c.piva), sql::text(c.codFiscale), sql::text(c.email), d.mittenteLiquidato ? 1 : 0,
-            d.destinatarioLiquidato ? 1 : 0, sql::text(d.nota), nullableId(d.idPagamento), d.cassaPercentuale,
-            d.inpsPercentuale, d.raPercentuale, d.rpPercentuale, t.competenzeTotale, t.cassaPrevidenziale,
-            t.inpsPrevidenziale, t.imponibile, t.importoIva, t.ritAcconto, t.ritPrevidenziale, t.totale, t.nettoAPagare,
-            nullableId(d.idPdf), now, now });
+    return { d.tipoDocumento, d.anno(), d.progressivo, sql::text(d.numero), sql::text(SearchText::key(d.numero)),
+        d.data.toString(Qt::ISODate), nullableDate(d.mittenteDataScadenza), nullableDate(d.destinatarioDataProtocollo),
+        sql::text(d.oggetto), sql::text(SearchText::key(d.oggetto)), nullableId(d.idRubrica), sql::text(c.ragSociale),
+        sql::text(SearchText::key(c.ragSociale)), sql::text(c.riferimento), sql::text(c.indirizzo), sql::text(c.cap),
+        sql::text(c.citta), sql::text(c.paese), sql::text(c.piva), sql::text(c.codFiscale), sql::text(c.email),
+        d.mittenteLiquidato ? 1 : 0, d.destinatarioLiquidato ? 1 : 0, sql::text(d.nota), nullableId(d.idPagamento),
+        d.cassaPercentuale, d.inpsPercentuale, d.raPercentuale, d.rpPercentuale, t.competenzeTotale,
+        t.cassaPrevidenziale, t.inpsPrevidenziale, t.imponibile, t.importoIva, t.ritAcconto, t.ritPrevidenziale,
+        t.totale, t.nettoAPagare, nullableId(d.idPdf) };
+}
+
+void insertLines(const QSqlDatabase& db, qint64 idDocumento, const std::vector<DocumentLine>& righe)
+{
+    static const QString insertLine = insertStatement(QStringLiteral("righe"), lineColumns);
     int posizione = 0;
-    for (const DocumentLine& line : d.righe) {
+    for (const DocumentLine& line : righe) {
         std::ignore = insertReturningId(db, insertLine,
-            { id, ++posizione, sql::text(line.nota), sql::text(line.quantita), sql::text(line.importoUnitario),
+            { idDocumento, ++posizione, sql::text(line.nota), sql::text(line.quantita), sql::text(line.importoUnitario),
                 sql::text(line.sconto), line.idIva, line.tipoImporto, line.importo, nullableId(line.idListino),
                 sql::text(line.desListino) });
     }
+}
+
+} // namespace
+
+qint64 DocumentStore::insert(const QSqlDatabase& db, qint64 idUtente, const Document& d, qint64 now)
+{
+    checkReferences(db, idUtente, d);
+    static const QString insertDocument = insertStatement(QStringLiteral("documenti"), documentColumns);
+    QVariantList values { idUtente };
+    values += documentValues(d);
+    values << now << now;
+    const qint64 id = insertReturningId(db, insertDocument, values);
+    insertLines(db, id, d.righe);
     return id;
+}
+
+bool DocumentStore::update(const QSqlDatabase& db, qint64 idUtente, const Document& d, qint64 now)
+{
+    checkReferences(db, idUtente, d);
+    // Every column but the owner and the creation time; the list above fixes the order.
+    static const QString updateDocument = [] {
+        QStringList sets;
+        for (const QString& column : documentColumns.mid(1, documentColumns.size() - 3))
+            sets.append(column + QStringLiteral(" = ?"));
+        sets.append(QStringLiteral("aggiornatoIl = ?"));
+        return QStringLiteral("UPDATE documenti SET ") + sets.join(QStringLiteral(", "))
+            + QStringLiteral(" WHERE id = ? AND idUtente = ?");
+    }();
+    QVariantList values = documentValues(d);
+    values << now << d.id << idUtente;
+    if (sql::exec(db, updateDocument, values).numRowsAffected() != 1)
+        return false;
+    // The lines are the request's, in its order: the old ones go, whatever their ids.
+    sql::exec(db, QStringLiteral("DELETE FROM righe WHERE idDocumento = ?"), { d.id });
+    insertLines(db, d.id, d.righe);
+    return true;
+}
+
+bool DocumentStore::remove(const QSqlDatabase& db, qint64 idUtente, qint64 id)
+{
+    if (!ownedBy(db, QStringLiteral("SELECT 1 FROM documenti WHERE id = ? AND idUtente = ?"), id, idUtente))
+        return false;
+    sql::exec(db, QStringLiteral("DELETE FROM righe WHERE idDocumento = ?"), { id });
+    return sql::exec(db, QStringLiteral("DELETE FROM documenti WHERE id = ? AND idUtente = ?"), { id, idUtente })
+               .numRowsAffected()
+        == 1;
+}
+
+int DocumentStore::nextProgressivo(const QSqlDatabase& db, qint64 idUtente, int tipoDocumento, int anno)
+{
+    QSqlQuery q = sql::exec(db,
+        QStringLiteral("SELECT COALESCE(MAX(progressivo), 0) FROM documenti"
+                       " WHERE idUtente = ? AND tipoDocumento = ? AND anno = ?"),
+        { idUtente, tipoDocumento, anno });
+    return q.next() ? q.value(0).toInt() + 1 : 1;
+}
+
+bool DocumentStore::progressivoTaken(
+    const QSqlDatabase& db, qint64 idUtente, int tipoDocumento, int anno, int progressivo, qint64 exceptId)
+{
+    return sql::exec(db,
+        QStringLiteral("SELECT 1 FROM documenti WHERE idUtente = ? AND tipoDocumento = ? AND anno = ?"
+                       " AND progressivo = ? AND id <> ?"),
+        { idUtente, tipoDocumento, anno, progressivo, exceptId })
+        .next();
+}
+
+void DocumentStore::setPdf(const QSqlDatabase& db, qint64 idUtente, qint64 id, std::optional<qint64> idPdf)
+{
+    sql::exec(db, QStringLiteral("UPDATE documenti SET idPdf = ? WHERE id = ? AND idUtente = ?"),
+        { nullableId(idPdf), id, idUtente });
 }
 
 std::optional<Document> DocumentStore::find(const QSqlDatabase& db, qint64 idUtente, qint64 id)
@@ -222,23 +300,25 @@ DocumentStore::Page DocumentStore::list(const QSqlDatabase& db, qint64 idUtente,
     QVariantList pageBound = bound;
     pageBound += bound;
     pageBound << limit << offset;
-    QSqlQuery q = sql::exec(db, matches.isEmpty() ? unsearchedPage : pageStatement(countQuery, where), pageBound);
     Page page;
     page.rows.reserve(size_t(limit));
-    while (q.next()) {
-        page.total = q.value(0).toLongLong();
-        DocumentSummary s;
-        s.id = q.value(1).toLongLong();
-        s.tipoDocumento = q.value(2).toInt();
-        s.numero = q.value(3).toString();
-        s.data = q.value(4).toString();
-        s.ragSociale = q.value(5).toString();
-        s.oggetto = q.value(6).toString();
-        s.totale = q.value(7).toLongLong();
-        s.mittenteLiquidato = q.value(8).toInt() != 0;
-        s.destinatarioLiquidato = q.value(9).toInt() != 0;
-        page.rows.push_back(std::move(s));
-    }
+    const auto readRows = [&](QSqlQuery& q) {
+        while (q.next()) {
+            page.total = q.value(0).toLongLong();
+            DocumentSummary s;
+            s.id = q.value(1).toLongLong();
+            s.tipoDocumento = q.value(2).toInt();
+            s.numero = q.value(3).toString();
+            s.data = q.value(4).toString();
+            s.ragSociale = q.value(5).toString();
+            s.oggetto = q.value(6).toString();
+            s.totale = q.value(7).toLongLong();
+            s.mittenteLiquidato = q.value(8).toInt() != 0;
+            s.destinatarioLiquidato = q.value(9).toInt() != 0;
+            page.rows.push_back(std::move(s));
+        }
+    };
+    sql::query(db, matches.isEmpty() ? unsearchedPage : pageStatement(countQuery, where), pageBound, readRows);
     if (page.rows.empty()) {
         QSqlQuery count = sql::exec(db, countQuery, bound);
         page.total = count.next() ? count.value(0).toLongLong() : 0;

@@ -41,6 +41,17 @@ public:
     // Stores the document with its lines and returns its id (document.id and the lines' ids are
     // ignored). Throws std::invalid_argument when idRubrica or idPagamento is not the user's own.
     [[nodiscard]] static qint64 insert(const QSqlDatabase& db, qint64 idUtente, const Document& document, qint64 now);
+    // Stores document.id again, with its lines replacing the old ones; false when the user has no
+    // such document. Throws std::invalid_argument as insert() does.
+    [[nodiscard]] static bool update(const QSqlDatabase& db, qint64 idUtente, const Document& document, qint64 now);
+    // Removes the document and its lines; false when the user has no such document.
+    [[nodiscard]] static bool remove(const QSqlDatabase& db, qint64 idUtente, qint64 id);
+    // The number after the highest of the user's documents of that kind and year; 1 for the first.
+    [[nodiscard]] static int nextProgressivo(const QSqlDatabase& db, qint64 idUtente, int tipoDocumento, int anno);
+    // Whether another document than `exceptId` of the user holds that number in that kind and year.
+    [[nodiscard]] static bool progressivoTaken(
+        const QSqlDatabase& db, qint64 idUtente, int tipoDocumento, int anno, int progressivo, qint64 exceptId);
+    static void setPdf(const QSqlDatabase& db, qint64 idUtente, qint64 id, std::optional<qint64> idPdf);
     [[nodiscard]] static std::optional<Document> find(const QSqlDatabase& db, qint64 idUtente, qint64 id);
     // The user's documents of one kind and accounting year, newest first (date, then number).
     [[nodiscard]] static Page list(const QSqlDatabase& db, qint64 idUtente, int tipoDocumento, int anno,

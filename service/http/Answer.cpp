@@ -26,6 +26,15 @@ Answer Answer::failure(const QString& code, const QString& message, int httpStat
     return Answer(code, message, httpStatus);
 }
 
+Answer Answer::file(QByteArray content, QByteArray contentType, QByteArray disposition)
+{
+    Answer answer(QString(), QString(), 200);
+    answer.m_fileContent = std::move(content);
+    answer.m_fileType = std::move(contentType);
+    answer.m_fileDisposition = std::move(disposition);
+    return answer;
+}
+
 Answer& Answer::add(Element element)
 {
     m_payload.push_back(std::move(element));

@@ -18,6 +18,10 @@ public:
     [[nodiscard]] static Answer success(const QString& code, const QString& message);
     [[nodiscard]] static Answer failure(const QString& code, const QString& message, int httpStatus = 200);
 
+    // A stored file's bytes instead of an envelope (a document's PDF, its page picture), with the
+    // headers it travels under; `disposition` empty sends no Content-Disposition.
+    [[nodiscard]] static Answer file(QByteArray content, QByteArray contentType, QByteArray disposition = {});
+
     Answer& add(Element element);
 
     [[nodiscard]] const QString& code() const { return m_code; }
@@ -26,6 +30,11 @@ public:
     [[nodiscard]] const std::vector<Element>& payload() const { return m_payload; }
     // The payload elements of that name, in order.
     [[nodiscard]] std::vector<const Element*> elements(const QString& name) const;
+
+    [[nodiscard]] bool isFile() const { return !m_fileType.isEmpty(); }
+    [[nodiscard]] const QByteArray& fileContent() const { return m_fileContent; }
+    [[nodiscard]] const QByteArray& fileType() const { return m_fileType; }
+    [[nodiscard]] const QByteArray& fileDisposition() const { return m_fileDisposition; }
 
     // The envelope: <root><return_cod/><return_mes/>payload</root>, UTF-8.
     [[nodiscard]] QByteArray toXml() const;
@@ -39,6 +48,9 @@ private:
     QString m_message;
     int m_httpStatus = 200;
     std::vector<Element> m_payload;
+    QByteArray m_fileContent;
+    QByteArray m_fileType;
+    QByteArray m_fileDisposition;
 };
 
 } // namespace quillora::service

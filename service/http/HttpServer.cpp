@@ -57,6 +57,17 @@ std::string regexForPath(const QString& endpoint)
 
 void writeAnswer(Response& res, const Answer& answer)
 {
+    if (answer.isFile()) {
+        const QByteArray& bytes = answer.fileContent();
+        res.status = answer.httpStatus();
+        res.set_content(bytes.constData(), std::size_t(bytes.size()), answer.fileType().toStdString());
+        if (!answer.fileDisposition().isEmpty())
+            res.set_header("Content-Disposition", answer.fileDisposition().toStdString());
+        // A user's document: no cache keeps it, no browser guesses another type for it.
+        res.set_header("Cache-Control", "no-store");
+        res.set_header("X-Content-Type-Options", "nosniff");
+        return;
+    }
     const QByteArray xml = answer.toXml();
     res.status = answer.httpStatus();
     res.set_content(xml.constData(), std::size_t(xml.size()), Answer::contentType);

@@ -1,6 +1,8 @@
 #include "XmlWriter.h"
 
+#include <cstring>
 #include <stdexcept>
+#include <utility>
 
 namespace quillora::service {
 
@@ -17,30 +19,94 @@ bool isAsciiLetter(QChar c)
     return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
 }
 
+// The same characters as XmlWriter::escaped(), escaped and dropped alike, appended as UTF-8.
+// Written through a pointer into room made beforehand: a UTF-16 unit gives at most 6 bytes.
+void appendEscapedUtf8(QByteArray& out, QStringView text)
+{
+    const qsizetype n = text.size();
+    const qsizetype start = out.size();
+    out.resize(start + n * 6);
+    char* p = out.data() + start;
+    const auto put = [&p](const char* s, std::size_t size) {
+        std::memcpy(p, s, size);
+        p += size;
+    };
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < 0x80) {
+            switch (c) {
+            case u'&':
+                put("&amp;", 5);
+                break;
+            case u'<':
+                put("&lt;", 4);
+                break;
+            case u'>':
+                put("&gt;", 4);
+                break;
+            case u'"':
+                put("&quot;", 6);
+                break;
+            case u'\'':
+                put("&apos;", 6);
+                break;
+            case u'\r':
+                put("&#13;", 5);
+                break; // a literal CR would be normalised away by the reader
+            default:
+                if (isXmlChar(c))
+                    *p++ = char(c);
+            }
+        } else if (c < 0x800) {
+            *p++ = char(0xC0 | (c >> 6));
+            *p++ = char(0x80 | (c & 0x3F));
+        } else if (QChar::isHighSurrogate(c)) {
+            if (i + 1 < n && text[i + 1].isLowSurrogate()) {
+                const char32_t u = QChar::surrogateToUcs4(c, text[i + 1].unicode());
+                *p++ = char(0xF0 | (u >> 18));
+                *p++ = char(0x80 | ((u >> 12) & 0x3F));
+                *p++ = char(0x80 | ((u >> 6) & 0x3F));
+                *p++ = char(0x80 | (u & 0x3F));
+                ++i;
+            } // else a lone surrogate, dropped
+        } else if (!QChar::isLowSurrogate(c) && isXmlChar(c)) {
+            *p++ = char(0xE0 | (c >> 12));
+            *p++ = char(0x80 | ((c >> 6) & 0x3F));
+            *p++ = char(0x80 | (c & 0x3F));
+        }
+    }
+    out.truncate(p - out.constData());
+}
+
 } // namespace
 
 XmlWriter::XmlWriter()
 {
-    m_out += u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+    m_out.reserve(8192);
+    m_out.append("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
 }
 
 void XmlWriter::startElement(QStringView name)
 {
     if (!isValidName(name))
         throw std::invalid_argument("XmlWriter: invalid element name");
-    m_out += u'<';
-    m_out += name;
-    m_out += u'>';
-    m_open.append(name.toString());
+    // A valid name is ASCII: one byte per character.
+    std::string& open = m_open.emplace_back(std::size_t(name.size()), '\0');
+    for (qsizetype i = 0; i < name.size(); ++i)
+        open[std::size_t(i)] = char(name[i].unicode());
+    m_out.append('<');
+    m_out.append(open.data(), qsizetype(open.size()));
+    m_out.append('>');
 }
 
 void XmlWriter::endElement()
 {
-    if (m_open.isEmpty())
+    if (m_open.empty())
         throw std::logic_error("XmlWriter: no open element");
-    m_out += u"</";
-    m_out += m_open.takeLast();
-    m_out += u'>';
+    m_out.append("</", 2);
+    m_out.append(m_open.back().data(), qsizetype(m_open.back().size()));
+    m_out.append('>');
+    m_open.pop_back();
 }
 
 void XmlWriter::textElement(QStringView name, QStringView value)
@@ -52,16 +118,16 @@ void XmlWriter::textElement(QStringView name, QStringView value)
 
 void XmlWriter::text(QStringView value)
 {
-    if (m_open.isEmpty())
+    if (m_open.empty())
         throw std::logic_error("XmlWriter: text outside the root element");
-    m_out += escaped(value);
+    appendEscapedUtf8(m_out, value);
 }
 
 QByteArray XmlWriter::finish()
 {
-    while (!m_open.isEmpty())
+    while (!m_open.empty())
         endElement();
-    return m_out.toUtf8();
+    return std::move(m_out);
 }
 
 QString XmlWriter::escaped(QStringView text)

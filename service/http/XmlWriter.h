@@ -5,6 +5,9 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <string>
+#include <vector>
+
 namespace quillora::service {
 
 // Writes a UTF-8 XML 1.0 document element by element. Every text goes through escaped(), so
@@ -29,8 +32,9 @@ public:
     [[nodiscard]] static bool isValidName(QStringView name);
 
 private:
-    QString m_out;
-    QStringList m_open;
+    // Written as UTF-8 straight away: no UTF-16 copy of the whole answer to convert at the end.
+    QByteArray m_out;
+    std::vector<std::string> m_open; // names are ASCII, short enough to stay off the heap
 };
 
 } // namespace quillora::service

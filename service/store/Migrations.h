@@ -13,5 +13,6 @@ namespace quillora::service {
 [[nodiscard]] Migration migration0001ReferenceLists();
 [[nodiscard]] Migration migration0002Accounts();
 [[nodiscard]] Migration migration0003Documents();
+[[nodiscard]] Migration migration0004Files();
 
 } // namespace quillora::service

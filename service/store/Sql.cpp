@@ -2,7 +2,12 @@
 
 #include "StoreError.h"
 
+#include <QPointer>
+#include <QSqlDriver>
 #include <QSqlError>
+
+#include <memory>
+#include <unordered_map>
 
 namespace quillora::service::sql {
 
@@ -25,7 +30,64 @@ namespace {
     throw StoreError(text.toStdString());
 }
 
+// The prepared queries of one connection. The driver is watched: a connection closed and opened
+// anew under the same name has a new driver, and the old one's queries are of no use.
+struct ConnectionQueries {
+    QPointer<QSqlDriver> driver;
+    std::unordered_map<QString, std::unique_ptr<QSqlQuery>> byStatement;
+};
+
+// Statements are program constants, a handful per connection; the bound only guards the memory.
+constexpr std::size_t maxQueriesPerConnection = 64;
+
+// Connections belong to the thread that opened them, so each thread keeps its own queries.
+thread_local std::unordered_map<QString, ConnectionQueries> preparedQueries;
+
+ConnectionQueries& queriesOf(const QSqlDatabase& db)
+{
+    // Drops what connections removed since left behind (a thread may see several stores).
+    if (preparedQueries.size() > 4)
+        std::erase_if(preparedQueries, [](const auto& entry) { return entry.second.driver.isNull(); });
+    ConnectionQueries& queries = preparedQueries[db.connectionName()];
+    if (queries.driver != db.driver()) {
+        queries.byStatement.clear();
+        queries.driver = db.driver();
+    }
+    return queries;
+}
+
 } // namespace
+
+void query(const QSqlDatabase& db, const QString& statement, const QVariantList& values,
+    const std::function<void(QSqlQuery&)>& read)
+{
+    // The query leaves the cache while it runs: a nested run of the same statement prepares its own.
+    std::unique_ptr<QSqlQuery> q;
+    {
+        ConnectionQueries& queries = queriesOf(db);
+        const auto found = queries.byStatement.find(statement);
+        if (found != queries.byStatement.end()) {
+            q = std::move(found->second);
+            queries.byStatement.erase(found);
+        }
+    }
+    if (!q) {
+        q = std::make_unique<QSqlQuery>(db);
+        q->setForwardOnly(true);
+        if (!q->prepare(statement))
+            fail(db, statement, q->lastError());
+    }
+    for (const QVariant& v : values)
+        q->addBindValue(v);
+    if (!q->exec())
+        fail(db, statement, q->lastError());
+    read(*q);
+    // Reset, so that no statement of this connection stays open between requests.
+    q->finish();
+    ConnectionQueries& queries = queriesOf(db);
+    if (queries.byStatement.size() < maxQueriesPerConnection)
+        queries.byStatement.emplace(statement, std::move(q));
+}
 
 QVariant text(const QString& value)
 {

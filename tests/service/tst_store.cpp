@@ -36,6 +36,7 @@ private slots:
     void failedMigrationLeavesNothing();
     void newerSchemaIsRefused();
     void sqliteConnectionsPerThread();
+    void preparedQueriesAreKeptPerConnection();
     void referenceListsSeeded();
     void unopenableDatabaseIsReported();
     void databaseOption();
@@ -261,6 +262,70 @@ void TestStore::sqliteConnectionsPerThread()
                            " bollo_soglia_centesimi) VALUES (99, 99, 'x', 12345, 0, 0, 0, '', 0, '', 0, '', 0, 0, 0)"));
     }));
     QCOMPARE(count(store.connection(), QStringLiteral("professione")), 12);
+}
+
+void TestStore::preparedQueriesAreKeptPerConnection()
+{
+    Store store(DatabaseConfig::sqlite(m_dir.filePath(QStringLiteral("prepared.sqlite"))));
+    QString error;
+    QVERIFY2(store.open(&error), qPrintable(error));
+    const QString byId = QStringLiteral("SELECT etichetta FROM professione WHERE id = ?");
+    const QString counted = QStringLiteral("SELECT COUNT(*) FROM professione WHERE id <= ?");
+    const auto label = [&](const QSqlDatabase& db, qint64 id) {
+        QString found;
+        sql::query(
+            db, byId, { id }, [&](QSqlQuery& q) { found = q.next() ? q.value(0).toString() : QStringLiteral("-"); });
+        return found;
+    };
+    const auto upTo = [&](const QSqlDatabase& db, qint64 id) {
+        int n = -1;
+        sql::query(db, counted, { id }, [&](QSqlQuery& q) { n = q.next() ? q.value(0).toInt() : -1; });
+        return n;
+    };
+    QString name;
+    {
+        const QSqlDatabase db = store.connection();
+        name = db.connectionName();
+        const QString first = label(db, 1);
+        QVERIFY(first != u"-");
+        // Two statements on one connection, each run again with other values.
+        QCOMPARE(upTo(db, 3), 3);
+        QCOMPARE(label(db, 99), QStringLiteral("-"));
+        QCOMPARE(upTo(db, 12), 12);
+        QCOMPARE(label(db, 1), first);
+
+        // A nested run of the same statement does not disturb the outer one's rows.
+        QStringList outer;
+        sql::query(
+            db, QStringLiteral("SELECT id FROM professione WHERE id <= ? ORDER BY id"), { 3 }, [&](QSqlQuery& q) {
+                while (q.next()) {
+                    outer.append(q.value(0).toString());
+                    sql::query(db, QStringLiteral("SELECT id FROM professione WHERE id <= ? ORDER BY id"), { 1 },
+                        [](QSqlQuery& inner) { QVERIFY(inner.next() && !inner.next()); });
+                }
+            });
+        QCOMPARE(outer, QStringList({ QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3") }));
+
+        // A kept query sees what another connection wrote since: it holds no snapshot between runs.
+        std::thread writer([&] {
+            sql::exec(store.connection(), QStringLiteral("UPDATE professione SET etichetta = ? WHERE id = 1"),
+                { QStringLiteral("cambiata") });
+        });
+        writer.join();
+        QCOMPARE(label(db, 1), QStringLiteral("cambiata"));
+
+        // A connection closed and opened anew under the same name prepares its statements again.
+        QSqlDatabase(db).close();
+    }
+    const QSqlDatabase reopened = store.connection();
+    QCOMPARE(reopened.connectionName(), name);
+    QCOMPARE(label(reopened, 1), QStringLiteral("cambiata"));
+    QCOMPARE(upTo(reopened, 2), 2);
+
+    // A failing statement throws like exec() and leaves the connection usable.
+    QVERIFY_THROWS_EXCEPTION(
+        StoreError, sql::query(reopened, QStringLiteral("SELECT nessuna FROM professione"), {}, [](QSqlQuery&) {}));
+    QCOMPARE(upTo(reopened, 12), 12);
 }
 
 void TestStore::referenceListsSeeded()

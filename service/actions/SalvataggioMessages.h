@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+
+// The Italian texts (return_mes) of saving, loading and deleting sales invoices and proforma, and
+// of delivering their stored files.
+namespace quillora::service::messages {
+
+inline const QString documentNotFound = QStringLiteral("Documento non trovato.");
+inline const QString documentIdInvalid = QStringLiteral("Identificativo del documento non valido.");
+inline const QString documentKindMismatch = QStringLiteral(
+    "Il documento non è del tipo indicato: una proforma si trasforma in fattura con un nuovo salvataggio.");
+inline const QString numberInvalid
+    = QStringLiteral("Numero documento non valido: indicare un numero intero da 1 a 999999999.");
+inline const QString dateInvalid = QStringLiteral("Data del documento non valida: indicare gg/mm/aaaa.");
+inline const QString dueDateInvalid = QStringLiteral("Data di scadenza non valida: indicare gg/mm/aaaa.");
+inline const QString clientRequired = QStringLiteral("Il 'Cliente' è obbligatorio.");
+inline const QString clientNotFound = QStringLiteral("Cliente non trovato in rubrica.");
+inline const QString paymentNotFound = QStringLiteral("Modalità di pagamento non trovata.");
+inline const QString linesRequired = QStringLiteral("E' necessario aggiungere almeno un prodotto/servizio.");
+inline const QString percentageTooPrecise
+    = QStringLiteral("Percentuale non valida in '%1': sono ammessi al più due decimali.");
+inline const QString textTooLong = QStringLiteral("Il campo '%1' supera i %2 caratteri.");
+inline const QString pdfFailed = QStringLiteral("Non è stato possibile produrre il PDF del documento.");
+inline const QString fileNotFound = QStringLiteral("File non trovato.");
+
+} // namespace quillora::service::messages

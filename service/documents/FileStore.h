@@ -1,0 +1,27 @@
+#pragma once
+
+#include "StoredFile.h"
+
+#include <QSqlDatabase>
+
+#include <optional>
+#include <vector>
+
+namespace quillora::service {
+
+// The `file` table of migration 4. Every function takes the owner's idUtente and touches only
+// that user's files; each runs on the connection it is given, inside the caller's transaction
+// when there is one, and throws StoreError.
+class FileStore {
+public:
+    // Stores the file and returns its id (file.id is ignored).
+    [[nodiscard]] static qint64 insert(const QSqlDatabase& db, qint64 idUtente, const StoredFile& file, qint64 now);
+    [[nodiscard]] static std::optional<StoredFile> find(const QSqlDatabase& db, qint64 idUtente, qint64 id);
+    // The document's files without their bytes, oldest first.
+    [[nodiscard]] static std::vector<StoredFile> ofDocument(
+        const QSqlDatabase& db, qint64 idUtente, qint64 idDocumento);
+    // Removes the document's files of one kind; returns how many.
+    static int removeOfDocument(const QSqlDatabase& db, qint64 idUtente, qint64 idDocumento, int tipo);
+};
+
+} // namespace quillora::service

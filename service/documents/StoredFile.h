@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QtGlobal>
+
+#include <optional>
+
+namespace quillora::service {
+
+// One row of the `file` table: a document's PDF with its page picture, or an attachment.
+struct StoredFile {
+    static constexpr int tipoPdf = 1;
+    static constexpr int tipoAllegato = 2;
+
+    qint64 id = 0;
+    std::optional<qint64> idDocumento;
+    int tipo = tipoPdf;
+    QString nome; // with its extension, as the attachment list shows it
+    QString tipoContenuto; // the MIME type of `contenuto`
+    QByteArray contenuto;
+    QByteArray anteprima; // a PDF's page picture, JPEG; empty for an attachment
+};
+
+} // namespace quillora::service

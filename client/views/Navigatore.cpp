@@ -136,6 +136,20 @@ void Navigatore::svuota()
     push(kEmpty, {}, true);
 }
 
+bool Navigatore::inCima(const QObject* vista) const
+{
+    const QObject* cima = currentItem();
+    if (!cima || !vista)
+        return false;
+    if (cima->property("logica").value<QObject*>() == vista)
+        return true;
+    for (const QObject* o = vista; o; o = o->parent()) {
+        if (o == cima)
+            return true;
+    }
+    return false;
+}
+
 QObject* Navigatore::currentItem() const
 {
     return m_voci.isEmpty() ? nullptr : m_voci.last().istanza.data();

@@ -55,6 +55,9 @@ public:
     [[nodiscard]] QString nameAt(int index) const;
     [[nodiscard]] QVariantMap dataAt(int index) const;
     [[nodiscard]] bool immediata() const { return m_immediata; }
+    // Whether `vista` is the top view: the view itself, its layout's logic object, or an object
+    // inside the layout. A late answer of a view no longer on top must not pop the view above it.
+    [[nodiscard]] bool inCima(const QObject* vista) const;
 
 signals:
     void depthChanged();

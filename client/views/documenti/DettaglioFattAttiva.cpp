@@ -66,12 +66,6 @@ QVariantMap comeMappa(const QVariant& valore)
     return valore.toMap();
 }
 
-// Whether `vista` is the content stack's top view: the view itself, or the layout that holds it.
-bool inCima(const Navigatore* nav, const QObject* vista)
-{
-    const QObject* cima = nav ? nav->currentItem() : nullptr;
-    return cima && (cima == vista || cima->property("logica").value<QObject*>() == vista);
-}
 } // namespace
 
 DettaglioFattAttiva::DettaglioFattAttiva(QObject* parent)
@@ -566,7 +560,7 @@ void DettaglioFattAttiva::tornaAllaLista()
 {
     Navigatore* nav = m_app->nav()->rightNav();
     // An answer that comes after the editor has left the top must not pop the view above it.
-    if (inCima(nav, this))
+    if (nav && nav->inCima(this))
         nav->popView();
 }
 

@@ -16,20 +16,6 @@ const QString kTipoId = QStringLiteral("tipoId");
 const QString kOwner = QStringLiteral("owner");
 const QString kAttenzione = QStringLiteral("Attenzione");
 
-// Whether `vista` is the content stack's top view: the view itself, or the layout that holds it.
-bool inCima(const Navigatore* nav, const QObject* vista)
-{
-    const QObject* cima = nav ? nav->currentItem() : nullptr;
-    if (!cima)
-        return false;
-    if (cima->property("logica").value<QObject*>() == vista)
-        return true;
-    for (const QObject* o = vista; o; o = o->parent()) {
-        if (o == cima)
-            return true;
-    }
-    return false;
-}
 } // namespace
 
 const QStringList RubricaDettaglio::CAMPI = { QStringLiteral("ragSociale"), QStringLiteral("riferimento"),
@@ -221,7 +207,7 @@ void RubricaDettaglio::tornaAllaLista()
         return;
     Navigatore* nav = m_app->nav()->rightNav();
     // An answer that comes after the view has left the top must not pop the view below it.
-    if (inCima(nav, this))
+    if (nav && nav->inCima(this))
         nav->popView();
 }
 

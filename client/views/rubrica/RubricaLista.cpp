@@ -12,20 +12,6 @@ const QString kDettaglio = QStringLiteral("RubricaDettaglio");
 const QString kTipoId = QStringLiteral("tipoId");
 const QString kTipologiaDati = QStringLiteral("tipologiaDati");
 
-// Whether `vista` is the content stack's top view: the view itself, or the layout that holds it.
-bool inCima(const Navigatore* nav, const QObject* vista)
-{
-    const QObject* cima = nav ? nav->currentItem() : nullptr;
-    if (!cima)
-        return false;
-    if (cima->property("logica").value<QObject*>() == vista)
-        return true;
-    for (const QObject* o = vista; o; o = o->parent()) {
-        if (o == cima)
-            return true;
-    }
-    return false;
-}
 } // namespace
 
 RubricaLista::RubricaLista(QObject* parent)
@@ -64,7 +50,7 @@ void RubricaLista::listChangeHandler(int riga)
         return;
     if (isSelectedEvent()) {
         Navigatore* nav = app()->nav()->rightNav();
-        if (!inCima(nav, this))
+        if (!nav && nav->inCima(this))
             return;
         m_ritorno = record;
         m_ritorno.insert(kTipologiaDati, tipologiaDati());

@@ -2,6 +2,7 @@
 #include "FacebookAccesso.h"
 #include "QtKeychainKeystore.h"
 #include "QuilloraSmartphone.h"
+#include "ReteQml.h"
 #include "Settings.h"
 #include "TokenMask.h"
 
@@ -61,7 +62,9 @@ int main(int argc, char* argv[])
     QObject::connect(&app, &QGuiApplication::applicationStateChanged, &quillora,
         [&quillora](Qt::ApplicationState stato) { quillora.attivazione(stato == Qt::ApplicationActive); });
 
+    ReteQml reteQml(settings.requestTimeoutMs); // outlives the engine that uses it
     QQmlApplicationEngine engine;
+    engine.setNetworkAccessManagerFactory(&reteQml);
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     engine.setInitialProperties({ { QStringLiteral("app"), QVariant::fromValue(&quillora) } });
     QObject::connect(

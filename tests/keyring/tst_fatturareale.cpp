@@ -1,0 +1,369 @@
+#include "Config.h"
+#include "CredenzialiPrecedenti.h"
+#include "DettaglioFattAttiva.h"
+#include "Home.h"
+#include "ItemDetail.h"
+#include "ListaDocumenti.h"
+#include "Menu.h"
+#include "MessageBox.h"
+#include "MessageBoxLayer.h"
+#include "Navigatore.h"
+#include "QtKeychainKeystore.h"
+#include "QuilloraSmartphone.h"
+#include "RigheDocumentoModel.h"
+#include "RigheModel.h"
+#include "RubricaClientiLista.h"
+#include "ServiceProcess.h"
+#include "Servizio.h"
+#include "Settings.h"
+
+#include <QDate>
+#include <QFile>
+#include <QImage>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QProcess>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickStyle>
+#include <QQuickView>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtQml/QQmlExtensionPlugin>
+
+#include <memory>
+
+Q_IMPORT_QML_PLUGIN(QuilloraPlugin)
+
+namespace {
+constexpr int kAttesa = 20000;
+const QString kNumeroModificato = QStringLiteral("Il numero documento è stato modificato perchè già utilizzato");
+
+// A plain decimal ("1234.5") as the printed page writes money: "1.234,50 €".
+QString comeEuro(const QString& semplice)
+{
+    const bool negativo = semplice.startsWith(u'-');
+    const QString cifre = negativo ? semplice.mid(1) : semplice;
+    QString intera = cifre.section(u'.', 0, 0);
+    QString decimali = cifre.section(u'.', 1, 1).leftJustified(2, u'0').left(2);
+    for (qsizetype i = intera.size() - 3; i > 0; i -= 3)
+        intera.insert(i, u'.');
+    return (negativo ? QStringLiteral("-") : QString()) + intera + u',' + decimali + QStringLiteral(" €");
+}
+
+QString soloCifre(QString testo)
+{
+    return testo.remove(QRegularExpression(QStringLiteral("[^0-9]")));
+}
+} // namespace
+
+// One sales invoice end to end: the app in its shell against the real service with the demo
+// account, from the list's add button through the client picker, the line entry, the totals, the
+// saves, the page picture and the printed PDF, to a number that another invoice already holds.
+class TestFatturaReale : public QObject {
+    Q_OBJECT
+
+    QNetworkAccessManager rete;
+    ServiceProcess service;
+    QtKeychainKeystore keystore;
+    QTemporaryDir cartella;
+    QString utente;
+    QString password;
+
+    // What a GET of that address answers: status, content type and body.
+    struct Scaricato {
+        int stato = 0;
+        QString tipo;
+        QByteArray corpo;
+    };
+    Scaricato scarica(const QString& indirizzo)
+    {
+        Scaricato s;
+        QNetworkReply* reply = rete.get(QNetworkRequest(QUrl(indirizzo)));
+        QSignalSpy finito(reply, &QNetworkReply::finished);
+        if (!reply->isFinished() && !finito.wait(kAttesa)) {
+            reply->abort();
+            reply->deleteLater();
+            return s;
+        }
+        s.stato = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        s.tipo = reply->header(QNetworkRequest::ContentTypeHeader).toString();
+        s.corpo = reply->readAll();
+        reply->deleteLater();
+        return s;
+    }
+
+    static QStringList messaggi(QuilloraSmartphone* app)
+    {
+        QStringList out;
+        for (const MessageBox* m : app->messageBoxes()->boxes()) {
+            if (m->type() != MessageBox::MB_WAIT)
+                out.append(m->title() + QStringLiteral(": ") + m->message());
+        }
+        return out;
+    }
+
+    template <typename T> static T* logicaInCima(Navigatore* nav)
+    {
+        QObject* vista = nav->currentItem();
+        return vista ? vista->property("logica").value<T*>() : nullptr;
+    }
+
+    // A line typed into the drawn line entry and confirmed with its button.
+    static void aggiungiRiga(Navigatore* nav, DettaglioFattAttiva* e, const QString& testo, const QString& prezzo,
+        const QString& quantita, const QString& sconto)
+    {
+        const int righe = e->tabella()->count();
+        QSignalSpy conteggi(e->conteggi(), &Servizio::result);
+        e->tabella()->aggiungiRiga();
+        QCOMPARE(nav->currentName(), QStringLiteral("ItemDetail"));
+        auto* vista = qobject_cast<QQuickItem*>(nav->currentItem());
+        QVERIFY(vista);
+        auto* riga = vista->property("logica").value<ItemDetail*>();
+        QVERIFY(riga);
+        const QList<std::pair<const char*, QString>> campi { { "testo", testo }, { "quantita", quantita },
+            { "importoUnitario", prezzo }, { "sconto", sconto } };
+        for (const auto& [nome, valore] : campi) {
+            auto* campo = vista->findChild<QQuickItem*>(QString::fromLatin1(nome));
+            QVERIFY2(campo, nome);
+            QVERIFY(campo->setProperty("text", valore));
+        }
+        QCOMPARE(riga->testo(), testo);
+        // The figures reach the logic when the confirm button reads the inputs.
+        if (riga->idIva() == ItemDetail::NESSUNA_IVA) {
+            QVERIFY(!riga->ivaXCombo().isEmpty());
+            const QVariantMap voce = riga->ivaXCombo().constFirst().toMap();
+            riga->scegliIva(
+                voce.value(QStringLiteral("data")).toString(), voce.value(QStringLiteral("label")).toString());
+        }
+        QVERIFY(riga->idIva() != ItemDetail::NESSUNA_IVA);
+        auto* conferma = vista->findChild<QQuickItem*>(QStringLiteral("bConferma"));
+        QVERIFY(conferma);
+        QVERIFY(QMetaObject::invokeMethod(conferma, "clicked"));
+        QTRY_COMPARE_WITH_TIMEOUT(nav->currentName(), QStringLiteral("DettaglioFattAttiva"), kAttesa);
+        QCOMPARE(logicaInCima<DettaglioFattAttiva>(nav), e);
+        QCOMPARE(e->tabella()->count(), righe + 1);
+        QVERIFY(conteggi.count() > 0 || conteggi.wait(kAttesa));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QProcess demo;
+        demo.setProcessChannelMode(QProcess::MergedChannels);
+        demo.start(QStringLiteral(QUILLORA_SERVICE_EXE),
+            { QStringLiteral("--data-dir"), service.dataDir(), QStringLiteral("--create-demo-account") });
+        QVERIFY(demo.waitForFinished(60000));
+        const QString uscita = QString::fromUtf8(demo.readAll());
+        QCOMPARE(demo.exitCode(), 0);
+        const auto u = QRegularExpression(QStringLiteral("Demo account user: (\\S+)")).match(uscita);
+        const auto p = QRegularExpression(QStringLiteral("Demo account password: (\\S+)")).match(uscita);
+        QVERIFY2(u.hasMatch() && p.hasMatch(), qPrintable(uscita));
+        utente = u.captured(1);
+        password = p.captured(1);
+
+        QVERIFY2(service.start(), qPrintable(service.error()));
+        QSignalSpy fatto(&keystore, &Keystore::cancellato);
+        keystore.cancella();
+        QVERIFY(fatto.wait(kAttesa));
+        QQuickStyle::setStyle(QStringLiteral("Material"));
+    }
+
+    void createsSavesShowsAndPrintsAnInvoice()
+    {
+        Settings s;
+        s.set(QStringLiteral("serviceUrl"), service.baseUrl());
+        CredenzialiPrecedenti precedenti(&keystore, cartella.path());
+        QuilloraSmartphone::Piattaforma piattaforma;
+        piattaforma.keystore = &keystore;
+        piattaforma.credenzialiPrecedenti = &precedenti;
+        piattaforma.dispositivo = QStringLiteral("LINUX TEST");
+        auto app = std::make_unique<QuilloraSmartphone>(s, &rete, piattaforma);
+
+        QQuickView view;
+        view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        view.setInitialProperties({ { QStringLiteral("app"), QVariant::fromValue(app.get()) } });
+        view.setResizeMode(QQuickView::SizeRootObjectToView);
+        view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/Quillora/views/Home.qml")));
+        QCOMPARE(view.status(), QQuickView::Ready);
+        view.resize(390, 780);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+
+        // Signed in through the form.
+        app->start();
+        QTRY_VERIFY_WITH_TIMEOUT(
+            app->state() == QLatin1String("login") || app->state() == QLatin1String("application"), kAttesa);
+        if (app->state() == QLatin1String("login")) {
+            app->setProperty("user", utente);
+            app->setProperty("password", password);
+            app->accedi();
+            QTRY_COMPARE_WITH_TIMEOUT(app->state(), QStringLiteral("application"), kAttesa);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!app->msgWait(), kAttesa);
+        while (app->messageBoxes()->top()) // the prompt for the billing profile
+            app->messageBoxes()->remove(app->messageBoxes()->top());
+
+        // The sales invoices from the menu: this year's, one of whose numbers is taken.
+        Navigatore* nav = app->nav()->rightNav();
+        app->nav()->menu()->visualizzaPagina(QStringLiteral("views.fatturaAttiva.ListaFattureAttive"));
+        QCOMPARE(nav->currentName(), QStringLiteral("ListaDocumenti"));
+        auto* lista = logicaInCima<ListaDocumenti>(nav);
+        QVERIFY(lista);
+        QTRY_VERIFY_WITH_TIMEOUT(!lista->busy(), kAttesa);
+        QVERIFY(lista->lista()->count() > 0);
+        QStringList numeriVisti;
+        for (int i = 0; i < lista->lista()->count(); ++i)
+            numeriVisti.append(lista->lista()->testo(i, QStringLiteral("numero")));
+        const QString numeroPreso = numeriVisti.constFirst();
+        QVERIFY2(
+            QRegularExpression(QStringLiteral("^[1-9][0-9]*$")).match(numeroPreso).hasMatch(), qPrintable(numeroPreso));
+
+        // The add button: a new invoice with the next free number and today's date.
+        lista->nuovoDocumento();
+        QCOMPARE(nav->currentName(), QStringLiteral("DettaglioFattAttiva"));
+        auto* vistaEditor = qobject_cast<QQuickItem*>(nav->currentItem());
+        QVERIFY(vistaEditor);
+        auto* e = vistaEditor->property("logica").value<DettaglioFattAttiva*>();
+        QVERIFY(e);
+        QTRY_COMPARE_WITH_TIMEOUT(e->state(), DettaglioFattAttiva::STATO_FATTURA, kAttesa);
+        QTRY_VERIFY_WITH_TIMEOUT(!e->numero().isEmpty() && !app->msgWait(), kAttesa);
+        const QString primoNumero = e->numero();
+        QVERIFY2(
+            QRegularExpression(QStringLiteral("^[1-9][0-9]*$")).match(primoNumero).hasMatch(), qPrintable(primoNumero));
+        QVERIFY2(!numeriVisti.contains(primoNumero), qPrintable(numeriVisti.join(u',')));
+        QVERIFY(primoNumero.toLongLong() > numeroPreso.toLongLong());
+        QCOMPARE(e->dataFattura(), QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+        QVERIFY(e->idDocumento().isEmpty());
+        QCOMPARE(e->idCliente(), QStringLiteral("-1"));
+        QCOMPARE(messaggi(app.get()), QStringList());
+        auto* campoNumero = vistaEditor->findChild<QQuickItem*>(QStringLiteral("numero"));
+        QVERIFY(campoNumero);
+        QTRY_COMPARE_WITH_TIMEOUT(campoNumero->property("text").toString(), primoNumero, kAttesa);
+
+        // The client from the client list as a picker.
+        e->scegliCliente();
+        QCOMPARE(nav->currentName(), QStringLiteral("RubricaClientiLista"));
+        auto* clienti = logicaInCima<RubricaClientiLista>(nav);
+        QVERIFY(clienti);
+        QVERIFY(clienti->isSelectedEvent());
+        QTRY_VERIFY_WITH_TIMEOUT(!clienti->busy() && clienti->lista()->count() > 0, kAttesa);
+        const QString cliente = clienti->lista()->testo(0, QStringLiteral("ragSociale"));
+        const QString idCliente = clienti->lista()->testo(0, QStringLiteral("id"));
+        QVERIFY(!cliente.isEmpty());
+        clienti->listChangeHandler(0);
+        QTRY_COMPARE_WITH_TIMEOUT(nav->currentName(), QStringLiteral("DettaglioFattAttiva"), kAttesa);
+        QCOMPARE(logicaInCima<DettaglioFattAttiva>(nav), e);
+        QCOMPARE(e->ragSociale(), cliente);
+        QCOMPARE(e->idCliente(), idCliente);
+        QCOMPARE(e->numero(), primoNumero); // the input survived the picker
+
+        // Two lines through the line entry; each one's totals come from the service and are drawn.
+        aggiungiRiga(nav, e, QStringLiteral("Analisi dei processi"), QStringLiteral("480"), QStringLiteral("2"),
+            QStringLiteral("5"));
+        if (QTest::currentTestFailed())
+            return;
+        QTRY_VERIFY_WITH_TIMEOUT(!app->msgWait(), kAttesa);
+        QTRY_COMPARE_WITH_TIMEOUT(e->importoTotale(), QStringLiteral("912.00"), kAttesa);
+        const QString primoTotale = e->totale();
+        aggiungiRiga(nav, e, QStringLiteral("Sviluppo modulo"), QStringLiteral("1250.50"), QStringLiteral("1"),
+            QStringLiteral("0"));
+        if (QTest::currentTestFailed())
+            return;
+        QTRY_VERIFY_WITH_TIMEOUT(!app->msgWait(), kAttesa);
+        QTRY_COMPARE_WITH_TIMEOUT(e->importoTotale(), QStringLiteral("2162.50"), kAttesa);
+        QVERIFY(e->totale() != primoTotale);
+        QVERIFY2(QRegularExpression(QStringLiteral("^[0-9]+\\.[0-9]{2}$")).match(e->totale()).hasMatch(),
+            qPrintable(e->totale()));
+        QVERIFY(e->totale().toDouble() >= 2162.50);
+        QVERIFY(e->nettoAPagare().toDouble() > 0);
+        QVERIFY(!e->imponibile().isEmpty() && !e->iva().isEmpty());
+        auto* totaleDisegnato = vistaEditor->findChild<QQuickItem*>(QStringLiteral("totale"));
+        QVERIFY(totaleDisegnato);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            soloCifre(totaleDisegnato->property("text").toString()), soloCifre(e->totale()), kAttesa);
+        QCOMPARE(messaggi(app.get()), QStringList());
+
+        // Saved: a number, a document and its PDF; saved again: the same document.
+        QSignalSpy salvataggi(e->service(), &Servizio::result);
+        e->salva();
+        QVERIFY(salvataggi.wait(kAttesa));
+        QTRY_VERIFY_WITH_TIMEOUT(!app->msgWait(), kAttesa);
+        QCOMPARE(messaggi(app.get()), QStringList());
+        QVERIFY(!e->idDocumento().isEmpty());
+        QVERIFY(!e->idPDF().isEmpty());
+        QVERIFY2(e->nomePDF().endsWith(QLatin1String(".pdf")), qPrintable(e->nomePDF()));
+        QCOMPARE(e->numero(), primoNumero);
+        const QString idDocumento = e->idDocumento();
+        e->salva();
+        QVERIFY(salvataggi.wait(kAttesa));
+        QTRY_VERIFY_WITH_TIMEOUT(!app->msgWait(), kAttesa);
+        QCOMPARE(messaggi(app.get()), QStringList());
+        QCOMPARE(e->idDocumento(), idDocumento);
+        QCOMPARE(e->numero(), primoNumero);
+        QVERIFY(!e->idPDF().isEmpty());
+
+        // The page picture, at the editor's address, which is the file address of a PDF.
+        const QString anteprima = e->indirizzoAnteprima();
+        QCOMPARE(anteprima,
+            app->session()->indirizzoFile(app->token(), app->idUtenteInLavorazione(), QStringLiteral("0"), e->idPDF()));
+        const Scaricato figura = scarica(anteprima);
+        QCOMPARE(figura.stato, 200);
+        QVERIFY2(figura.tipo.startsWith(QLatin1String("image/jpeg")), qPrintable(figura.tipo));
+        const QImage pagina = QImage::fromData(figura.corpo);
+        QVERIFY(!pagina.isNull());
+        QCOMPARE(pagina.width(), 1190);
+        QVERIFY(pagina.height() > 0);
+
+        // The printed PDF: the client's name and the total as money.
+        const QString stampa = e->indirizzoStampa();
+        QCOMPARE(stampa, app->session()->indirizzoStampa(app->token(), app->idUtenteInLavorazione(), e->idPDF()));
+        const Scaricato pdf = scarica(stampa);
+        QCOMPARE(pdf.stato, 200);
+        QVERIFY2(pdf.tipo.startsWith(QLatin1String("application/pdf")), qPrintable(pdf.tipo));
+        QVERIFY(pdf.corpo.startsWith("%PDF"));
+        QTemporaryDir lavoro;
+        QVERIFY(lavoro.isValid());
+        QFile file(lavoro.filePath(QStringLiteral("fattura.pdf")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(pdf.corpo);
+        file.close();
+        QProcess testo;
+        testo.start(QStringLiteral("pdftotext"), { file.fileName(), QStringLiteral("-") });
+        QVERIFY2(testo.waitForFinished(kAttesa), qPrintable(testo.errorString()));
+        QCOMPARE(testo.exitCode(), 0);
+        QString scritto = QString::fromUtf8(testo.readAllStandardOutput());
+        scritto.replace(QRegularExpression(QStringLiteral("[\\s\\x{00A0}\\x{202F}]+")), QStringLiteral(" "));
+        QVERIFY2(scritto.contains(cliente.simplified()), qPrintable(cliente));
+        QVERIFY2(scritto.contains(comeEuro(e->totale())), qPrintable(comeEuro(e->totale()) + u'\n' + scritto));
+
+        // A number another invoice of the year holds: the service gives the next free one, told once.
+        e->setProperty("numero", numeroPreso);
+        QTRY_COMPARE_WITH_TIMEOUT(campoNumero->property("text").toString(), numeroPreso, kAttesa);
+        e->salva();
+        QVERIFY(salvataggi.wait(kAttesa));
+        QTRY_VERIFY_WITH_TIMEOUT(!app->msgWait(), kAttesa);
+        const QStringList cambiato { QStringLiteral("Attenzione: ") + kNumeroModificato };
+        QCOMPARE(messaggi(app.get()), cambiato);
+        const QString nuovoNumero = e->numero();
+        QVERIFY(nuovoNumero != numeroPreso);
+        QVERIFY2(
+            QRegularExpression(QStringLiteral("^[1-9][0-9]*$")).match(nuovoNumero).hasMatch(), qPrintable(nuovoNumero));
+        QCOMPARE(e->idDocumento(), idDocumento);
+        QTRY_COMPARE_WITH_TIMEOUT(campoNumero->property("text").toString(), nuovoNumero, kAttesa);
+        // Saved once more with the number it now holds: kept, and nothing further to tell.
+        e->salva();
+        QVERIFY(salvataggi.wait(kAttesa));
+        QTRY_VERIFY_WITH_TIMEOUT(!app->msgWait(), kAttesa);
+        QCOMPARE(messaggi(app.get()), cambiato);
+        QCOMPARE(e->numero(), nuovoNumero);
+        QCOMPARE(e->oldNumDoc(), nuovoNumero);
+        QCOMPARE(e->idDocumento(), idDocumento);
+        rete.clearConnectionCache();
+    }
+};
+
+QTEST_MAIN(TestFatturaReale)
+#include "tst_fatturareale.moc"

@@ -20,6 +20,7 @@
 #include <QDate>
 #include <QFile>
 #include <QImage>
+#include <QMap>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QProcess>
@@ -148,6 +149,47 @@ class TestFatturaReale : public QObject {
         QVERIFY(conteggi.count() > 0 || conteggi.wait(kAttesa));
     }
 
+    // The shell drawn in that view for the app, signed in through the form when it asks.
+    void apriShell(QQuickView& view, QuilloraSmartphone* app)
+    {
+        view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        view.setInitialProperties({ { QStringLiteral("app"), QVariant::fromValue(app) } });
+        view.setResizeMode(QQuickView::SizeRootObjectToView);
+        view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/Quillora/views/Home.qml")));
+        QCOMPARE(view.status(), QQuickView::Ready);
+        view.resize(390, 780);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+
+        // Signed in through the form.
+        app->start();
+        QTRY_VERIFY_WITH_TIMEOUT(
+            app->state() == QLatin1String("login") || app->state() == QLatin1String("application"), kAttesa);
+        if (app->state() == QLatin1String("login")) {
+            app->setProperty("user", utente);
+            app->setProperty("password", password);
+            app->accedi();
+            QTRY_COMPARE_WITH_TIMEOUT(app->state(), QStringLiteral("application"), kAttesa);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!app->msgWait(), kAttesa);
+        while (app->messageBoxes()->top()) // the prompt for the billing profile
+            app->messageBoxes()->remove(app->messageBoxes()->top());
+    }
+
+    // The rows of a menu page's document list, id to number, once its query has answered.
+    static void righeDaMenu(QuilloraSmartphone* app, const QString& chiave, QMap<QString, QString>* righe)
+    {
+        Navigatore* nav = app->nav()->rightNav();
+        app->nav()->menu()->visualizzaPagina(chiave);
+        QCOMPARE(nav->currentName(), QStringLiteral("ListaDocumenti"));
+        auto* lista = logicaInCima<ListaDocumenti>(nav);
+        QVERIFY(lista);
+        QTRY_VERIFY_WITH_TIMEOUT(!lista->busy(), kAttesa);
+        righe->clear();
+        for (int i = 0; i < lista->lista()->count(); ++i)
+            righe->insert(lista->lista()->testo(i, QStringLiteral("id")), lista->lista()->testo(i, QStringLiteral("numero")));
+    }
+
 private slots:
     void initTestCase()
     {
@@ -183,28 +225,9 @@ private slots:
         auto app = std::make_unique<QuilloraSmartphone>(s, &rete, piattaforma);
 
         QQuickView view;
-        view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
-        view.setInitialProperties({ { QStringLiteral("app"), QVariant::fromValue(app.get()) } });
-        view.setResizeMode(QQuickView::SizeRootObjectToView);
-        view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/Quillora/views/Home.qml")));
-        QCOMPARE(view.status(), QQuickView::Ready);
-        view.resize(390, 780);
-        view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
-
-        // Signed in through the form.
-        app->start();
-        QTRY_VERIFY_WITH_TIMEOUT(
-            app->state() == QLatin1String("login") || app->state() == QLatin1String("application"), kAttesa);
-        if (app->state() == QLatin1String("login")) {
-            app->setProperty("user", utente);
-            app->setProperty("password", password);
-            app->accedi();
-            QTRY_COMPARE_WITH_TIMEOUT(app->state(), QStringLiteral("application"), kAttesa);
-        }
-        QTRY_VERIFY_WITH_TIMEOUT(!app->msgWait(), kAttesa);
-        while (app->messageBoxes()->top()) // the prompt for the billing profile
-            app->messageBoxes()->remove(app->messageBoxes()->top());
+        apriShell(view, app.get());
+        if (QTest::currentTestFailed())
+            return;
 
         // The sales invoices from the menu: this year's, one of whose numbers is taken.
         Navigatore* nav = app->nav()->rightNav();
@@ -361,6 +384,119 @@ private slots:
         QCOMPARE(e->numero(), nuovoNumero);
         QCOMPARE(e->oldNumDoc(), nuovoNumero);
         QCOMPARE(e->idDocumento(), idDocumento);
+        rete.clearConnectionCache();
+    }
+
+    // A proforma from its list, saved, then turned into an invoice and saved: a new document with a
+    // number of the invoices' sequence, while the proforma stays.
+    void turnsAProformaIntoANewInvoice()
+    {
+        Settings s;
+        s.set(QStringLiteral("serviceUrl"), service.baseUrl());
+        CredenzialiPrecedenti precedenti(&keystore, cartella.path());
+        QuilloraSmartphone::Piattaforma piattaforma;
+        piattaforma.keystore = &keystore;
+        piattaforma.credenzialiPrecedenti = &precedenti;
+        piattaforma.dispositivo = QStringLiteral("LINUX TEST");
+        auto app = std::make_unique<QuilloraSmartphone>(s, &rete, piattaforma);
+        QQuickView view;
+        apriShell(view, app.get());
+        if (QTest::currentTestFailed())
+            return;
+        Navigatore* nav = app->nav()->rightNav();
+
+        // This year's invoices as they stand.
+        QMap<QString, QString> fatture;
+        righeDaMenu(app.get(), QStringLiteral("views.fatturaAttiva.ListaFattureAttive"), &fatture);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(!fatture.isEmpty());
+        long long ultimaFattura = 0;
+        for (const QString& n : std::as_const(fatture))
+            ultimaFattura = std::max(ultimaFattura, n.toLongLong());
+        QVERIFY(ultimaFattura > 0);
+
+        // A new proforma from the proforma list.
+        QMap<QString, QString> proforma;
+        righeDaMenu(app.get(), QStringLiteral("views.fatturaAttiva.ListaProforma"), &proforma);
+        if (QTest::currentTestFailed())
+            return;
+        auto* lista = logicaInCima<ListaDocumenti>(nav);
+        QVERIFY(lista);
+        QCOMPARE(lista->tipoDoc(), ListaDocumenti::PROFORMA);
+        lista->nuovoDocumento();
+        QCOMPARE(nav->currentName(), QStringLiteral("DettaglioFattAttiva"));
+        auto* e = logicaInCima<DettaglioFattAttiva>(nav);
+        QVERIFY(e);
+        QCOMPARE(e->tipodoc(), DettaglioFattAttiva::TIPO_PROFORMA);
+        QTRY_COMPARE_WITH_TIMEOUT(e->state(), DettaglioFattAttiva::STATO_FATTURA, kAttesa);
+        QTRY_VERIFY_WITH_TIMEOUT(!e->numero().isEmpty() && !app->msgWait(), kAttesa);
+        const QString numeroProforma = e->numero();
+        QVERIFY2(QRegularExpression(QStringLiteral("^[1-9][0-9]*$")).match(numeroProforma).hasMatch(),
+            qPrintable(numeroProforma));
+        QVERIFY2(!proforma.values().contains(numeroProforma), qPrintable(proforma.values().join(u',')));
+        QVERIFY(e->idDocumento().isEmpty());
+
+        e->scegliCliente();
+        QCOMPARE(nav->currentName(), QStringLiteral("RubricaClientiLista"));
+        auto* clienti = logicaInCima<RubricaClientiLista>(nav);
+        QVERIFY(clienti);
+        QTRY_VERIFY_WITH_TIMEOUT(!clienti->busy() && clienti->lista()->count() > 0, kAttesa);
+        const QString idCliente = clienti->lista()->testo(0, QStringLiteral("id"));
+        clienti->listChangeHandler(0);
+        QTRY_COMPARE_WITH_TIMEOUT(nav->currentName(), QStringLiteral("DettaglioFattAttiva"), kAttesa);
+        QCOMPARE(logicaInCima<DettaglioFattAttiva>(nav), e);
+        QCOMPARE(e->idCliente(), idCliente);
+
+        aggiungiRiga(nav, e, QStringLiteral("Consulenza"), QStringLiteral("300"), QStringLiteral("1"),
+            QStringLiteral("0"));
+        if (QTest::currentTestFailed())
+            return;
+        QTRY_VERIFY_WITH_TIMEOUT(!app->msgWait(), kAttesa);
+        QTRY_COMPARE_WITH_TIMEOUT(e->importoTotale(), QStringLiteral("300.00"), kAttesa);
+
+        // Saved as a proforma: an id and its number.
+        QSignalSpy salvataggi(e->service(), &Servizio::result);
+        e->salva();
+        QVERIFY(salvataggi.wait(kAttesa));
+        QTRY_VERIFY_WITH_TIMEOUT(!app->msgWait(), kAttesa);
+        QCOMPARE(messaggi(app.get()), QStringList());
+        const QString idProforma = e->idDocumento();
+        QVERIFY(!idProforma.isEmpty());
+        QCOMPARE(e->numero(), numeroProforma);
+        QCOMPARE(e->tipodoc(), DettaglioFattAttiva::TIPO_PROFORMA);
+
+        // Turned into an invoice: the invoices' next number, and on saving a document of its own.
+        e->proformaToFattura();
+        QCOMPARE(e->tipodoc(), DettaglioFattAttiva::TIPO_FATTURA);
+        QVERIFY(e->idDocumento().isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(!app->msgWait(), kAttesa);
+        QTRY_VERIFY_WITH_TIMEOUT(e->numero().toLongLong() > ultimaFattura, kAttesa);
+        const QString numeroFattura = e->numero();
+        QVERIFY2(!fatture.values().contains(numeroFattura), qPrintable(numeroFattura));
+        QCOMPARE(e->tabella()->count(), 1);
+        e->salva();
+        QVERIFY(salvataggi.wait(kAttesa));
+        QTRY_VERIFY_WITH_TIMEOUT(!app->msgWait(), kAttesa);
+        QCOMPARE(messaggi(app.get()), QStringList());
+        const QString idFattura = e->idDocumento();
+        QVERIFY(!idFattura.isEmpty());
+        QVERIFY(idFattura != idProforma);
+        QCOMPARE(e->numero(), numeroFattura);
+        QCOMPARE(e->tipodoc(), DettaglioFattAttiva::TIPO_FATTURA);
+        QVERIFY(!e->idPDF().isEmpty());
+
+        // The invoice list holds the new one under its number; the proforma list still the proforma.
+        righeDaMenu(app.get(), QStringLiteral("views.fatturaAttiva.ListaFattureAttive"), &fatture);
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(fatture.value(idFattura), numeroFattura);
+        QVERIFY(!fatture.contains(idProforma));
+        righeDaMenu(app.get(), QStringLiteral("views.fatturaAttiva.ListaProforma"), &proforma);
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(proforma.value(idProforma), numeroProforma);
+        QVERIFY(!proforma.contains(idFattura));
         rete.clearConnectionCache();
     }
 };

@@ -1,3 +1,4 @@
+#include "AccessoDiProva.h"
 #include "AnnoContabile.h"
 #include "Config.h"
 #include "FixtureServer.h"
@@ -104,25 +105,10 @@ class TestDashboard : public QObject {
         explicit Banco(QNetworkAccessManager& rete)
             : rete(rete)
         {
-            Settings s;
-            s.set(QStringLiteral("serviceUrl"), peer.baseUrl());
-            s.set(QStringLiteral("probeUrl"), peer.baseUrl());
-            app = std::make_unique<QuilloraSmartphone>(s, &rete);
-            peer.enqueue(FixtureServer::envelope(QStringLiteral("160")));
-            app->start();
-            if (!QTest::qWaitFor([&] { return app->state() == QLatin1String("login"); }, 10000))
+            app = accediDiProva(
+                peer, rete, QStringLiteral("9"), QStringLiteral("Studio Verdi"), QStringLiteral("giulia"));
+            if (app->token() != QLatin1String("tok-9"))
                 return;
-            peer.enqueue(FixtureServer::envelope(QStringLiteral("UT62"), {},
-                QStringLiteral("<token>tok-9</token><profilo><id>9</id><idUtente>u9</idUtente>"
-                               "<ragSociale>Studio Verdi</ragSociale></profilo>")));
-            app->setProperty("user", QStringLiteral("giulia"));
-            app->setProperty("password", QStringLiteral("pw"));
-            app->accedi();
-            if (!QTest::qWaitFor([&] { return app->token() == QLatin1String("tok-9"); }, 10000))
-                return;
-            // The sign-in's own notice about the profile is none of the dashboard's business.
-            while (app->messageBoxes()->count() > 0)
-                app->messageBoxes()->remove(app->messageBoxes()->top());
             accesso = peer.received().size();
             vista = std::make_unique<Dashboard>();
             vista->setApp(app.get());

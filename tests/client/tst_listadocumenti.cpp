@@ -1,3 +1,4 @@
+#include "AccessoDiProva.h"
 #include "AnnoContabile.h"
 #include "Config.h"
 #include "FixtureServer.h"
@@ -130,24 +131,10 @@ class TestListaDocumenti : public QObject {
         Banco(QNetworkAccessManager& r, const QString& tipoDoc)
             : rete(r)
         {
-            Settings s;
-            s.set(QStringLiteral("serviceUrl"), peer.baseUrl());
-            s.set(QStringLiteral("probeUrl"), peer.baseUrl());
-            app = std::make_unique<QuilloraSmartphone>(s, &rete);
-            peer.enqueue(FixtureServer::envelope(QStringLiteral("160")));
-            app->start();
-            if (!QTest::qWaitFor([&] { return app->state() == QLatin1String("login"); }, 10000))
+            app = accediDiProva(
+                peer, rete, QStringLiteral("3"), QStringLiteral("Studio Galli"), QStringLiteral("marta"));
+            if (app->token() != QLatin1String("tok-3"))
                 return;
-            peer.enqueue(FixtureServer::envelope(QStringLiteral("UT62"), {},
-                QStringLiteral("<token>tok-3</token><profilo><id>3</id><idUtente>u3</idUtente>"
-                               "<ragSociale>Studio Galli</ragSociale></profilo>")));
-            app->setProperty("user", QStringLiteral("marta"));
-            app->setProperty("password", QStringLiteral("pw"));
-            app->accedi();
-            if (!QTest::qWaitFor([&] { return app->token() == QLatin1String("tok-3"); }, 10000))
-                return;
-            while (app->messageBoxes()->count() > 0)
-                app->messageBoxes()->remove(app->messageBoxes()->top());
             accesso = peer.received().size();
             if (!tipoDoc.isEmpty())
                 lista = std::make_unique<ListaDocumenti>(app.get(), tipoDoc, nullptr);

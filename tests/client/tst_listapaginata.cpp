@@ -1,3 +1,4 @@
+#include "AccessoDiProva.h"
 #include "Config.h"
 #include "FixtureServer.h"
 #include "ListaPaginata.h"
@@ -95,21 +96,8 @@ class TestListaPaginata : public QObject {
         explicit Banco(QNetworkAccessManager& r, bool svuota = true)
             : rete(r)
         {
-            Settings s;
-            s.set(QStringLiteral("serviceUrl"), peer.baseUrl());
-            s.set(QStringLiteral("probeUrl"), peer.baseUrl());
-            app = std::make_unique<QuilloraSmartphone>(s, &rete);
-            peer.enqueue(FixtureServer::envelope(QStringLiteral("160")));
-            app->start();
-            if (!QTest::qWaitFor([&] { return app->state() == QLatin1String("login"); }, 10000))
-                return;
-            peer.enqueue(FixtureServer::envelope(QStringLiteral("UT62"), {},
-                QStringLiteral("<token>tok-7</token><profilo><id>7</id><idUtente>u7</idUtente>"
-                               "<ragSociale>Studio Neri</ragSociale></profilo>")));
-            app->setProperty("user", QStringLiteral("anna"));
-            app->setProperty("password", QStringLiteral("pw"));
-            app->accedi();
-            if (!QTest::qWaitFor([&] { return app->token() == QLatin1String("tok-7"); }, 10000))
+            app = accediDiProva(peer, rete, QStringLiteral("7"), QStringLiteral("Studio Neri"), QStringLiteral("anna"));
+            if (app->token() != QLatin1String("tok-7"))
                 return;
             app->setAnnoContabile(2025);
             accesso = int(peer.received().size());

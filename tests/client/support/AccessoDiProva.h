@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+
+class FixtureServer;
+class QNetworkAccessManager;
+class QuilloraSmartphone;
+
+// A new application on the loopback peer, signed in through its own sign-in with recorded
+// answers to "160" and "UT62": profile `id`, user id "u<id>", token "tok-<id>". The application
+// is always returned; its token tells whether the sign-in got through.
+std::unique_ptr<QuilloraSmartphone> accediDiProva(FixtureServer& peer, QNetworkAccessManager& rete, const QString& id,
+    const QString& ragSociale, const QString& user);

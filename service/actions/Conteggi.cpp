@@ -1,6 +1,6 @@
 #include "Conteggi.h"
 
-#include "ConteggiRequest.h"
+#include "FiscalInputReader.h"
 #include "HandlerContext.h"
 #include "fiscal/Cents.h"
 #include "fiscal/FiscalCalculator.h"
@@ -20,7 +20,7 @@ void Conteggi::registerActions(ActionRegistry& registry)
 Answer Conteggi::conteggi(const Parameters& parameters, ActionContext& context)
 {
     const qint64 owner = HandlerContext::userId(context);
-    const ConteggiRequest::Result request = ConteggiRequest::read(parameters, context.store.connection(), owner);
+    const FiscalInputReader::Result request = FiscalInputReader::read(parameters, context.store.connection(), owner);
     if (!request.ok())
         return Answer::failure(messages::codeRefused, request.error);
     Answer answer = Answer::success(actionConteggi);

@@ -1,11 +1,11 @@
 #include "DocumentiSalvataggio.h"
 
 #include "AccountingYear.h"
-#include "ConteggiRequest.h"
+#include "FiscalInputReader.h"
 #include "DocumentiMessages.h"
 #include "HandlerContext.h"
 #include "SalvataggioMessages.h"
-#include "StampaDocumento.h"
+#include "DocumentPdf.h"
 #include "accounts/AccountStore.h"
 #include "contacts/ContactStore.h"
 #include "documents/DocumentStore.h"
@@ -247,7 +247,7 @@ SaveRequest readSave(const Parameters& p, const QSqlDatabase& db, qint64 owner)
     d.controparte = Counterparty::from(*contact);
 
     // The totals are the recalculation's own, from the same reading of the same parameters.
-    ConteggiRequest::Result conteggi = ConteggiRequest::read(p, db, owner);
+    FiscalInputReader::Result conteggi = FiscalInputReader::read(p, db, owner);
     if (!conteggi.ok())
         return fail(conteggi.error);
     r.input = std::move(*conteggi.input);
@@ -363,14 +363,14 @@ Answer DocumentiSalvataggio::save(const Parameters& parameters, ActionContext& c
             throw std::logic_error("the document checked above is gone");
 
         const FiscalResult result = FiscalCalculator::compute(request.input);
-        const DocumentoStampa stampa = StampaDocumento::prepara(db, owner, d, request.input, result);
+        const PrintedDocument stampa = DocumentPdf::prepare(db, owner, d, request.input, result);
         StoredFile pdf;
         pdf.idDocumento = d.id;
         pdf.tipo = StoredFile::tipoPdf;
-        pdf.nome = StampaDocumento::nomePdf(d);
+        pdf.nome = DocumentPdf::fileName(d);
         pdf.tipoContenuto = QStringLiteral("application/pdf");
         pdf.contenuto = DocumentRenderer::renderPdf(stampa);
-        pdf.anteprima = DocumentRenderer::renderPagineJpeg(stampa);
+        pdf.anteprima = DocumentRenderer::renderPagesJpeg(stampa);
         if (pdf.contenuto.isEmpty() || pdf.anteprima.isEmpty())
             throw std::runtime_error("the document could not be rendered");
         // The PDF of the previous save shows the document as it was: it goes.

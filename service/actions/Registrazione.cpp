@@ -3,7 +3,7 @@
 #include "Clock.h"
 #include "Logging.h"
 #include "ServiceEnvironment.h"
-#include "SessioneUtente.h"
+#include "SessionAnswer.h"
 #include "Utente.h"
 #include "UtenteMessages.h"
 #include "accounts/AccountStore.h"
@@ -128,7 +128,7 @@ Answer Registrazione::fromFacebook(const Parameters& parameters, ActionContext& 
 
     return context.store.transaction([&](const QSqlDatabase& tx) {
         if (const auto existing = AccountStore::byFacebookId(tx, fbid))
-            return SessioneUtente::open(tx, env, *existing, device, appType);
+            return SessionAnswer::open(tx, env, *existing, device, appType);
         if (!MailAddress::isPlausible(email))
             return refused(messages::emailInvalid);
         // An account that already has this name is not taken over: it signs in with its password.
@@ -141,7 +141,7 @@ Answer Registrazione::fromFacebook(const Parameters& parameters, ActionContext& 
         account.nome = MailAddress::headerValue(parameters.value(QStringLiteral("nome"))).trimmed().left(maxName);
         account.cognome = MailAddress::headerValue(parameters.value(QStringLiteral("cognome"))).trimmed().left(maxName);
         const qint64 id = AccountStore::create(tx, account, env.clock.now());
-        return SessioneUtente::open(tx, env, *AccountStore::byId(tx, id), device, appType);
+        return SessionAnswer::open(tx, env, *AccountStore::byId(tx, id), device, appType);
     });
 }
 

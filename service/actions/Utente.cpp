@@ -4,7 +4,7 @@
 #include "Logging.h"
 #include "Registrazione.h"
 #include "ServiceEnvironment.h"
-#include "SessioneUtente.h"
+#include "SessionAnswer.h"
 #include "UtenteMessages.h"
 #include "accounts/AccountStore.h"
 #include "accounts/PasswordHasher.h"
@@ -111,7 +111,7 @@ Answer Utente::login(const Parameters& parameters, ActionContext& context)
         }
         if (!rehashed.isEmpty())
             AccountStore::setPasswordHash(tx, account->idUtente, rehashed, now);
-        return SessioneUtente::open(
+        return SessionAnswer::open(
             tx, env, *account, parameters.value(QStringLiteral("device")), parameters.value(QStringLiteral("appType")));
     });
 }
@@ -122,7 +122,7 @@ Answer Utente::load(const Parameters&, ActionContext& context)
     const std::optional<Account> account = AccountStore::byId(db, context.session->userId);
     if (!account)
         return errors::sessionRequired();
-    return SessioneUtente::answer(actionLoad, *account, AccountStore::paymentMethods(db, account->idUtente),
+    return SessionAnswer::answer(actionLoad, *account, AccountStore::paymentMethods(db, account->idUtente),
         context.session->token, context.session->jsessionid);
 }
 

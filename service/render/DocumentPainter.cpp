@@ -45,7 +45,7 @@ void filettoOrizzontale(QPainter& p, qreal x1, qreal x2, qreal y)
     p.drawLine(QPointF(x1, y), QPointF(x2, y));
 }
 
-QStringList righeSoggetto(const SoggettoStampa& s)
+QStringList righeSoggetto(const PrintedParty& s)
 {
     QStringList out;
     const auto aggiungi = [&out](const QString& prefisso, const QString& valore) {
@@ -68,7 +68,7 @@ QStringList righeSoggetto(const SoggettoStampa& s)
 
 } // namespace
 
-DocumentPainter::DocumentPainter(DocumentoStampa documento)
+DocumentPainter::DocumentPainter(PrintedDocument documento)
     : m_documento(std::move(documento))
     , m_layout(m_documento)
 {
@@ -81,19 +81,19 @@ void DocumentPainter::paintPage(QPainter& painter, int pagina) const
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    painter.setClipRect(QRectF(0, 0, G::larghezza, G::altezza));
-    const Layout::Pagina& p = m_layout.pagine()[size_t(pagina)];
-    paintIntestazione(painter);
+    painter.setClipRect(QRectF(0, 0, G::width, G::height));
+    const Layout::Page& p = m_layout.pages()[size_t(pagina)];
+    paintHeader(painter);
     if (p.tabella)
-        paintTabella(painter, p);
+        paintTable(painter, p);
     if (p.chiusura)
-        paintChiusura(painter, p.chiusuraY);
-    paintPiede(painter, pagina);
+        paintClosing(painter, p.chiusuraY);
+    paintFooter(painter, pagina);
     painter.restore();
 }
 
-void DocumentPainter::paintSoggetto(
-    QPainter& painter, const SoggettoStampa& soggetto, const QRectF& box, qreal nomePx) const
+void DocumentPainter::paintParty(
+    QPainter& painter, const PrintedParty& soggetto, const QRectF& box, qreal nomePx) const
 {
     painter.save();
     painter.setClipRect(box, Qt::IntersectClip);
@@ -113,33 +113,33 @@ void DocumentPainter::paintSoggetto(
     painter.restore();
 }
 
-void DocumentPainter::paintIntestazione(QPainter& painter) const
+void DocumentPainter::paintHeader(QPainter& painter) const
 {
-    paintSoggetto(painter, m_documento.emittente,
-        QRectF(G::sinistra, G::alto, G::emittenteLarghezza, G::titoloY - G::alto - 10), G::nomePx);
+    paintParty(painter, m_documento.emittente,
+        QRectF(G::left, G::top, G::issuerWidth, G::titleY - G::top - 10), G::namePx);
 
-    const QRectF riquadro(G::destinatarioX, G::alto, G::destra - G::destinatarioX, G::destinatarioAltezza);
+    const QRectF riquadro(G::recipientX, G::top, G::right - G::recipientX, G::recipientHeight);
     painter.setPen(QPen(filetto, 1.5));
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(riquadro);
     const QRectF dentro = riquadro.adjusted(16, 10, -16, -8);
     painter.setPen(grigio);
-    const bool acquisto = m_documento.tipo == DocumentoStampa::Tipo::FatturaAcquisto;
+    const bool acquisto = m_documento.kind == PrintedDocument::Kind::PurchaseInvoice;
     testo(painter, QRectF(dentro.left(), dentro.top(), dentro.width(), 22),
-        acquisto ? QStringLiteral("Destinatario") : QStringLiteral("Cliente"), PrintText::font(G::piccoloPx));
-    paintSoggetto(painter, m_documento.destinatario, dentro.adjusted(0, 24, 0, 0), 20);
+        acquisto ? QStringLiteral("Destinatario") : QStringLiteral("Cliente"), PrintText::font(G::smallPx));
+    paintParty(painter, m_documento.destinatario, dentro.adjusted(0, 24, 0, 0), 20);
 
-    QString titolo = PrintText::oneLine(m_documento.titoloStampato());
+    QString titolo = PrintText::oneLine(m_documento.printedTitle());
     const QString numero = PrintText::oneLine(m_documento.numero);
     if (!numero.isEmpty())
         titolo += QStringLiteral(" n. ") + numero;
     if (m_documento.data.isValid())
         titolo += QStringLiteral(" del ") + m_documento.data.toString(QStringLiteral("dd/MM/yyyy"));
     painter.setPen(inchiostro);
-    testo(painter, QRectF(G::sinistra, G::titoloY, G::destra - G::sinistra, G::titoloAltezza), titolo,
-        PrintText::font(G::titoloPx, true));
+    testo(painter, QRectF(G::left, G::titleY, G::right - G::left, G::titleHeight), titolo,
+        PrintText::font(G::titlePx, true));
 
-    QRectF info(G::sinistra, G::infoY, G::destra - G::sinistra, 28);
+    QRectF info(G::left, G::infoY, G::right - G::left, 28);
     const QFont font = PrintText::font(17);
     if (m_documento.scadenza.isValid()) {
         const QString scadenza
@@ -152,36 +152,36 @@ void DocumentPainter::paintIntestazione(QPainter& painter) const
         testo(painter, info, QStringLiteral("Oggetto: ") + oggetto, font);
 }
 
-void DocumentPainter::paintTabella(QPainter& painter, const DocumentLayout::Pagina& pagina) const
+void DocumentPainter::paintTable(QPainter& painter, const DocumentLayout::Page& pagina) const
 {
-    const qreal m = G::cellaMargine;
+    const qreal m = G::cellPadding;
     const auto cella = [m](qreal x1, qreal x2, qreal y, qreal h) { return QRectF(x1 + m, y, x2 - x1 - 2 * m, h); };
 
     painter.setPen(Qt::NoPen);
     painter.setBrush(fondo);
-    painter.drawRect(QRectF(G::sinistra, G::tabellaY, G::destra - G::sinistra, G::intestazioneAltezza));
+    painter.drawRect(QRectF(G::left, G::tableY, G::right - G::left, G::tableHeaderHeight));
     painter.setBrush(Qt::NoBrush);
     painter.setPen(inchiostro);
-    const QFont intestazione = PrintText::font(G::piccoloPx, true);
-    const qreal hy = G::tabellaY;
-    const qreal hh = G::intestazioneAltezza;
-    testo(painter, cella(G::sinistra, G::colQuantita, hy, hh), QStringLiteral("Descrizione"), intestazione);
-    testo(painter, cella(G::colQuantita, G::colPrezzo, hy, hh), QStringLiteral("Q.tà"), intestazione, Qt::AlignRight);
-    testo(painter, cella(G::colPrezzo, G::colSconto, hy, hh), QStringLiteral("Prezzo"), intestazione, Qt::AlignRight);
-    testo(painter, cella(G::colSconto, G::colIva, hy, hh), QStringLiteral("Sconto"), intestazione, Qt::AlignRight);
-    testo(painter, cella(G::colIva, G::colImporto, hy, hh), QStringLiteral("IVA"), intestazione, Qt::AlignHCenter);
-    testo(painter, cella(G::colImporto, G::destra, hy, hh), QStringLiteral("Importo"), intestazione, Qt::AlignRight);
+    const QFont intestazione = PrintText::font(G::smallPx, true);
+    const qreal hy = G::tableY;
+    const qreal hh = G::tableHeaderHeight;
+    testo(painter, cella(G::left, G::quantityX, hy, hh), QStringLiteral("Descrizione"), intestazione);
+    testo(painter, cella(G::quantityX, G::priceX, hy, hh), QStringLiteral("Q.tà"), intestazione, Qt::AlignRight);
+    testo(painter, cella(G::priceX, G::discountX, hy, hh), QStringLiteral("Prezzo"), intestazione, Qt::AlignRight);
+    testo(painter, cella(G::discountX, G::vatX, hy, hh), QStringLiteral("Sconto"), intestazione, Qt::AlignRight);
+    testo(painter, cella(G::vatX, G::amountX, hy, hh), QStringLiteral("IVA"), intestazione, Qt::AlignHCenter);
+    testo(painter, cella(G::amountX, G::right, hy, hh), QStringLiteral("Importo"), intestazione, Qt::AlignRight);
 
-    const QFont corpo = PrintText::font(G::corpoPx);
-    const QFont segno = PrintText::font(G::piccoloPx);
-    qreal y = G::tabellaY + G::intestazioneAltezza;
-    for (const Layout::Pezzo& pezzo : pagina.pezzi) {
-        const RigaStampa& riga = m_documento.righe[size_t(pezzo.riga)];
-        const Layout::Riga& misurata = m_layout.righe()[size_t(pezzo.riga)];
-        const qreal top = y + G::rigaMargine;
+    const QFont corpo = PrintText::font(G::bodyPx);
+    const QFont segno = PrintText::font(G::smallPx);
+    qreal y = G::tableY + G::tableHeaderHeight;
+    for (const Layout::Slice& pezzo : pagina.pezzi) {
+        const PrintedLine& riga = m_documento.righe[size_t(pezzo.riga)];
+        const Layout::Line& misurata = m_layout.lines()[size_t(pezzo.riga)];
+        const qreal top = y + G::rowPadding;
         painter.setPen(inchiostro);
         if (pezzo.da == 0) {
-            const qreal h = G::rigaLinea;
+            const qreal h = G::lineHeight;
             const QString prezzo = MoneyText::isDecimal(riga.prezzoUnitario)
                 ? MoneyText::decimal(riga.prezzoUnitario, 2, 4) + QStringLiteral(" €")
                 : PrintText::oneLine(riga.prezzoUnitario);
@@ -189,16 +189,16 @@ void DocumentPainter::paintTabella(QPainter& painter, const DocumentLayout::Pagi
                 ? QString()
                 : (MoneyText::isDecimal(riga.sconto) ? MoneyText::decimal(riga.sconto, 0, 2) + u'%'
                                                      : PrintText::oneLine(riga.sconto));
-            cifra(painter, cella(G::colQuantita, G::colPrezzo, top, h),
+            cifra(painter, cella(G::quantityX, G::priceX, top, h),
                 PrintText::oneLine(MoneyText::decimal(riga.quantita, 0, 4)), corpo);
-            cifra(painter, cella(G::colPrezzo, G::colSconto, top, h), prezzo, corpo);
-            cifra(painter, cella(G::colSconto, G::colIva, top, h), sconto, corpo);
-            cifra(painter, cella(G::colIva, G::colImporto, top, h), PrintText::oneLine(riga.aliquota), corpo,
+            cifra(painter, cella(G::priceX, G::discountX, top, h), prezzo, corpo);
+            cifra(painter, cella(G::discountX, G::vatX, top, h), sconto, corpo);
+            cifra(painter, cella(G::vatX, G::amountX, top, h), PrintText::oneLine(riga.aliquota), corpo,
                 Qt::AlignHCenter);
-            cifra(painter, cella(G::colImporto, G::destra, top, h), MoneyText::euro(riga.importo), corpo);
+            cifra(painter, cella(G::amountX, G::right, top, h), MoneyText::euro(riga.importo), corpo);
         }
         for (int i = pezzo.da; i < pezzo.a; ++i) {
-            const QRectF box = cella(G::sinistra, G::colQuantita, top + (i - pezzo.da) * G::rigaLinea, G::rigaLinea);
+            const QRectF box = cella(G::left, G::quantityX, top + (i - pezzo.da) * G::lineHeight, G::lineHeight);
             if (i < misurata.descrizione.size()) {
                 painter.setPen(inchiostro);
                 testo(painter, box, misurata.descrizione[i], corpo);
@@ -208,24 +208,24 @@ void DocumentPainter::paintTabella(QPainter& painter, const DocumentLayout::Pagi
             }
         }
         y += pezzo.altezza();
-        filettoOrizzontale(painter, G::sinistra, G::destra, y);
+        filettoOrizzontale(painter, G::left, G::right, y);
     }
 }
 
-void DocumentPainter::paintChiusura(QPainter& painter, qreal y) const
+void DocumentPainter::paintClosing(QPainter& painter, qreal y) const
 {
     // The VAT summary, one row per rate; a 0 % rate names its nature.
-    const qreal x0 = G::sinistra;
-    const qreal m = G::cellaMargine;
+    const qreal x0 = G::left;
+    const qreal m = G::cellPadding;
     const qreal colNatura = x0 + 110;
     const qreal colImponibile = x0 + 200;
     const qreal colImposta = x0 + 345;
-    const qreal fine = G::riepilogoFine;
+    const qreal fine = G::vatSummaryRight;
     painter.setPen(inchiostro);
     testo(painter, QRectF(x0, y, fine - x0, 28), QStringLiteral("Riepilogo IVA"),
-        Layout::fontDi(Layout::Stile::Titoletto));
+        Layout::fontOf(Layout::Style::Heading));
     qreal ry = y + 28;
-    const QFont intestazione = PrintText::font(G::piccoloPx);
+    const QFont intestazione = PrintText::font(G::smallPx);
     painter.setPen(grigio);
     testo(painter, QRectF(x0, ry, colNatura - x0 - m, 26), QStringLiteral("Aliquota"), intestazione);
     testo(painter, QRectF(colNatura, ry, colImponibile - colNatura - m, 26), QStringLiteral("Natura"), intestazione);
@@ -237,7 +237,7 @@ void DocumentPainter::paintChiusura(QPainter& painter, qreal y) const
     filettoOrizzontale(painter, x0, fine, ry - 1);
     const QFont corpo = PrintText::font(17);
     painter.setPen(inchiostro);
-    for (const RiepilogoIvaStampa& a : m_documento.riepilogoIva) {
+    for (const PrintedVatRate& a : m_documento.riepilogoIva) {
         testo(painter, QRectF(x0, ry, colNatura - x0 - m, 26), PrintText::oneLine(a.aliquota), corpo);
         testo(painter, QRectF(colNatura, ry, colImponibile - colNatura - m, 26), PrintText::oneLine(a.natura), corpo);
         cifra(painter, QRectF(colImponibile, ry, colImposta - colImponibile - m, 26), MoneyText::euro(a.imponibile),
@@ -247,50 +247,50 @@ void DocumentPainter::paintChiusura(QPainter& painter, qreal y) const
     }
 
     // The totals, from the fees down to what the client pays.
-    const qreal tx = G::totaliX;
-    const qreal importoX = G::destra - G::importoLarghezza;
+    const qreal tx = G::totalsX;
+    const qreal importoX = G::right - G::amountWidth;
     qreal ty = y;
-    for (const Layout::Totale& t : m_layout.totali()) {
-        const qreal linea = Layout::lineaDi(t.peso);
-        const QFont font = Layout::fontDi(t.peso);
-        if (t.peso != Layout::Peso::Normale) {
-            filettoOrizzontale(painter, tx, G::destra, ty + 5);
+    for (const Layout::TotalRow& t : m_layout.totals()) {
+        const qreal linea = Layout::lineHeightOf(t.peso);
+        const QFont font = Layout::fontOf(t.peso);
+        if (t.peso != Layout::Weight::Normal) {
+            filettoOrizzontale(painter, tx, G::right, ty + 5);
             ty += 10;
         }
-        if (t.peso == Layout::Peso::Netto) {
+        if (t.peso == Layout::Weight::Net) {
             painter.setPen(Qt::NoPen);
             painter.setBrush(fondo);
-            painter.drawRect(QRectF(tx, ty, G::destra - tx, linea * t.etichetta.size()));
+            painter.drawRect(QRectF(tx, ty, G::right - tx, linea * t.etichetta.size()));
             painter.setBrush(Qt::NoBrush);
         }
         painter.setPen(inchiostro);
         for (int i = 0; i < t.etichetta.size(); ++i)
-            testo(painter, QRectF(tx + m, ty + i * linea, Layout::etichettaLarghezza(), linea), t.etichetta[i], font);
-        cifra(painter, QRectF(importoX, ty, G::importoLarghezza - m, linea), t.importo, font);
+            testo(painter, QRectF(tx + m, ty + i * linea, Layout::labelWidth(), linea), t.etichetta[i], font);
+        cifra(painter, QRectF(importoX, ty, G::amountWidth - m, linea), t.importo, font);
         ty += linea * t.etichetta.size();
     }
 
     // Wordings, payment and note across the page, as measured.
-    qreal ly = y + m_layout.colonneAltezza() + 24;
-    for (const Layout::Linea& l : m_layout.testi()) {
-        if (l.stile != Layout::Stile::Spazio) {
-            painter.setPen(l.stile == Layout::Stile::Piccolo ? grigio : inchiostro);
-            testo(painter, QRectF(G::sinistra, ly, Layout::testoLarghezza(), l.altezza), l.testo,
-                Layout::fontDi(l.stile));
+    qreal ly = y + m_layout.columnsHeight() + 24;
+    for (const Layout::TextLine& l : m_layout.texts()) {
+        if (l.stile != Layout::Style::Gap) {
+            painter.setPen(l.stile == Layout::Style::Small ? grigio : inchiostro);
+            testo(painter, QRectF(G::left, ly, Layout::textWidth(), l.altezza), l.testo,
+                Layout::fontOf(l.stile));
         }
         ly += l.altezza;
     }
 }
 
-void DocumentPainter::paintPiede(QPainter& painter, int pagina) const
+void DocumentPainter::paintFooter(QPainter& painter, int pagina) const
 {
-    filettoOrizzontale(painter, G::sinistra, G::destra, G::piedeY - 12);
-    const QFont font = PrintText::font(G::piccoloPx);
-    const qreal meta = (G::destra - G::sinistra) / 2;
+    filettoOrizzontale(painter, G::left, G::right, G::footerY - 12);
+    const QFont font = PrintText::font(G::smallPx);
+    const qreal meta = (G::right - G::left) / 2;
     painter.setPen(grigio);
     if (pagina + 1 < pageCount())
-        testo(painter, QRectF(G::sinistra, G::piedeY, meta, 24), QStringLiteral("segue"), PrintText::font(17));
-    testo(painter, QRectF(G::sinistra + meta, G::piedeY, meta, 24),
+        testo(painter, QRectF(G::left, G::footerY, meta, 24), QStringLiteral("segue"), PrintText::font(17));
+    testo(painter, QRectF(G::left + meta, G::footerY, meta, 24),
         QStringLiteral("Pagina %1 di %2").arg(pagina + 1).arg(pageCount()), font, Qt::AlignRight);
 }
 

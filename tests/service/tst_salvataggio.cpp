@@ -541,7 +541,7 @@ void TestSalvataggio::overHttp()
     QCOMPARE(picture->get_header_value("Content-Type"), std::string("image/jpeg"));
     const QImage image
         = QImage::fromData(QByteArray::fromRawData(picture->body.data(), qsizetype(picture->body.size())), "JPEG");
-    QCOMPARE(image.width(), DocumentRenderer::paginaLarghezza);
+    QCOMPARE(image.width(), DocumentRenderer::pageWidth);
     QCOMPARE(image.width(), 1190);
 
     // Franco's session, no session, and Erika's token with Franco's id: never the bytes.

@@ -1,4 +1,4 @@
-#include "StampaDocumento.h"
+#include "DocumentPdf.h"
 
 #include "accounts/AccountStore.h"
 #include "documents/DocumentType.h"
@@ -26,9 +26,9 @@ QString dicitura(const QSqlDatabase& db, const QString& natura)
     return q.next() ? q.value(0).toString() : QString();
 }
 
-SoggettoStampa emittente(const QSqlDatabase& db, qint64 idUtente)
+PrintedParty emittente(const QSqlDatabase& db, qint64 idUtente)
 {
-    SoggettoStampa s;
+    PrintedParty s;
     const std::optional<Account> account = AccountStore::byId(db, idUtente);
     if (!account)
         return s;
@@ -41,9 +41,9 @@ SoggettoStampa emittente(const QSqlDatabase& db, qint64 idUtente)
     return s;
 }
 
-SoggettoStampa destinatario(const Counterparty& c)
+PrintedParty destinatario(const Counterparty& c)
 {
-    SoggettoStampa s;
+    PrintedParty s;
     s.denominazione = c.ragSociale;
     s.indirizzo = c.indirizzo;
     s.cap = c.cap;
@@ -56,12 +56,12 @@ SoggettoStampa destinatario(const Counterparty& c)
 
 } // namespace
 
-DocumentoStampa StampaDocumento::prepara(
+PrintedDocument DocumentPdf::prepare(
     const QSqlDatabase& db, qint64 idUtente, const Document& d, const FiscalInput& input, const FiscalResult& r)
 {
-    DocumentoStampa s;
-    s.tipo = d.tipoDocumento == DocumentType::proforma ? DocumentoStampa::Tipo::FatturaProforma
-                                                       : DocumentoStampa::Tipo::Fattura;
+    PrintedDocument s;
+    s.kind = d.tipoDocumento == DocumentType::proforma ? PrintedDocument::Kind::ProformaInvoice
+                                                       : PrintedDocument::Kind::Invoice;
     s.numero = d.numero;
     s.data = d.data;
     s.scadenza = d.mittenteDataScadenza;
@@ -70,7 +70,7 @@ DocumentoStampa StampaDocumento::prepara(
     s.destinatario = destinatario(d.controparte);
     for (size_t i = 0; i < d.righe.size() && i < input.lines.size(); ++i) {
         const DocumentLine& line = d.righe[i];
-        RigaStampa riga;
+        PrintedLine riga;
         riga.descrizione = line.nota;
         riga.quantita = line.quantita;
         riga.prezzoUnitario = line.importoUnitario;
@@ -112,7 +112,7 @@ DocumentoStampa StampaDocumento::prepara(
     return s;
 }
 
-QString StampaDocumento::nomePdf(const Document& d)
+QString DocumentPdf::fileName(const Document& d)
 {
     const QString kind
         = d.tipoDocumento == DocumentType::proforma ? QStringLiteral("Proforma") : QStringLiteral("Fattura");

@@ -19,8 +19,9 @@ void Conteggi::registerActions(ActionRegistry& registry)
 
 Answer Conteggi::conteggi(const Parameters& parameters, ActionContext& context)
 {
-    const qint64 owner = HandlerContext::userId(context);
-    const FiscalInputReader::Result request = FiscalInputReader::read(parameters, context.store.connection(), owner);
+    const HandlerContext handler(context);
+    const FiscalInputReader::Result request
+        = FiscalInputReader::read(parameters, handler.store().connection(), handler.userId());
     if (!request.ok())
         return Answer::failure(messages::codeRefused, request.error);
     Answer answer = Answer::success(actionConteggi);

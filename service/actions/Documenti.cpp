@@ -43,7 +43,7 @@ void Documenti::registerActions(ActionRegistry& registry)
 
 Answer Documenti::listFatture(const Parameters& parameters, ActionContext& context)
 {
-    const QString tipodoc = parameters.value(QStringLiteral("tipodoc")).trimmed();
+    const QString tipodoc = parameters.text(QStringLiteral("tipodoc"));
     int tipo = DocumentType::fattura;
     if (tipodoc == u"5")
         tipo = DocumentType::proforma;
@@ -86,8 +86,8 @@ Element Documenti::row(const QString& name, const DocumentSummary& s)
 Answer Documenti::list(const Parameters& parameters, ActionContext& context, const QString& action, int tipoDocumento,
     const QString& rowName, const QString& counterpartyParameter)
 {
-    const qint64 owner = HandlerContext::userId(context);
-    const auto anno = AccountingYear::requested(parameters, context, { QStringLiteral("annoContabile") });
+    const HandlerContext handler(context);
+    const auto anno = AccountingYear::requested(parameters, handler, { QStringLiteral("annoContabile") });
     if (!anno)
         return refused(AccountingYear::invalid);
     const auto pagina = Paging::requested(parameters);
@@ -96,7 +96,7 @@ Answer Documenti::list(const Parameters& parameters, ActionContext& context, con
     const DocumentStore::Search search { parameters.value(QStringLiteral("oggetto")),
         parameters.value(counterpartyParameter), parameters.value(QStringLiteral("numFattura")) };
     const DocumentStore::Page page = DocumentStore::list(
-        context.store.connection(), owner, tipoDocumento, *anno, search, Paging::offset(*pagina), Paging::pageSize);
+        handler.store().connection(), handler.userId(), tipoDocumento, *anno, search, Paging::offset(*pagina), Paging::pageSize);
 
     Answer answer = Answer::success(action);
     Paging::addTo(answer, *pagina, page.total);

@@ -36,7 +36,7 @@ FiscalInputReader::Result FiscalInputReader::read(const Parameters& parameters, 
     };
     for (const auto& p : percentages) {
         const QString name = QString::fromLatin1(p.name);
-        const QString text = parameters.value(name).trimmed();
+        const QString text = parameters.text(name);
         if (text.isEmpty())
             continue;
         const std::optional<Decimal> percent = Decimal::parse(text);

@@ -9,6 +9,7 @@
 #include "accounts/AccountStore.h"
 #include "accounts/FacebookVerifier.h"
 #include "accounts/PasswordHasher.h"
+#include "accounts/PasswordPolicy.h"
 #include "http/Messages.h"
 #include "mail/MailAddress.h"
 #include "store/Store.h"
@@ -67,7 +68,7 @@ std::optional<QString> Registrazione::problem(const Parameters& p, const QSqlDat
         const char* caption;
         qsizetype max;
     } bounded[] = { { nome, "Nome", maxName }, { cognome, "Cognome", maxName }, { email, "Email", maxEmail },
-        { user, "Nome utente", maxUserName }, { password, "Password", maxPassword } };
+        { user, "Nome utente", maxUserName }, { password, "Password", PasswordPolicy::maxLength } };
     for (const auto& field : bounded) {
         if (field.value.size() > field.max)
             return messages::fieldTooLong.arg(QString::fromUtf8(field.caption)).arg(field.max);
@@ -78,7 +79,7 @@ std::optional<QString> Registrazione::problem(const Parameters& p, const QSqlDat
         return messages::userNameInvalid;
     if (user.size() < minUserName)
         return messages::userNameTooShort;
-    if (password.size() < minPassword)
+    if (password.size() < PasswordPolicy::minLength)
         return messages::passwordTooShort;
     const std::optional<int> id = professionId(professione);
     if (!id || !AccountStore::professionExists(db, *id))

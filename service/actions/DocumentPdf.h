@@ -28,8 +28,8 @@ public:
     [[nodiscard]] static StoredFile render(const Document& document, const PrintedDocument& printed);
     // Inside the caller's transaction: `file` becomes the document's one PDF, the previous one goes.
     // Returns the new file's id.
-    static qint64 replace(const QSqlDatabase& db, qint64 idUtente, const Document& document, StoredFile& file,
-        qint64 now);
+    static qint64 replace(
+        const QSqlDatabase& db, qint64 idUtente, const Document& document, StoredFile& file, qint64 now);
 
     // The id of the document's PDF, rendered and stored first when there is none or when it is
     // older than the document's data (documents stored without one, such as the demo account's).

@@ -95,8 +95,8 @@ Answer Documenti::list(const Parameters& parameters, ActionContext& context, con
         return refused(Paging::invalidPage);
     const DocumentStore::Search search { parameters.value(QStringLiteral("oggetto")),
         parameters.value(counterpartyParameter), parameters.value(QStringLiteral("numFattura")) };
-    const DocumentStore::Page page = DocumentStore::list(
-        handler.store().connection(), handler.userId(), tipoDocumento, *anno, search, Paging::offset(*pagina), Paging::pageSize);
+    const DocumentStore::Page page = DocumentStore::list(handler.store().connection(), handler.userId(), tipoDocumento,
+        *anno, search, Paging::offset(*pagina), Paging::pageSize);
 
     Answer answer = Answer::success(action);
     Paging::addTo(answer, *pagina, page.total);

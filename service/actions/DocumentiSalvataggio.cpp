@@ -1,11 +1,11 @@
 #include "DocumentiSalvataggio.h"
 
 #include "AccountingYear.h"
-#include "FiscalInputReader.h"
+#include "DocumentPdf.h"
 #include "DocumentiMessages.h"
+#include "FiscalInputReader.h"
 #include "HandlerContext.h"
 #include "SalvataggioMessages.h"
-#include "DocumentPdf.h"
 #include "accounts/AccountStore.h"
 #include "contacts/ContactStore.h"
 #include "documents/DocumentStore.h"
@@ -218,7 +218,7 @@ Problem readReferences(const Parameters& p, SaveRequest& r)
     }
     // The save's own name for the client, else the one the recalculation sends.
     const QString name = p.has(QStringLiteral("destinatarioIdRubrica")) ? QStringLiteral("destinatarioIdRubrica")
-                                                                         : QStringLiteral("idDestinatario");
+                                                                        : QStringLiteral("idDestinatario");
     if (!p.has(name) || p.text(name) == u"-1")
         return messages::clientRequired;
     const std::optional<qint64> cliente = p.id(name);
@@ -295,7 +295,8 @@ Problem checkOwnership(const QSqlDatabase& db, qint64 owner, SaveRequest& r)
     }
     if (r.idPagamento) {
         const std::vector<PaymentMethod> methods = AccountStore::paymentMethods(db, owner);
-        if (std::none_of(methods.begin(), methods.end(), [&](const PaymentMethod& m) { return m.id == *r.idPagamento; }))
+        if (std::none_of(
+                methods.begin(), methods.end(), [&](const PaymentMethod& m) { return m.id == *r.idPagamento; }))
             return messages::paymentNotFound;
         d.idPagamento = *r.idPagamento;
     }

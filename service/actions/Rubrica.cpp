@@ -42,8 +42,8 @@ std::optional<int> contactType(const QString& text)
 std::variant<Contact, QString> fromRequest(const Parameters& p)
 {
     Contact c;
-    const auto tipoId
-        = contactType(p.text(p.contains(QStringLiteral("tipoId")) ? QStringLiteral("tipoId") : QStringLiteral("idTipo")));
+    const auto tipoId = contactType(
+        p.text(p.contains(QStringLiteral("tipoId")) ? QStringLiteral("tipoId") : QStringLiteral("idTipo")));
     if (!tipoId)
         return messages::contactTypeInvalid;
     c.tipoId = *tipoId;

@@ -92,8 +92,7 @@ void DocumentPainter::paintPage(QPainter& painter, int pagina) const
     painter.restore();
 }
 
-void DocumentPainter::paintParty(
-    QPainter& painter, const PrintedParty& soggetto, const QRectF& box, qreal nomePx) const
+void DocumentPainter::paintParty(QPainter& painter, const PrintedParty& soggetto, const QRectF& box, qreal nomePx) const
 {
     painter.save();
     painter.setClipRect(box, Qt::IntersectClip);
@@ -115,8 +114,8 @@ void DocumentPainter::paintParty(
 
 void DocumentPainter::paintHeader(QPainter& painter) const
 {
-    paintParty(painter, m_documento.emittente,
-        QRectF(G::left, G::top, G::issuerWidth, G::titleY - G::top - 10), G::namePx);
+    paintParty(
+        painter, m_documento.emittente, QRectF(G::left, G::top, G::issuerWidth, G::titleY - G::top - 10), G::namePx);
 
     const QRectF riquadro(G::recipientX, G::top, G::right - G::recipientX, G::recipientHeight);
     painter.setPen(QPen(filetto, 1.5));
@@ -222,8 +221,8 @@ void DocumentPainter::paintClosing(QPainter& painter, qreal y) const
     const qreal colImposta = x0 + 345;
     const qreal fine = G::vatSummaryRight;
     painter.setPen(inchiostro);
-    testo(painter, QRectF(x0, y, fine - x0, 28), QStringLiteral("Riepilogo IVA"),
-        Layout::fontOf(Layout::Style::Heading));
+    testo(
+        painter, QRectF(x0, y, fine - x0, 28), QStringLiteral("Riepilogo IVA"), Layout::fontOf(Layout::Style::Heading));
     qreal ry = y + 28;
     const QFont intestazione = PrintText::font(G::smallPx);
     painter.setPen(grigio);
@@ -275,8 +274,7 @@ void DocumentPainter::paintClosing(QPainter& painter, qreal y) const
     for (const Layout::TextLine& l : m_layout.texts()) {
         if (l.stile != Layout::Style::Gap) {
             painter.setPen(l.stile == Layout::Style::Small ? grigio : inchiostro);
-            testo(painter, QRectF(G::left, ly, Layout::textWidth(), l.altezza), l.testo,
-                Layout::fontOf(l.stile));
+            testo(painter, QRectF(G::left, ly, Layout::textWidth(), l.altezza), l.testo, Layout::fontOf(l.stile));
         }
         ly += l.altezza;
     }

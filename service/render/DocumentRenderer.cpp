@@ -24,8 +24,8 @@ constexpr int pdfResolution = 144;
 static_assert(DocumentRenderer::pageWidth == PageGeometry::width);
 static_assert(DocumentRenderer::pageHeight == PageGeometry::height);
 // The longest picture must stay a valid JPEG and within what image readers accept.
-constexpr qint64 altezzaMassima = qint64(DocumentRenderer::maxPicturePages)
-    * (DocumentRenderer::pageHeight + DocumentRenderer::pageGap);
+constexpr qint64 altezzaMassima
+    = qint64(DocumentRenderer::maxPicturePages) * (DocumentRenderer::pageHeight + DocumentRenderer::pageGap);
 static_assert(altezzaMassima <= 65535);
 static_assert(altezzaMassima * DocumentRenderer::pageWidth * 4 <= qint64(128) * 1024 * 1024);
 
@@ -52,8 +52,7 @@ QByteArray DocumentRenderer::renderPdf(const PrintedDocument& documento)
             return {};
         }
         // A4 is 1190.55 units wide: scale so that the page's 1190 units span it exactly.
-        const qreal scala
-            = writer.pageLayout().fullRectPoints().width() * pdfResolution / 72.0 / PageGeometry::width;
+        const qreal scala = writer.pageLayout().fullRectPoints().width() * pdfResolution / 72.0 / PageGeometry::width;
         for (int i = 0; i < pittore.pageCount(); ++i) {
             if (i > 0)
                 writer.newPage();

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "PrintedVatRate.h"
+#include "PrintedAmount.h"
 #include "PrintedLine.h"
 #include "PrintedParty.h"
-#include "PrintedAmount.h"
+#include "PrintedVatRate.h"
 
 #include <QDate>
 #include <QString>

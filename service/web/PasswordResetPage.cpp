@@ -79,7 +79,8 @@ PasswordResetPage::PasswordResetPage(Store& store, const ServiceEnvironment& env
 
 WebPage PasswordResetPage::page() const
 {
-    return { PasswordResetLink::path, [this](bool post, const Parameters& parameters) { return handle(post, parameters); } };
+    return { PasswordResetLink::path,
+        [this](bool post, const Parameters& parameters) { return handle(post, parameters); } };
 }
 
 WebPage::Response PasswordResetPage::handle(bool post, const Parameters& parameters) const

@@ -555,8 +555,7 @@ void TestRender::nothingOutsideItsBox()
     }
     // Between the description's box and the quantity's figures only the table's rules pass.
     const int x = int(PageGeometry::quantityX - PageGeometry::cellPadding) + 2;
-    QCOMPARE(
-        scuri(pagine, QRect(x, int(PageGeometry::tableY), int(2 * PageGeometry::cellPadding) - 4, 400), 128), 0);
+    QCOMPARE(scuri(pagine, QRect(x, int(PageGeometry::tableY), int(2 * PageGeometry::cellPadding) - 4, 400), 128), 0);
 
     // A figure is never cut: a huge total is written small but whole.
     const QString letto = compatto(testo(pdf(d, QStringLiteral("scatole"))));

@@ -224,6 +224,7 @@ std::optional<qint64> DocumentPdf::ensure(Store& store, qint64 idUtente, qint64 
     StoredFile file = render(*d, prepare(db, idUtente, *d, input, storedResult(*d, input)));
     try {
         return store.transaction([&](const QSqlDatabase& tx) -> std::optional<qint64> {
+            DocumentStore::lock(tx, idUtente, idDocumento);
             const std::optional<Document> current = DocumentStore::find(tx, idUtente, idDocumento);
             if (!current)
                 return std::nullopt;
@@ -235,7 +236,8 @@ std::optional<qint64> DocumentPdf::ensure(Store& store, qint64 idUtente, qint64 
             return replace(tx, idUtente, *current, file, now);
         });
     } catch (const StoreError&) {
-        // The unique index refused a second PDF: a concurrent request stored its own first.
+        // The unique index refused a second PDF: a concurrent request stored its own first. (The
+        // row lock above makes this rare; the index is what guarantees it.)
         const std::optional<Document> current = DocumentStore::find(store.connection(), idUtente, idDocumento);
         if (const auto id = current ? freshPdf(store.connection(), idUtente, *current) : std::nullopt)
             return id;

@@ -199,6 +199,12 @@ void DocumentStore::setPdf(const QSqlDatabase& db, qint64 idUtente, qint64 id, s
         { nullableId(idPdf), id, idUtente });
 }
 
+void DocumentStore::lock(const QSqlDatabase& db, qint64 idUtente, qint64 id)
+{
+    // An update that changes nothing: portable, and it takes the row's write lock.
+    sql::exec(db, QStringLiteral("UPDATE documenti SET idPdf = idPdf WHERE id = ? AND idUtente = ?"), { id, idUtente });
+}
+
 std::optional<Document> DocumentStore::find(const QSqlDatabase& db, qint64 idUtente, qint64 id)
 {
     QSqlQuery q = sql::exec(db,

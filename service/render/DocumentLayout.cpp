@@ -12,17 +12,17 @@ namespace {
 
 using G = PageGeometry;
 
-constexpr qreal riepilogoTitolo = 28;
-constexpr qreal riepilogoIntestazione = 26;
-constexpr qreal riepilogoRiga = 26;
-constexpr qreal testiDistanza = 24;
-constexpr qreal sezioneDistanza = 12;
-constexpr qreal totaleStacco = 10;
-constexpr int etichettaMaxLinee = 3;
+constexpr qreal vatTitleHeight = 28;
+constexpr qreal vatHeaderHeight = 26;
+constexpr qreal vatRowHeight = 26;
+constexpr qreal textsGap = 24;
+constexpr qreal sectionGap = 12;
+constexpr qreal totalGap = 10;
+constexpr int maxLabelLines = 3;
 
-const QString ellissi = QStringLiteral("…");
+const QString ellipsis = QStringLiteral("…");
 
-QString etichettaVoce(const PrintedAmount& voce, const QString& predefinita)
+QString amountLabel(const PrintedAmount& voce, const QString& predefinita)
 {
     const QString descrizione = PrintText::oneLine(voce.descrizione);
     const QString base = descrizione.isEmpty() ? predefinita : descrizione;
@@ -31,14 +31,14 @@ QString etichettaVoce(const PrintedAmount& voce, const QString& predefinita)
 
 } // namespace
 
-qreal DocumentLayout::Slice::altezza() const
+qreal DocumentLayout::Slice::height() const
 {
-    return (a - da) * G::lineHeight + 2 * G::rowPadding;
+    return (to - from) * G::lineHeight + 2 * G::rowPadding;
 }
 
-qreal DocumentLayout::TotalRow::altezza() const
+qreal DocumentLayout::TotalRow::height() const
 {
-    return etichetta.size() * lineHeightOf(peso) + (peso == Weight::Normal ? 0 : totaleStacco);
+    return label.size() * lineHeightOf(weight) + (weight == Weight::Normal ? 0 : totalGap);
 }
 
 DocumentLayout::DocumentLayout(const PrintedDocument& documento)
@@ -51,7 +51,7 @@ DocumentLayout::DocumentLayout(const PrintedDocument& documento)
 
 qreal DocumentLayout::vatSummaryHeight(int aliquote)
 {
-    return riepilogoTitolo + riepilogoIntestazione + aliquote * riepilogoRiga;
+    return vatTitleHeight + vatHeaderHeight + aliquote * vatRowHeight;
 }
 
 QFont DocumentLayout::fontOf(Style stile)
@@ -80,7 +80,7 @@ qreal DocumentLayout::heightOf(Style stile)
     case Style::Gap:
         break;
     }
-    return sezioneDistanza;
+    return sectionGap;
 }
 
 QFont DocumentLayout::fontOf(Weight peso)
@@ -127,12 +127,12 @@ qreal DocumentLayout::textWidth()
 void DocumentLayout::measureLines(const PrintedDocument& documento)
 {
     const QFont font = PrintText::font(G::bodyPx);
-    m_righe.reserve(documento.righe.size());
+    m_lines.reserve(documento.righe.size());
     for (const PrintedLine& r : documento.righe) {
         Line riga;
-        riga.descrizione = PrintText::wrapped(PrintText::lines(r.descrizione), font, descriptionWidth());
+        riga.description = PrintText::wrapped(PrintText::lines(r.descrizione), font, descriptionWidth());
         riga.nonImponibile = r.nonImponibile;
-        m_righe.push_back(std::move(riga));
+        m_lines.push_back(std::move(riga));
     }
 }
 
@@ -141,15 +141,15 @@ void DocumentLayout::measureTotals(const PrintedDocument& documento)
     const auto aggiungi = [this](const QString& etichetta, qint64 importo, Weight peso = Weight::Normal) {
         const QFont font = fontOf(peso);
         QStringList linee = PrintText::wrapped(etichetta, font, labelWidth());
-        if (linee.size() > etichettaMaxLinee) {
-            linee = linee.mid(0, etichettaMaxLinee);
-            linee.back() = PrintText::elided(linee.back() + ellissi, font, labelWidth());
+        if (linee.size() > maxLabelLines) {
+            linee = linee.mid(0, maxLabelLines);
+            linee.back() = PrintText::elided(linee.back() + ellipsis, font, labelWidth());
         }
-        m_totali.push_back({ linee, MoneyText::euro(importo), peso });
+        m_totals.push_back({ linee, MoneyText::euro(importo), peso });
     };
     aggiungi(QStringLiteral("Totale competenze"), documento.competenze);
     for (const PrintedAmount& c : documento.contributi)
-        aggiungi(etichettaVoce(c, QStringLiteral("Contributo")), c.importo);
+        aggiungi(amountLabel(c, QStringLiteral("Contributo")), c.importo);
     aggiungi(QStringLiteral("Imponibile"), documento.imponibile);
     aggiungi(QStringLiteral("IVA"), documento.iva);
     if (documento.nonImponibile != 0)
@@ -159,13 +159,13 @@ void DocumentLayout::measureTotals(const PrintedDocument& documento)
     aggiungi(QStringLiteral("Totale documento"), documento.totale, Weight::Total);
     // Withholdings are kept back by the client: printed as what comes off the total.
     for (const PrintedAmount& r : documento.ritenute)
-        aggiungi(etichettaVoce(r, QStringLiteral("Ritenuta")), -r.importo);
+        aggiungi(amountLabel(r, QStringLiteral("Ritenuta")), -r.importo);
     aggiungi(QStringLiteral("Netto a pagare"), documento.nettoAPagare, Weight::Net);
 
     qreal totaliAltezza = 0;
-    for (const TotalRow& t : m_totali)
-        totaliAltezza += t.altezza();
-    m_colonneAltezza = std::max(vatSummaryHeight(int(documento.riepilogoIva.size())), totaliAltezza);
+    for (const TotalRow& t : m_totals)
+        totaliAltezza += t.height();
+    m_columnsHeight = std::max(vatSummaryHeight(int(documento.riepilogoIva.size())), totaliAltezza);
 }
 
 void DocumentLayout::measureTexts(const PrintedDocument& documento)
@@ -173,12 +173,12 @@ void DocumentLayout::measureTexts(const PrintedDocument& documento)
     const auto testo = [this](const QString& text, Style stile) {
         const QStringList linee = PrintText::wrapped(text, fontOf(stile), textWidth());
         for (const QString& l : linee)
-            m_testi.push_back({ l, stile, heightOf(stile) });
+            m_texts.push_back({ l, stile, heightOf(stile) });
     };
     const auto sezione = [this](const QString& titolo) {
-        if (!m_testi.empty())
-            m_testi.push_back({ QString(), Style::Gap, heightOf(Style::Gap) });
-        m_testi.push_back({ titolo, Style::Heading, heightOf(Style::Heading) });
+        if (!m_texts.empty())
+            m_texts.push_back({ QString(), Style::Gap, heightOf(Style::Gap) });
+        m_texts.push_back({ titolo, Style::Heading, heightOf(Style::Heading) });
     };
 
     for (const PrintedVatRate& a : documento.riepilogoIva) {
@@ -211,41 +211,41 @@ void DocumentLayout::measureTexts(const PrintedDocument& documento)
 
     // The closing block must fit one page on its own: what does not fit is cut from the end (the
     // note comes last), and the last line kept says so.
-    const qreal massimo = G::bodyEnd - G::tableY - m_colonneAltezza - testiDistanza;
+    const qreal massimo = G::bodyEnd - G::tableY - m_columnsHeight - textsGap;
     qreal altezza = 0;
-    for (const TextLine& l : m_testi)
-        altezza += l.altezza;
+    for (const TextLine& l : m_texts)
+        altezza += l.height;
     if (altezza > massimo) {
-        const auto vuota = [](const TextLine& l) { return l.stile == Style::Heading || l.stile == Style::Gap; };
-        while (!m_testi.empty() && (altezza > massimo || vuota(m_testi.back()))) {
-            altezza -= m_testi.back().altezza;
-            m_testi.pop_back();
+        const auto vuota = [](const TextLine& l) { return l.style == Style::Heading || l.style == Style::Gap; };
+        while (!m_texts.empty() && (altezza > massimo || vuota(m_texts.back()))) {
+            altezza -= m_texts.back().height;
+            m_texts.pop_back();
         }
-        if (!m_testi.empty()) {
-            TextLine& ultima = m_testi.back();
-            ultima.testo = PrintText::elided(ultima.testo + ellissi, fontOf(ultima.stile), textWidth());
+        if (!m_texts.empty()) {
+            TextLine& ultima = m_texts.back();
+            ultima.text = PrintText::elided(ultima.text + ellipsis, fontOf(ultima.style), textWidth());
         }
     }
-    m_testiAltezza = altezza;
+    m_textsHeight = altezza;
 }
 
 void DocumentLayout::paginate()
 {
     const qreal inizio = G::tableY + G::tableHeaderHeight;
-    m_pagine.push_back({});
+    m_pages.push_back({});
     qreal y = inizio;
     const auto nuovaPagina = [&](bool tabella) {
-        m_pagine.push_back({});
-        m_pagine.back().tabella = tabella;
+        m_pages.push_back({});
+        m_pages.back().hasTable = tabella;
         y = tabella ? inizio : G::tableY;
     };
 
-    for (int i = 0; i < int(m_righe.size()); ++i) {
-        const int linee = std::max(1, m_righe[size_t(i)].lineCount());
+    for (int i = 0; i < int(m_lines.size()); ++i) {
+        const int linee = std::max(1, m_lines[size_t(i)].lineCount());
         const Slice intera { i, 0, linee };
         // A line goes whole onto the next page when it fits there; only a line taller than a
         // page is cut, filling each page it crosses.
-        if (y + intera.altezza() > G::bodyEnd && intera.altezza() <= G::bodyEnd - inizio)
+        if (y + intera.height() > G::bodyEnd && intera.height() <= G::bodyEnd - inizio)
             nuovaPagina(true);
         int da = 0;
         while (da < linee) {
@@ -255,21 +255,21 @@ void DocumentLayout::paginate()
                 continue;
             }
             const Slice pezzo { i, da, std::min(linee, da + entrano) };
-            m_pagine.back().pezzi.push_back(pezzo);
-            y += pezzo.altezza();
-            da = pezzo.a;
+            m_pages.back().slices.push_back(pezzo);
+            y += pezzo.height();
+            da = pezzo.to;
             if (da < linee)
                 nuovaPagina(true);
         }
     }
 
-    const qreal chiusura = m_colonneAltezza + (m_testi.empty() ? 0 : testiDistanza + m_testiAltezza);
+    const qreal chiusura = m_columnsHeight + (m_texts.empty() ? 0 : textsGap + m_textsHeight);
     if (y + G::closingGap + chiusura > G::bodyEnd)
         nuovaPagina(false);
     else
         y += G::closingGap;
-    m_pagine.back().chiusura = true;
-    m_pagine.back().chiusuraY = y;
+    m_pages.back().hasClosing = true;
+    m_pages.back().closingY = y;
 }
 
 } // namespace quillora::service

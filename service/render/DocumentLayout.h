@@ -15,47 +15,47 @@ class DocumentLayout {
 public:
     // A line of the table as printed lines: its wrapped description, then the non-taxable mark.
     struct Line {
-        QStringList descrizione;
+        QStringList description;
         bool nonImponibile = false;
-        [[nodiscard]] int lineCount() const { return int(descrizione.size()) + (nonImponibile ? 1 : 0); }
+        [[nodiscard]] int lineCount() const { return int(description.size()) + (nonImponibile ? 1 : 0); }
     };
-    // The printed lines [da, a) of a table line on one page; a line taller than a page goes on.
+    // The printed lines [from, to) of a table line on one page; a line taller than a page goes on.
     struct Slice {
-        int riga = 0;
-        int da = 0;
-        int a = 0;
-        [[nodiscard]] qreal altezza() const;
+        int line = 0;
+        int from = 0;
+        int to = 0;
+        [[nodiscard]] qreal height() const;
     };
     struct Page {
-        std::vector<Slice> pezzi;
-        bool tabella = true; // false on a page that holds only the closing block
-        bool chiusura = false;
-        qreal chiusuraY = 0;
+        std::vector<Slice> slices;
+        bool hasTable = true; // false on a page that holds only the closing block
+        bool hasClosing = false;
+        qreal closingY = 0;
     };
     enum class Weight { Normal, Total, Net };
     // One row of the totals: its label (wrapped), its amount, and how it stands out.
     struct TotalRow {
-        QStringList etichetta;
-        QString importo;
-        Weight peso = Weight::Normal;
-        [[nodiscard]] qreal altezza() const;
+        QStringList label;
+        QString amount;
+        Weight weight = Weight::Normal;
+        [[nodiscard]] qreal height() const;
     };
     enum class Style { Heading, Body, Small, Gap };
     // One printed line of the text below the totals: wordings, payment, note.
     struct TextLine {
-        QString testo;
-        Style stile = Style::Body;
-        qreal altezza = 0;
+        QString text;
+        Style style = Style::Body;
+        qreal height = 0;
     };
 
     explicit DocumentLayout(const PrintedDocument& documento);
 
-    [[nodiscard]] const std::vector<Line>& lines() const { return m_righe; }
-    [[nodiscard]] const std::vector<Page>& pages() const { return m_pagine; }
-    [[nodiscard]] const std::vector<TotalRow>& totals() const { return m_totali; }
-    [[nodiscard]] const std::vector<TextLine>& texts() const { return m_testi; }
+    [[nodiscard]] const std::vector<Line>& lines() const { return m_lines; }
+    [[nodiscard]] const std::vector<Page>& pages() const { return m_pages; }
+    [[nodiscard]] const std::vector<TotalRow>& totals() const { return m_totals; }
+    [[nodiscard]] const std::vector<TextLine>& texts() const { return m_texts; }
     // The height of the VAT summary and totals side by side.
-    [[nodiscard]] qreal columnsHeight() const { return m_colonneAltezza; }
+    [[nodiscard]] qreal columnsHeight() const { return m_columnsHeight; }
 
     [[nodiscard]] static qreal vatSummaryHeight(int aliquote);
     [[nodiscard]] static QFont fontOf(Style stile);
@@ -73,12 +73,12 @@ private:
     void measureTexts(const PrintedDocument& documento);
     void paginate();
 
-    std::vector<Line> m_righe;
-    std::vector<Page> m_pagine;
-    std::vector<TotalRow> m_totali;
-    std::vector<TextLine> m_testi;
-    qreal m_colonneAltezza = 0;
-    qreal m_testiAltezza = 0;
+    std::vector<Line> m_lines;
+    std::vector<Page> m_pages;
+    std::vector<TotalRow> m_totals;
+    std::vector<TextLine> m_texts;
+    qreal m_columnsHeight = 0;
+    qreal m_textsHeight = 0;
 };
 
 } // namespace quillora::service

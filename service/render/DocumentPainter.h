@@ -26,7 +26,7 @@ private:
     void paintClosing(QPainter& painter, qreal y) const;
     void paintFooter(QPainter& painter, int pagina) const;
 
-    PrintedDocument m_documento;
+    PrintedDocument m_document;
     DocumentLayout m_layout;
 };
 

@@ -24,10 +24,10 @@ constexpr int pdfResolution = 144;
 static_assert(DocumentRenderer::pageWidth == PageGeometry::width);
 static_assert(DocumentRenderer::pageHeight == PageGeometry::height);
 // The longest picture must stay a valid JPEG and within what image readers accept.
-constexpr qint64 altezzaMassima
+constexpr qint64 maxPictureHeight
     = qint64(DocumentRenderer::maxPicturePages) * (DocumentRenderer::pageHeight + DocumentRenderer::pageGap);
-static_assert(altezzaMassima <= 65535);
-static_assert(altezzaMassima * DocumentRenderer::pageWidth * 4 <= qint64(128) * 1024 * 1024);
+static_assert(maxPictureHeight <= 65535);
+static_assert(maxPictureHeight * DocumentRenderer::pageWidth * 4 <= qint64(128) * 1024 * 1024);
 
 } // namespace
 

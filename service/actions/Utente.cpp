@@ -69,7 +69,7 @@ Answer Utente::login(const Parameters& parameters, ActionContext& context)
 {
     const ServiceEnvironment& env = context.env();
     const AccountSettings& settings = env.accounts;
-    const QString user = parameters.value(QStringLiteral("user")).trimmed();
+    const QString user = parameters.text(QStringLiteral("user"));
     const QString password = parameters.value(QStringLiteral("password"));
     // No account has such a name: nothing to count or check.
     if (user.isEmpty() || user.size() > Registrazione::maxUserName)
@@ -127,7 +127,7 @@ Answer Utente::load(const Parameters&, ActionContext& context)
 Answer Utente::reminder(const Parameters& parameters, ActionContext& context)
 {
     const ServiceEnvironment& env = context.env();
-    const QString email = parameters.value(QStringLiteral("email")).trimmed();
+    const QString email = parameters.text(QStringLiteral("email"));
     if (!MailAddress::isPlausible(email))
         return refused(messages::emailInvalid);
 

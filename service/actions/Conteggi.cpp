@@ -14,10 +14,10 @@ namespace quillora::service {
 void Conteggi::registerActions(ActionRegistry& registry)
 {
     registry.add({ endpoints::documenti, actionConteggi, QStringLiteral("ACTION_FAP_CONTEGGI"), SessionPolicy::Required,
-        &Conteggi::conteggi });
+        &Conteggi::recalculate });
 }
 
-Answer Conteggi::conteggi(const Parameters& parameters, ActionContext& context)
+Answer Conteggi::recalculate(const Parameters& parameters, ActionContext& context)
 {
     const HandlerContext handler(context);
     const FiscalInputReader::Result request

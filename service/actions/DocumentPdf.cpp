@@ -21,14 +21,14 @@ namespace quillora::service {
 
 namespace {
 
-QString aliquota(const VatCode& iva)
+QString rateLabel(const VatCode& iva)
 {
     const QString rate = DecimalText::percent(iva.aliquota) + u'%';
     return iva.natura.isEmpty() ? rate : rate + u' ' + iva.natura;
 }
 
 // The legal wording of a VAT nature, which a 0 % summary row must print.
-QString dicitura(const QSqlDatabase& db, const QString& natura)
+QString natureWording(const QSqlDatabase& db, const QString& natura)
 {
     if (natura.isEmpty())
         return QString();
@@ -36,7 +36,7 @@ QString dicitura(const QSqlDatabase& db, const QString& natura)
     return q.next() ? q.value(0).toString() : QString();
 }
 
-PrintedParty emittente(const QSqlDatabase& db, qint64 idUtente)
+PrintedParty issuer(const QSqlDatabase& db, qint64 idUtente)
 {
     PrintedParty s;
     const std::optional<Account> account = AccountStore::byId(db, idUtente);
@@ -51,7 +51,7 @@ PrintedParty emittente(const QSqlDatabase& db, qint64 idUtente)
     return s;
 }
 
-PrintedParty destinatario(const Counterparty& c)
+PrintedParty recipient(const Counterparty& c)
 {
     PrintedParty s;
     s.denominazione = c.ragSociale;
@@ -141,8 +141,8 @@ PrintedDocument DocumentPdf::prepare(
     s.data = d.data;
     s.scadenza = d.mittenteDataScadenza;
     s.oggetto = d.oggetto;
-    s.emittente = emittente(db, idUtente);
-    s.destinatario = destinatario(d.controparte);
+    s.emittente = issuer(db, idUtente);
+    s.destinatario = recipient(d.controparte);
     for (size_t i = 0; i < d.righe.size() && i < input.lines.size(); ++i) {
         const DocumentLine& line = d.righe[i];
         PrintedLine riga;
@@ -150,14 +150,14 @@ PrintedDocument DocumentPdf::prepare(
         riga.quantita = line.quantita;
         riga.prezzoUnitario = line.importoUnitario;
         riga.sconto = line.sconto;
-        riga.aliquota = aliquota(input.lines[i].iva);
+        riga.aliquota = rateLabel(input.lines[i].iva);
         riga.importo = line.importo;
         riga.nonImponibile = line.tipoImporto == DocumentLine::nonImponibile;
         s.righe.push_back(std::move(riga));
     }
     for (const VatSummaryEntry& e : r.riepilogoIva) {
         s.riepilogoIva.push_back({ DecimalText::percent(e.iva.aliquota) + u'%', e.iva.natura,
-            dicitura(db, e.iva.natura), e.imponibile, e.imposta });
+            natureWording(db, e.iva.natura), e.imponibile, e.imposta });
     }
     s.competenze = r.competenzeTotale;
     if (r.inpsPrevidenziale != 0)

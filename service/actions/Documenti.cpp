@@ -34,14 +34,14 @@ void Documenti::registerActions(ActionRegistry& registry)
 {
     const QString& e = endpoints::documenti;
     registry.add(
-        { e, actionListFatture, QStringLiteral("ACTION_FA_LIST"), SessionPolicy::Required, &Documenti::listFatture });
-    registry.add({ e, actionListPreventivi, QStringLiteral("ACTION_PR_LIST"), SessionPolicy::Required,
-        &Documenti::listPreventivi });
+        { e, actionListFatture, QStringLiteral("ACTION_FA_LIST"), SessionPolicy::Required, &Documenti::listInvoices });
     registry.add(
-        { e, actionListAcquisti, QStringLiteral("ACTION_FP_LIST"), SessionPolicy::Required, &Documenti::listAcquisti });
+        { e, actionListPreventivi, QStringLiteral("ACTION_PR_LIST"), SessionPolicy::Required, &Documenti::listQuotes });
+    registry.add({ e, actionListAcquisti, QStringLiteral("ACTION_FP_LIST"), SessionPolicy::Required,
+        &Documenti::listPurchaseInvoices });
 }
 
-Answer Documenti::listFatture(const Parameters& parameters, ActionContext& context)
+Answer Documenti::listInvoices(const Parameters& parameters, ActionContext& context)
 {
     const QString tipodoc = parameters.text(QStringLiteral("tipodoc"));
     int tipo = DocumentType::fattura;
@@ -53,13 +53,13 @@ Answer Documenti::listFatture(const Parameters& parameters, ActionContext& conte
         parameters, context, actionListFatture, tipo, QStringLiteral("fattura"), QStringLiteral("destinatario"));
 }
 
-Answer Documenti::listPreventivi(const Parameters& parameters, ActionContext& context)
+Answer Documenti::listQuotes(const Parameters& parameters, ActionContext& context)
 {
     return list(parameters, context, actionListPreventivi, DocumentType::preventivo, QStringLiteral("preventivo"),
         QStringLiteral("destinatario"));
 }
 
-Answer Documenti::listAcquisti(const Parameters& parameters, ActionContext& context)
+Answer Documenti::listPurchaseInvoices(const Parameters& parameters, ActionContext& context)
 {
     return list(parameters, context, actionListAcquisti, DocumentType::fatturaAcquisto, QStringLiteral("fattura"),
         QStringLiteral("mittente"));

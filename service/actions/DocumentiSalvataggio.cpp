@@ -87,7 +87,7 @@ std::optional<int> hundredths(const Decimal& percent)
     return int(units);
 }
 
-Element fatturaElement(const Document& d, const QHash<qint64, VatCode>& vatCodes, const std::optional<StoredFile>& pdf,
+Element invoiceElement(const Document& d, const QHash<qint64, VatCode>& vatCodes, const std::optional<StoredFile>& pdf,
     const std::vector<StoredFile>& files)
 {
     Element f(QStringLiteral("fattura"));
@@ -316,10 +316,10 @@ void DocumentiSalvataggio::registerActions(ActionRegistry& registry)
     registry.add({ e, actionLoad, QStringLiteral("ACTION_FA_LOAD"), SessionPolicy::Required, &load });
     registry.add({ e, actionSave, QStringLiteral("ACTION_FA_SAVE_GEN"), SessionPolicy::Required, &save });
     registry.add({ e, actionCancel, QStringLiteral("ACTION_FA_CANCEL"), SessionPolicy::Required, &cancel });
-    registry.add({ e, actionNumero, QStringLiteral("ACTION_FA_NUMERO"), SessionPolicy::Required, &numero });
+    registry.add({ e, actionNumero, QStringLiteral("ACTION_FA_NUMERO"), SessionPolicy::Required, &nextNumber });
 }
 
-Answer DocumentiSalvataggio::numero(const Parameters& parameters, ActionContext& context)
+Answer DocumentiSalvataggio::nextNumber(const Parameters& parameters, ActionContext& context)
 {
     const HandlerContext handler(context);
     const std::optional<int> tipo = kind(parameters, { QStringLiteral("tipoDoc"), QStringLiteral("tipodoc") });
@@ -412,7 +412,7 @@ Answer DocumentiSalvataggio::load(const Parameters& parameters, ActionContext& c
             pdf = f;
     }
     Answer answer = Answer::success(actionLoad);
-    answer.add(fatturaElement(*d, FiscalDataStore::vatCodes(db), pdf, files));
+    answer.add(invoiceElement(*d, FiscalDataStore::vatCodes(db), pdf, files));
     return answer;
 }
 

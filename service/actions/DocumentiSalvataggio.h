@@ -19,7 +19,7 @@ public:
     static void registerActions(ActionRegistry& registry);
 
     // "FA19": `fattura` with `numero`, the next free number of the kind and year.
-    [[nodiscard]] static Answer numero(const Parameters& parameters, ActionContext& context);
+    [[nodiscard]] static Answer nextNumber(const Parameters& parameters, ActionContext& context);
     // "FA11.1": `fattura` with `id`, `pdf` (`id`, `value`) and `numero`.
     [[nodiscard]] static Answer save(const Parameters& parameters, ActionContext& context);
     // "FA10": `fattura` with every field of the document, its lines, its PDF and its files.

@@ -289,7 +289,7 @@ void TestSalvataggio::totalsAreTheRecalculations()
         p.append(QString::fromLatin1(name), value);
     // Totals sent by a client are never read.
     p.append(QStringLiteral("totale"), QStringLiteral("1.00"));
-    const Answer conteggi = m_fixture.call(&Conteggi::conteggi, m_alice, p);
+    const Answer conteggi = m_fixture.call(&Conteggi::recalculate, m_alice, p);
     QCOMPARE(conteggi.code(), QStringLiteral("FA15"));
     const Answer saved = m_fixture.call(&DocumentiSalvataggio::save, m_alice, p);
     QCOMPARE(saved.code(), QStringLiteral("FA11.1"));
@@ -307,7 +307,7 @@ void TestSalvataggio::nextNumberAndTakenNumberReplaced()
     const qint64 carol = m_fixture.addUser(QStringLiteral("carol"));
     const qint64 cliente = addContact(carol, QStringLiteral("Verdi"), QString());
     const auto next = [&](const Parameters& p) {
-        return single(m_fixture.call(&DocumentiSalvataggio::numero, carol, p), "fattura", "numero");
+        return single(m_fixture.call(&DocumentiSalvataggio::nextNumber, carol, p), "fattura", "numero");
     };
     QCOMPARE(next({ { "tipoDoc", "1" }, { "annoContabile", "2024" } }), QStringLiteral("1"));
     const std::vector<Line> lines { { "Voce", m_iva22, "imponibile", "1", "0", "100" } };
@@ -336,7 +336,8 @@ void TestSalvataggio::nextNumberAndTakenNumberReplaced()
     QCOMPARE(
         loaded.elements("fattura").front()->child("pdf")->childText("value"), QStringLiteral("Fattura_6_2024.pdf"));
     QCOMPARE(next({ { "tipoDoc", "1" }, { "annoContabile", "2024" } }), QStringLiteral("7"));
-    QCOMPARE(m_fixture.call(&DocumentiSalvataggio::numero, carol, { { "tipoDoc", "6" } }).code(), QStringLiteral("-1"));
+    QCOMPARE(
+        m_fixture.call(&DocumentiSalvataggio::nextNumber, carol, { { "tipoDoc", "6" } }).code(), QStringLiteral("-1"));
 }
 
 void TestSalvataggio::secondSaveKeepsTheDocument()
@@ -550,14 +551,14 @@ void TestSalvataggio::currentYearIsTheServiceClocks()
     // A list that names no year, and the next number of a request without year or date, are of
     // the year the service's clock says.
     moveTo(QDate(2024, 6, 1));
-    QVERIFY(column(m_fixture.call(&Documenti::listFatture, m_alice, {}), "fattura", "id").contains(id));
+    QVERIFY(column(m_fixture.call(&Documenti::listInvoices, m_alice, {}), "fattura", "id").contains(id));
     const int next2024
-        = single(m_fixture.call(&DocumentiSalvataggio::numero, m_alice, {}), "fattura", "numero").toInt();
+        = single(m_fixture.call(&DocumentiSalvataggio::nextNumber, m_alice, {}), "fattura", "numero").toInt();
     QVERIFY(next2024 > single(saved, "fattura", "numero").toInt());
     moveTo(QDate(2031, 1, 2));
-    QVERIFY(!column(m_fixture.call(&Documenti::listFatture, m_alice, {}), "fattura", "id").contains(id));
-    QCOMPARE(
-        single(m_fixture.call(&DocumentiSalvataggio::numero, m_alice, {}), "fattura", "numero"), QStringLiteral("1"));
+    QVERIFY(!column(m_fixture.call(&Documenti::listInvoices, m_alice, {}), "fattura", "id").contains(id));
+    QCOMPARE(single(m_fixture.call(&DocumentiSalvataggio::nextNumber, m_alice, {}), "fattura", "numero"),
+        QStringLiteral("1"));
     clock.advance(std::chrono::milliseconds(start - clock.now()));
 }
 

@@ -22,7 +22,8 @@ public:
     [[nodiscard]] static Answer nextNumber(const Parameters& parameters, ActionContext& context);
     // "FA11.1": `fattura` with `id`, `pdf` (`id`, `value`) and `numero`.
     [[nodiscard]] static Answer save(const Parameters& parameters, ActionContext& context);
-    // "FA10": `fattura` with every field of the document, its lines, its PDF and its files.
+    // "FA10": `fattura` with every field of the document, its lines, its PDF and its files. A
+    // document without a current PDF gets it rendered first (DocumentPdf::ensure).
     [[nodiscard]] static Answer load(const Parameters& parameters, ActionContext& context);
     // "FA12": the result code only.
     [[nodiscard]] static Answer cancel(const Parameters& parameters, ActionContext& context);

@@ -4,6 +4,7 @@
 // it and prints the credentials. Its documents, stored without a PDF, get one when first asked for.
 
 #include "HandlerFixture.h"
+#include "ServiceFixture.h"
 #include "accounts/AccountStore.h"
 #include "accounts/PasswordHasher.h"
 #include "accounts/Secrets.h"
@@ -20,6 +21,7 @@
 #include "store/Sql.h"
 
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
@@ -106,6 +108,7 @@ private slots:
     void pdfRenderedWhenFirstAskedFor();
     void concurrentFirstRequestsStoreOnePdf();
     void pdfOlderThanItsDocumentRenderedAgain();
+    void previewOfADemoInvoiceOverHttp();
 };
 
 void TestDemo::initTestCase()
@@ -456,6 +459,36 @@ void TestDemo::pdfOlderThanItsDocumentRenderedAgain()
     QVERIFY(!second.isEmpty() && second != first);
     QCOMPARE(
         f.call(&Allegati::show, owner, { { "of", "0" }, { "idFile", second } }).fileType(), QByteArray("image/jpeg"));
+}
+
+void TestDemo::previewOfADemoInvoiceOverHttp()
+{
+    RunningService service;
+    QVERIFY(service.started());
+    const auto created = DemoAccount::create(service.service().store(), QDateTime::currentMSecsSinceEpoch());
+    QVERIFY(created);
+    const auto signedIn = service.signIn("demo", created->password.toStdString());
+    QCOMPARE(signedIn->code(), QStringLiteral("UT62"));
+    const std::string session
+        = ("&token=" + signedIn->text("token") + "&idUtenteInLavorazione=" + signedIn->text("profilo", "idUtente"))
+              .toStdString();
+    const std::string lastYear = std::to_string(QDate::currentDate().year() - 1);
+    const auto list
+        = parse(service.client()->Get("/GestioneDocumenti.do?action=FA13&annoContabile=" + lastYear + session));
+    QCOMPARE(list->code(), QStringLiteral("FA13"));
+    const std::string id = list->text("fattura", "id").toStdString();
+    QVERIFY(!id.empty());
+
+    // The editor's load carries the PDF the preview, print and mail buttons need.
+    const auto loaded = parse(service.client()->Get("/GestioneDocumenti.do?action=FA10&idDocumento=" + id + session));
+    QCOMPARE(loaded->code(), QStringLiteral("FA10"));
+    const std::string pdf = loaded->root().child("fattura").child("pdf").child("id").text().get();
+    QVERIFY(!pdf.empty());
+    const auto picture = service.client()->Get("/GestioneAllegati.do?action=83&of=0" + session + "&idFile=" + pdf);
+    QVERIFY(picture);
+    QCOMPARE(picture->status, 200);
+    QCOMPARE(picture->get_header_value("Content-Type"), std::string("image/jpeg"));
+    QVERIFY(!QImage::fromData(QByteArray::fromStdString(picture->body), "JPEG").isNull());
 }
 
 QTEST_MAIN(TestDemo)

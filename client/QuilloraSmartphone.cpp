@@ -324,15 +324,16 @@ void QuilloraSmartphone::aperturaSessione(const Risposta& risposta)
         m_piattaforma.keystore->salva(user, password);
     }
     // The dashboard is the bottom of the stack: Back never goes below it.
-    m_nav->rightNav()->radice(QStringLiteral("Dashboard"), { { QStringLiteral("isFirstView"), QStringLiteral("true") } });
+    m_nav->rightNav()->radice(
+        QStringLiteral("Dashboard"), { { QStringLiteral("isFirstView"), QStringLiteral("true") } });
     // The prompt's OK opens the billing profile: no prompt while that screen does not exist.
     if (ragioneSocialeMancante(m_utente->getRagSociale()) && Registro::trova(kProfiloFatturazione)) {
         MessageBox* box = MessageBox::show(m_messageBoxes, MessageBox::MB_OK, kInfo,
             QStringLiteral("Prima di utilizzare Quillora compila la tua scheda profilo."));
         connect(box, &MessageBox::messageBoxEvent, this, [this](const MessageBoxEvent& e) {
             if (e.type() == MessageBoxEvent::MESSAGEBOX_OK)
-                m_nav->rightNav()->push(kProfiloFatturazione,
-                    { { QStringLiteral("isFirstView"), QStringLiteral("true") } });
+                m_nav->rightNav()->push(
+                    kProfiloFatturazione, { { QStringLiteral("isFirstView"), QStringLiteral("true") } });
         });
     }
     const bool visibili = m_utente->getId() != kProfiloSenzaValutazione;

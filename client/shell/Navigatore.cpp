@@ -42,6 +42,7 @@ void Navigatore::setContenitore(QQuickItem* contenitore, QObject* app)
 {
     m_contenitore = contenitore;
     m_app = app;
+    m_componenti.clear(); // those of an earlier container went with it
     if (m_voci.isEmpty())
         push(kEmpty, {}, true);
 }
@@ -63,11 +64,11 @@ QObject* Navigatore::crea(const QString& nome, const QVariantMap& dati)
     QQmlEngine* engine = m_contenitore ? qmlEngine(m_contenitore) : nullptr;
     if (!engine)
         return nullptr;
-    QQmlComponent*& componente = m_componenti[nome];
+    QPointer<QQmlComponent>& componente = m_componenti[nome];
     if (!componente) {
         // The document names the screen's type and nothing else; the name comes from the
-        // registry's table, never from the caller.
-        componente = new QQmlComponent(engine, this);
+        // registry's table, never from the caller. The container owns it: it goes before its engine.
+        componente = new QQmlComponent(engine, m_contenitore);
         componente->setData("import Quillora\n" + nome.toLatin1() + " {}\n", QUrl());
     }
     QObject* vista = componente->createWithInitialProperties(

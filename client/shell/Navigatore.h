@@ -4,6 +4,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QQmlComponent>
 #include <QQuickItem>
 #include <QString>
 #include <QVariant>
@@ -12,7 +13,6 @@
 
 #include <functional>
 
-class QQmlComponent;
 
 // The content stack. For each entry it holds the view's name, the data object it was pushed with,
 // and its live instance or none: views that stay alive while covered keep their instance (and
@@ -88,7 +88,7 @@ private:
     Fabbrica m_fabbrica;
     QPointer<QQuickItem> m_contenitore;
     QPointer<QObject> m_app;
-    QHash<QString, QQmlComponent*> m_componenti; // one per screen, made on its first push
+    QHash<QString, QPointer<QQmlComponent>> m_componenti; // one per screen, made on its first push
     QList<Voce> m_voci;
     bool m_immediata = false;
 };

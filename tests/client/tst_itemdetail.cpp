@@ -656,8 +656,8 @@ private slots:
         QCOMPARE(b.mostrato("importo"), QStringLiteral("901,00 €"));
 
         // An entry whose rate the VAT list does not hold: the rate is taken, no other rate's name.
-        scelta({ { "tipologiaDati", "listino" }, { "idListino", "13" }, { "descrizione", "Libro" }, { "testo", "Manuale" },
-            { "importo", "30" }, { "idIva", "77" } });
+        scelta({ { "tipologiaDati", "listino" }, { "idListino", "13" }, { "descrizione", "Libro" },
+            { "testo", "Manuale" }, { "importo", "30" }, { "idIva", "77" } });
         QCOMPARE(iva->property("myID").toString(), QStringLiteral("77"));
         QCOMPARE(iva->property("label").toString(), QString());
         QCOMPARE(b.mostrato("importo"), QStringLiteral("60,00 €"));

@@ -91,8 +91,8 @@ class TestNavigazione : public QObject {
         Shell(QNetworkAccessManager& r, const QString& ragSociale = QStringLiteral("Studio Rossi"))
             : rete(r)
         {
-            app = accediDiProva(peer, rete, QStringLiteral("7"), ragSociale, QStringLiteral("mario"),
-                [this](QuilloraSmartphone& a) {
+            app = accediDiProva(
+                peer, rete, QStringLiteral("7"), ragSociale, QStringLiteral("mario"), [this](QuilloraSmartphone& a) {
                     view = std::make_unique<QQuickView>();
                     view->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
                     view->setInitialProperties({ { QStringLiteral("app"), QVariant::fromValue(&a) } });
@@ -417,7 +417,8 @@ private slots:
             }
             return QVariantMap();
         };
-        QCOMPARE(conTipo(QStringLiteral("contact")).value(QStringLiteral("sezione")).toString(), QStringLiteral("Quillora"));
+        QCOMPARE(
+            conTipo(QStringLiteral("contact")).value(QStringLiteral("sezione")).toString(), QStringLiteral("Quillora"));
         QCOMPARE(conTipo(QStringLiteral("uscita")).value(QStringLiteral("sezione")).toString(), QString());
         QSignalSpy nascoste(menu, &Menu::vociNascosteChanged);
         menu->nascondiItem(true);
@@ -425,7 +426,8 @@ private slots:
         QCOMPARE(nascoste.size(), 1);
         QVERIFY(menu->vociNascoste());
         QVERIFY(conTipo(QStringLiteral("contact")).isEmpty());
-        QCOMPARE(conTipo(QStringLiteral("uscita")).value(QStringLiteral("sezione")).toString(), QStringLiteral("Quillora"));
+        QCOMPARE(
+            conTipo(QStringLiteral("uscita")).value(QStringLiteral("sezione")).toString(), QStringLiteral("Quillora"));
 
         // Without a social page the contact entry would open nothing: it is not shown.
         Home senzaPagina([] {}, [](const QUrl&) {}, QString());

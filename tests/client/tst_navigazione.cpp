@@ -324,6 +324,66 @@ private slots:
         QCOMPARE(b.nav->depth(), 1);
     }
 
+    // A screen's control that opens another screen shows exactly when that screen exists.
+    void controlsFollowTheRegistry_data()
+    {
+        QTest::addColumn<QString>("schermo");
+        QTest::addColumn<QString>("tipoDoc");
+        QTest::addColumn<QString>("controllo");
+        QTest::addColumn<QString>("destinazione");
+        QTest::newRow("invoice: e-mail") << "DettaglioFattAttiva"
+                                         << ""
+                                         << "bEmail"
+                                         << "EmailDettaglio";
+        QTest::newRow("invoice: attachments") << "DettaglioFattAttiva"
+                                              << ""
+                                              << "bAllegati"
+                                              << "AllegatiLista";
+        QTest::newRow("invoice: preview") << "DettaglioFattAttiva"
+                                          << ""
+                                          << "bAnteprima"
+                                          << "PreviewDocumento";
+        QTest::newRow("line: price list") << "ItemDetail"
+                                          << ""
+                                          << "bListino"
+                                          << "ListinoLista";
+        QTest::newRow("sales invoices: add") << "ListaDocumenti"
+                                             << "fatturaAttiva"
+                                             << "bAggiungi"
+                                             << "DettaglioFattAttiva";
+        QTest::newRow("quotes: add") << "ListaDocumenti"
+                                     << "preventivi"
+                                     << "bAggiungi"
+                                     << "DettaglioPreventivo";
+        QTest::newRow("purchase invoices: add") << "ListaDocumenti"
+                                                << "fatturaPassiva"
+                                                << "bAggiungi"
+                                                << "DettaglioFattPassiva";
+    }
+    void controlsFollowTheRegistry()
+    {
+        QFETCH(QString, schermo);
+        QFETCH(QString, tipoDoc);
+        QFETCH(QString, controllo);
+        QFETCH(QString, destinazione);
+        Shell b(rete);
+        QVERIFY(b.pronto());
+        QVariantMap dati;
+        if (!tipoDoc.isEmpty())
+            dati.insert(QStringLiteral("tipoDoc"), tipoDoc);
+        QVERIFY(b.nav->push(schermo, dati, true));
+        auto* vista = qobject_cast<QQuickItem*>(b.nav->currentItem());
+        QVERIFY(vista);
+        QQuickItem* item = b.trova(controllo, vista);
+        // The editor's actions are in a drop-down: they are drawn once it opens.
+        if (QObject* azioni = vista->findChild<QObject*>(QStringLiteral("azioni"))) {
+            QVERIFY(QMetaObject::invokeMethod(azioni, "open"));
+            item = b.trova(controllo, azioni->property("contentItem").value<QQuickItem*>());
+        }
+        QVERIFY(item);
+        QCOMPARE(item->isVisible(), Registro::trova(destinazione) != nullptr);
+    }
+
     // After sign-in the dashboard is the bottom of the stack: Back (the device's key, Escape or the
     // bar's button, which shows only above it) comes back to it and never goes below it.
     void backStopsAtTheDashboard()

@@ -55,7 +55,8 @@ bool Navigatore::restaViva(const QString& nome)
 
 QObject* Navigatore::crea(const QString& nome, const QVariantMap& dati)
 {
-    if (!Registro::trova(nome))
+    const Registro::Schermo* schermo = Registro::trova(nome);
+    if (!schermo)
         return nullptr;
     if (m_fabbrica) {
         if (QObject* vista = m_fabbrica(nome, dati))
@@ -69,7 +70,7 @@ QObject* Navigatore::crea(const QString& nome, const QVariantMap& dati)
         // The document names the screen's type and nothing else; the name comes from the
         // registry's table, never from the caller. The container owns it: it goes before its engine.
         componente = new QQmlComponent(engine, m_contenitore);
-        componente->setData("import Quillora\n" + nome.toLatin1() + " {}\n", QUrl());
+        componente->setData(QByteArray("import Quillora\n") + schermo->nome + " {}\n", QUrl());
     }
     QObject* vista = componente->createWithInitialProperties(
         { { QStringLiteral("app"), QVariant::fromValue(m_app.data()) }, { QStringLiteral("dati"), dati },

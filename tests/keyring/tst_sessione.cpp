@@ -307,8 +307,9 @@ private slots:
         b.peer.enqueue(accesso(QStringLiteral("5"), QStringLiteral("X")));
         b.app->start();
         QTRY_COMPARE(b.app->state(), QStringLiteral("application"));
-        // Activation while signed in reloads, with the session parameters.
-        b.peer.enqueue(accesso(QStringLiteral("5"), QStringLiteral("X"), QStringLiteral("UT64")));
+        // Activation while signed in reloads, with the session parameters. Its answer is slow:
+        // the user signs out while it is under way.
+        b.peer.enqueue({ 200, accesso(QStringLiteral("5"), QStringLiteral("X"), QStringLiteral("UT64")), 100 });
         b.app->attivazione(false);
         b.app->attivazione(true);
         QTRY_COMPARE(b.peer.received().size(), 3);
@@ -328,6 +329,10 @@ private slots:
         const QUrlQuery dopo = b.peer.received().at(3).form;
         for (const char* n : { "token", "idUtenteInLavorazione", "user", "password" })
             QVERIFY2(!dopo.hasQueryItem(QString::fromLatin1(n)), n);
+        // Long after the reload's answer was due, the old user has not come back with it.
+        QTest::qWait(500);
+        QCOMPARE(b.app->state(), QStringLiteral("login"));
+        QVERIFY(!b.app->utente());
         b.app->attivazione(true);
         QTest::qWait(200);
         QCOMPARE(b.azioni().join(u','), QStringLiteral("160,UT62,UT64,160"));

@@ -19,13 +19,13 @@
 // The keystore answers through a session bus and a keyring daemon: on a loaded machine that can
 // take longer than Qt's default five seconds, so the waits here are longer.
 #undef QTRY_COMPARE
-#define QTRY_COMPARE(expr, expected) QTRY_COMPARE_WITH_TIMEOUT(expr, expected, 20000)
+#define QTRY_COMPARE(expr, expected) QTRY_COMPARE_WITH_TIMEOUT(expr, expected, 10000)
 #undef QTRY_VERIFY
-#define QTRY_VERIFY(expr) QTRY_VERIFY_WITH_TIMEOUT(expr, 20000)
+#define QTRY_VERIFY(expr) QTRY_VERIFY_WITH_TIMEOUT(expr, 10000)
 
 // The application's way in, against a loopback peer answering recorded answers and the real
 // device keystore (a throwaway Secret Service): states, requests, boxes and the stored pair.
-class TestSessione : public QObject {
+class TestSession : public QObject {
     Q_OBJECT
 
     QNetworkAccessManager rete;
@@ -408,5 +408,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestSessione)
-#include "tst_sessione.moc"
+QTEST_MAIN(TestSession)
+#include "keyring_session.moc"

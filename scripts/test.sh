@@ -17,9 +17,10 @@ ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$(nproc)" "$@" || failed+=
 if [[ ${QUILLORA_SANITIZE:-1} != 0 ]]; then
   SANITIZE_DIR=${QUILLORA_SANITIZE_DIR:-build-asan}
   if QUILLORA_BUILD_DIR=$SANITIZE_DIR ./scripts/build.sh -DQUILLORA_SANITIZE=ON -DQUILLORA_WARNINGS_AS_ERRORS=ON; then
-    # The first finding ends the program. Leaks are not looked for: Qt, fontconfig and the
-    # graphics stack keep allocations until exit that the leak checker would report.
-    ASAN_OPTIONS=halt_on_error=1:abort_on_error=0:detect_leaks=0:strict_init_order=1:detect_stack_use_after_return=1 \
+    # The first finding ends the program with a report; leaks are reported at exit, but for the
+    # one Qt itself never frees (tests/lsan.supp).
+    ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:strict_init_order=1:detect_stack_use_after_return=1 \
+      LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp:print_suppressions=0 \
       UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
       ctest --test-dir "$SANITIZE_DIR" --output-on-failure -j "$(nproc)" "$@" || failed+=("tests under the sanitizers")
   else

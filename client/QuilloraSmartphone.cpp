@@ -376,6 +376,9 @@ void QuilloraSmartphone::resetApp()
         emit campiChanged();
     }
     setState(kWait);
+    // An answer to what was asked before signing out (a reload, a sign-in) would bring the old
+    // session back: none of them answers any more.
+    m_service->abortAll();
     m_credenziali.reset();
     if (m_piattaforma.keystore)
         m_piattaforma.keystore->cancella();

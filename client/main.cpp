@@ -28,7 +28,7 @@ QString dispositivo()
 // The system's network-change notification; only the glib backend loads on a plain Linux desktop.
 void ascoltaRete(QuilloraSmartphone& app)
 {
-    if (!QNetworkInformation::loadDefaultBackend() && !QNetworkInformation::load(QStringLiteral("glib")))
+    if (!QNetworkInformation::loadDefaultBackend() && !QNetworkInformation::loadBackendByName(u"glib"))
         return;
     QObject::connect(QNetworkInformation::instance(), &QNetworkInformation::reachabilityChanged, &app,
         [&app] { app.reteCambiata(); });

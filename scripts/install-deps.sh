@@ -16,6 +16,7 @@ PACKAGES=(
   libsodium-dev libcurl4-openssl-dev libxml2-dev libxml2-utils libpugixml-dev
   xvfb xauth dbus gnome-keyring libsecret-1-0 at-spi2-core python3-pyatspi
   qml6-module-qtqml postgresql curl poppler-utils
+  clang-format clang-tidy python3
 )
 # Only for the benchmarks' baselines; pass --bench to add them.
 BENCH_PACKAGES=(libbenchmark-dev nginx-light wrk wkhtmltopdf)

@@ -60,10 +60,16 @@ public:
         });
         m_server.set_keep_alive_timeout(1);
         m_porta = m_server.bind_to_any_port("127.0.0.1");
-        m_thread = std::thread([this] { m_server.listen_after_bind(); });
+        m_thread = std::thread([this] {
+            m_server.listen_after_bind();
+            m_listenEnded = true;
+        });
     }
     ~ProviderFinto()
     {
+        // httplib's stop() does nothing until the listening loop has started.
+        while (!m_server.is_running() && !m_listenEnded)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         m_server.stop();
         m_thread.join();
     }
@@ -218,6 +224,7 @@ private:
 
     httplib::Server m_server;
     std::thread m_thread;
+    std::atomic<bool> m_listenEnded = false;
     int m_porta = 0;
     mutable std::mutex m_mutex;
     int m_numero = 0;

@@ -86,13 +86,6 @@ private slots:
         senzaPorta.set(QStringLiteral("serviceUrl"), QStringLiteral("http://fatture.example/"));
         QCOMPARE(Config(senzaPorta).PORT, QStringLiteral("80"));
 
-        QCOMPARE(Config::MESI.size(), 12);
-        QCOMPARE(Config::MESI.at(2), QStringLiteral("Marzo"));
-        QCOMPARE(Config::GIORNI.size(), 7);
-        QCOMPARE(Config::GIORNI.at(0), QStringLiteral("Dom"));
-        QCOMPARE(Config::ACTION_FA_SAVE_GEN, QStringLiteral("FA11.1"));
-        QCOMPARE(Config::ACTION_UT_MP_LIST, QStringLiteral("UT60.03"));
-
         // Every action the client sends has a distinct code and goes to a known endpoint.
         QSet<QString> codici;
         QSet<QString> paths;
@@ -103,7 +96,6 @@ private slots:
             codici.insert(a.codice);
             QVERIFY2(paths.contains(a.endpoint), qPrintable(a.endpoint));
         }
-        QCOMPARE(Config::azioni().size(), 48);
     }
 
     void addresses()

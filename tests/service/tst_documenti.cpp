@@ -363,7 +363,7 @@ void TestDocumenti::otherUsersDocumentsNeverListed()
 {
     const Parameters search { { "annoContabile", "2024" }, { "oggetto", "segreto" }, { "destinatario", "segreto" },
         { "mittente", "segreto" }, { "numFattura", "segreto" } };
-    for (const QString action : { QStringLiteral("FA13"), QStringLiteral("PR08"), QStringLiteral("23") }) {
+    for (const QString& action : { QStringLiteral("FA13"), QStringLiteral("PR08"), QStringLiteral("23") }) {
         const Answer alice = list(m_alice, action, search);
         QCOMPARE(alice.code(), action);
         QVERIFY(alice.elements("fattura").empty() && alice.elements("preventivo").empty());
@@ -377,7 +377,7 @@ void TestDocumenti::otherUsersDocumentsNeverListed()
         if (s.owner == m_alice)
             hers.insert(QString::number(s.id));
     }
-    for (const QString action : { QStringLiteral("FA13"), QStringLiteral("PR08"), QStringLiteral("23") }) {
+    for (const QString& action : { QStringLiteral("FA13"), QStringLiteral("PR08"), QStringLiteral("23") }) {
         for (int page = 1; page <= 3; ++page) {
             const Answer a
                 = list(m_alice, action, { { "annoContabile", "2024" }, { "pagina", QString::number(page) } });

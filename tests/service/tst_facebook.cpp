@@ -37,10 +37,16 @@ public:
                 "application/json");
         });
         m_port = m_server.bind_to_any_port("127.0.0.1");
-        m_thread = std::thread([this] { m_server.listen_after_bind(); });
+        m_thread = std::thread([this] {
+            m_server.listen_after_bind();
+            m_listenEnded = true;
+        });
     }
     ~FakeProvider()
     {
+        // httplib's stop() does nothing until the listening loop has started.
+        while (!m_server.is_running() && !m_listenEnded)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         m_server.stop();
         m_thread.join();
     }
@@ -54,6 +60,7 @@ private:
     httplib::Server m_server;
     int m_port = 0;
     std::thread m_thread;
+    std::atomic<bool> m_listenEnded = false;
     std::atomic<int> m_requests { 0 };
 };
 

@@ -50,7 +50,7 @@ void RubricaLista::listChangeHandler(int riga)
         return;
     if (isSelectedEvent()) {
         Navigatore* nav = app()->nav()->rightNav();
-        if (!nav && nav->inCima(this))
+        if (!nav || !nav->inCima(this))
             return;
         m_ritorno = record;
         m_ritorno.insert(kTipologiaDati, tipologiaDati());

@@ -29,11 +29,18 @@ FixtureServer::FixtureServer()
     m_server->Post(".*", handler);
     m_server->set_keep_alive_timeout(1);
     m_port = m_server->bind_to_any_port("127.0.0.1");
-    m_thread = std::thread([this] { m_server->listen_after_bind(); });
+    m_thread = std::thread([this] {
+        m_server->listen_after_bind();
+        m_listenEnded = true;
+    });
 }
 
 FixtureServer::~FixtureServer()
 {
+    // httplib's stop() does nothing until the listening loop has started: stopping a server whose
+    // thread has not run yet would leave the loop, and the join below, waiting for ever.
+    while (!m_server->is_running() && !m_listenEnded)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     m_server->stop();
     m_thread.join();
 }

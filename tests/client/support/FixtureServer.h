@@ -6,6 +6,7 @@
 #include <QString>
 #include <QUrlQuery>
 
+#include <atomic>
 #include <memory>
 #include <thread>
 
@@ -43,6 +44,7 @@ public:
 private:
     std::unique_ptr<httplib::Server> m_server;
     std::thread m_thread;
+    std::atomic<bool> m_listenEnded = false;
     int m_port = 0;
     mutable QMutex m_mutex;
     QList<Answer> m_answers;

@@ -20,13 +20,13 @@
 // The keystore answers through a session bus and a keyring daemon: on a loaded machine that can
 // take longer than Qt's default five seconds, so the waits here are longer.
 #undef QTRY_COMPARE
-#define QTRY_COMPARE(expr, expected) QTRY_COMPARE_WITH_TIMEOUT(expr, expected, 20000)
+#define QTRY_COMPARE(expr, expected) QTRY_COMPARE_WITH_TIMEOUT(expr, expected, 10000)
 #undef QTRY_VERIFY
-#define QTRY_VERIFY(expr) QTRY_VERIFY_WITH_TIMEOUT(expr, 20000)
+#define QTRY_VERIFY(expr) QTRY_VERIFY_WITH_TIMEOUT(expr, 10000)
 
 // The application's way in, against a loopback peer answering recorded answers and the real
 // device keystore (a throwaway Secret Service): states, requests, boxes and the stored pair.
-class TestSessione : public QObject {
+class TestSession : public QObject {
     Q_OBJECT
 
     QNetworkAccessManager rete;
@@ -311,8 +311,9 @@ private slots:
         b.peer.enqueue(accesso(QStringLiteral("5"), QStringLiteral("X")));
         b.app->start();
         QTRY_COMPARE(b.app->state(), QStringLiteral("application"));
-        // Activation while signed in reloads, with the session parameters.
-        b.peer.enqueue(accesso(QStringLiteral("5"), QStringLiteral("X"), QStringLiteral("UT64")));
+        // Activation while signed in reloads, with the session parameters. Its answer is slow:
+        // the user signs out while it is under way.
+        b.peer.enqueue({ 200, accesso(QStringLiteral("5"), QStringLiteral("X"), QStringLiteral("UT64")), 100 });
         b.app->attivazione(false);
         b.app->attivazione(true);
         QTRY_COMPARE(b.peer.received().size(), 3);
@@ -332,6 +333,10 @@ private slots:
         const QUrlQuery dopo = b.peer.received().at(3).form;
         for (const char* n : { "token", "idUtenteInLavorazione", "user", "password" })
             QVERIFY2(!dopo.hasQueryItem(QString::fromLatin1(n)), n);
+        // Long after the reload's answer was due, the old user has not come back with it.
+        QTest::qWait(500);
+        QCOMPARE(b.app->state(), QStringLiteral("login"));
+        QVERIFY(!b.app->utente());
         b.app->attivazione(true);
         QTest::qWait(200);
         QCOMPARE(b.azioni().join(u','), QStringLiteral("160,UT62,UT64,160"));
@@ -407,5 +412,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestSessione)
-#include "tst_sessione.moc"
+QTEST_MAIN(TestSession)
+#include "keyring_session.moc"

@@ -15,7 +15,7 @@
 #include <QTest>
 
 // The way in, end to end: the app against the real service process and the device keystore.
-class TestAccessoReale : public QObject {
+class TestSigninRoad : public QObject {
     Q_OBJECT
 
     QNetworkAccessManager rete;
@@ -165,5 +165,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestAccessoReale)
-#include "tst_accessoreale.moc"
+QTEST_MAIN(TestSigninRoad)
+#include "e2e_signin_road.moc"

@@ -10,7 +10,7 @@ using quillora::service::RegisteredAction;
 // docs/protocol.md's action table is the contract: every row is an action the service routes on
 // that endpoint, with the client's constant for the same code and endpoint, and the service
 // routes nothing the table does not list.
-class TestProtocollo : public QObject {
+class TestProtocol : public QObject {
     Q_OBJECT
 
     struct Riga {
@@ -93,5 +93,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestProtocollo)
-#include "tst_protocollo.moc"
+QTEST_MAIN(TestProtocol)
+#include "e2e_protocol.moc"

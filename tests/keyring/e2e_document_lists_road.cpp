@@ -34,7 +34,7 @@ Q_IMPORT_QML_PLUGIN(QuilloraPlugin)
 
 // The four document lists end to end: the app in its shell against the real service with the
 // demo account's five years of documents, signed in through the app with the device keystore.
-class TestListaDocumentiReale : public QObject {
+class TestDocumentListsRoad : public QObject {
     Q_OBJECT
 
     QNetworkAccessManager rete;
@@ -305,5 +305,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestListaDocumentiReale)
-#include "tst_listadocumentireale.moc"
+QTEST_MAIN(TestDocumentListsRoad)
+#include "e2e_document_lists_road.moc"

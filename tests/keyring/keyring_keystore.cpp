@@ -158,7 +158,7 @@ bool creaDatabasePrecedente(const QString& percorso, Forma forma = Forma::Normal
 
 Q_DECLARE_METATYPE(Forma)
 
-class TstKeystore : public QObject {
+class TestKeystore : public QObject {
     Q_OBJECT
 
 private slots:
@@ -183,14 +183,14 @@ private slots:
     void senzaSecretService();
 };
 
-void TstKeystore::initTestCase()
+void TestKeystore::initTestCase()
 {
     // Every test replaces and deletes the stored pair: never run against a real user's keyring.
     if (!qEnvironmentVariableIsSet("QUILLORA_KEYRING_PRIVATO"))
         QFAIL("run through tests/client/support/with-keyring.sh, which gives a throwaway keyring");
 }
 
-void TstKeystore::init()
+void TestKeystore::init()
 {
     QtKeychainKeystore keystore;
     QSignalSpy cancellato(&keystore, &Keystore::cancellato);
@@ -198,7 +198,7 @@ void TstKeystore::init()
     QVERIFY(cancellato.at(0).at(0).toBool());
 }
 
-void TstKeystore::salvaELeggi_data()
+void TestKeystore::salvaELeggi_data()
 {
     QTest::addColumn<QString>("user");
     QTest::addColumn<QString>("password");
@@ -214,7 +214,7 @@ void TstKeystore::salvaELeggi_data()
     QTest::newRow("fuori dal piano base") << QStringLiteral("🔑 utente") << QStringLiteral("𝄞𝄞");
 }
 
-void TstKeystore::salvaELeggi()
+void TestKeystore::salvaELeggi()
 {
     QFETCH(QString, user);
     QFETCH(QString, password);
@@ -235,7 +235,7 @@ void TstKeystore::salvaELeggi()
     QCOMPARE(letto.count(), 0);
 }
 
-void TstKeystore::salvaSostituisce()
+void TestKeystore::salvaSostituisce()
 {
     QtKeychainKeystore keystore;
     QSignalSpy salvato(&keystore, &Keystore::salvato);
@@ -249,7 +249,7 @@ void TstKeystore::salvaSostituisce()
     QCOMPARE(letto.at(0), (QVariantList { true, QStringLiteral("secondo"), QStringLiteral("password-secondo") }));
 }
 
-void TstKeystore::cancellaPoiLeggi()
+void TestKeystore::cancellaPoiLeggi()
 {
     QtKeychainKeystore keystore;
     QSignalSpy salvato(&keystore, &Keystore::salvato);
@@ -264,7 +264,7 @@ void TstKeystore::cancellaPoiLeggi()
     QCOMPARE(letto.at(0), (QVariantList { false, QString(), QString() }));
 }
 
-void TstKeystore::cancellaSenzaCoppia()
+void TestKeystore::cancellaSenzaCoppia()
 {
     QtKeychainKeystore keystore;
     QSignalSpy cancellato(&keystore, &Keystore::cancellato);
@@ -275,7 +275,7 @@ void TstKeystore::cancellaSenzaCoppia()
     }
 }
 
-void TstKeystore::ogniChiamataUnaRispostaInOrdine()
+void TestKeystore::ogniChiamataUnaRispostaInOrdine()
 {
     QtKeychainKeystore keystore;
     QStringList risposte;
@@ -305,7 +305,7 @@ void TstKeystore::ogniChiamataUnaRispostaInOrdine()
     QCOMPARE(risposte, attese);
 }
 
-void TstKeystore::voceIllegibile_data()
+void TestKeystore::voceIllegibile_data()
 {
     QTest::addColumn<QString>("voce");
     QTest::newRow("vuota") << QString();
@@ -318,7 +318,7 @@ void TstKeystore::voceIllegibile_data()
 
 // An entry under the keystore's own name that is not a packed pair (another program, damage) is no
 // pair at all: no sign-in is tried with half of it.
-void TstKeystore::voceIllegibile()
+void TestKeystore::voceIllegibile()
 {
     QFETCH(QString, voce);
     auto* job = new QKeychain::WritePasswordJob(QStringLiteral("Quillora"));
@@ -335,7 +335,7 @@ void TstKeystore::voceIllegibile()
     QCOMPARE(letto.at(0), (QVariantList { false, QString(), QString() }));
 }
 
-void TstKeystore::spostaLaCoppia_data()
+void TestKeystore::spostaLaCoppia_data()
 {
     QTest::addColumn<Forma>("forma");
     QTest::addColumn<bool>("giaSalvata");
@@ -345,7 +345,7 @@ void TstKeystore::spostaLaCoppia_data()
     QTest::newRow("vecchie password in pagine libere") << Forma::PagineLibere << false;
 }
 
-void TstKeystore::spostaLaCoppia()
+void TestKeystore::spostaLaCoppia()
 {
     QFETCH(Forma, forma);
     QFETCH(bool, giaSalvata);
@@ -376,7 +376,7 @@ void TstKeystore::spostaLaCoppia()
     QCOMPARE(fileCheContengono(dati.path(), kPassword3), QStringList());
 }
 
-void TstKeystore::nienteDaSpostare_data()
+void TestKeystore::nienteDaSpostare_data()
 {
     QTest::addColumn<QString>("file");
     QTest::newRow("nessun file") << QString();
@@ -387,7 +387,7 @@ void TstKeystore::nienteDaSpostare_data()
 }
 
 // The move leaves the keystore's pair and the folder exactly as they were, and still answers.
-void TstKeystore::nienteDaSpostare()
+void TestKeystore::nienteDaSpostare()
 {
     QFETCH(QString, file);
     QTemporaryDir dati;
@@ -426,7 +426,7 @@ void TstKeystore::nienteDaSpostare()
 
 // Rows that cannot be deleted (here another writer holds the file) leave the keystore alone: moved
 // again at every start, an old pair would keep replacing the one of the latest sign-in.
-void TstKeystore::righeNonCancellabiliNonSpostate()
+void TestKeystore::righeNonCancellabiliNonSpostate()
 {
     QTemporaryDir dati;
     const QString percorso = dati.filePath(QStringLiteral("quillora.db"));
@@ -453,7 +453,7 @@ void TstKeystore::righeNonCancellabiliNonSpostate()
 // Outside a working Secret Service (a child of this binary whose session bus points nowhere) the
 // keystore stores and finds nothing, the move still empties the former table, and no secret is
 // written in plain text anywhere under the child's HOME or runtime folder.
-void TstKeystore::senzaSecretService()
+void TestKeystore::senzaSecretService()
 {
     QTemporaryDir home;
     QTemporaryDir runtime;
@@ -552,9 +552,9 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     if (qEnvironmentVariableIsSet(kFiglio))
         return esercitaSenzaServizio(qEnvironmentVariable(kFiglio));
-    TstKeystore test;
+    TestKeystore test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);
 }
 
-#include "tst_keystore.moc"
+#include "keyring_keystore.moc"

@@ -16,7 +16,7 @@ Q_IMPORT_QML_PLUGIN(QuilloraPlugin)
 
 // Start-up against the real service: the window loads, the application waits, the reference
 // lists arrive and stay on the session.
-class TestAvvio : public QObject {
+class TestStartup : public QObject {
     Q_OBJECT
 
     static Settings settingsFor(const QString& url)
@@ -94,5 +94,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestAvvio)
-#include "tst_avvio.moc"
+QTEST_MAIN(TestStartup)
+#include "e2e_startup.moc"

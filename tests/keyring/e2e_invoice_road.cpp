@@ -39,7 +39,7 @@
 Q_IMPORT_QML_PLUGIN(QuilloraPlugin)
 
 namespace {
-constexpr int kAttesa = 20000;
+constexpr int kAttesa = 10000;
 const QString kNumeroModificato = QStringLiteral("Il numero documento è stato modificato perchè già utilizzato");
 
 // A plain decimal ("1234.5") as the printed page writes money: "1.234,50 €".
@@ -63,7 +63,7 @@ QString soloCifre(QString testo)
 // One sales invoice end to end: the app in its shell against the real service with the demo
 // account, from the list's add button through the client picker, the line entry, the totals, the
 // saves, the page picture and the printed PDF, to a number that another invoice already holds.
-class TestFatturaReale : public QObject {
+class TestInvoiceRoad : public QObject {
     Q_OBJECT
 
     QNetworkAccessManager rete;
@@ -501,5 +501,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestFatturaReale)
-#include "tst_fatturareale.moc"
+QTEST_MAIN(TestInvoiceRoad)
+#include "e2e_invoice_road.moc"

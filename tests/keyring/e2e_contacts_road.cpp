@@ -34,7 +34,7 @@ public:
 
 // The address book end to end: the app's list and editor views against the real service process,
 // for a user who registered and signed in through the app.
-class TestRubricaReale : public QObject {
+class TestContactsRoad : public QObject {
     Q_OBJECT
 
     QNetworkAccessManager rete;
@@ -369,5 +369,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestRubricaReale)
-#include "tst_rubricareale.moc"
+QTEST_MAIN(TestContactsRoad)
+#include "e2e_contacts_road.moc"

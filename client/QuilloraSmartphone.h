@@ -148,6 +148,7 @@ private:
     void aperturaSessione(const Risposta& risposta);
     void sostituisciUtente(Utente* nuovo);
     void dimenticaFacebook();
+    void svuotaModuli();
     void raggiungibilita(bool si);
     void mostraInfo(const QString& testo);
 
@@ -168,6 +169,7 @@ private:
     QPointer<MessageBox> m_msgNetwork;
     MonitorRete* m_monitor = nullptr;
     std::optional<std::pair<QString, QString>> m_credenziali; // the stored pair, when the keystore has one
+    std::optional<std::pair<QString, QString>> m_accessoInviato; // the pair of the sign-in awaiting its answer
     bool m_letturaInCorso = false; // the start-up's read of the keystore is under way
     bool m_accessoSocial = false; // the last sign-in went through Facebook: no pair to store
     bool m_vociValutazioneVisibili = true;

@@ -18,8 +18,17 @@ ApplicationWindow {
     Material.primary: "#32394A"
     Material.accent: "#2E7D6B"
 
+    // The window's lengths are logical pixels, already scaled by the platform to the device's
+    // pixel ratio: the layout units follow the logical density of the screen the window is on,
+    // never the physical one, or a dense screen would be scaled twice.
+    readonly property real densitaLogica: Screen.logicalPixelDensity * 25.4
+
     onWidthChanged: app.larghezzaFinestra = width
-    Component.onCompleted: app.larghezzaFinestra = width
+    onDensitaLogicaChanged: app.dpi = densitaLogica
+    Component.onCompleted: {
+        app.dpi = densitaLogica;
+        app.larghezzaFinestra = width;
+    }
 
     Item {
         id: screens

@@ -31,6 +31,14 @@ Item {
     }
     Keys.onEscapePressed: home.pila.popView()
 
+    // The window tells the application its screen's density once it is on screen.
+    Connections {
+        target: home.app
+        function onLarghezzaChanged() {
+            home.shell.init(home.width, home.height, home.app.dpi);
+        }
+    }
+
     QtObject {
         id: registro
 

@@ -353,8 +353,8 @@ void QuilloraSmartphone::svuotaModuli()
     // the forms must not find the former user's name, address or passwords. The profession stays,
     // as the combo still shows it.
     bool cambiati = false;
-    for (QString* campo : { &m_campoUser, &m_campoPassword, &m_campoNome, &m_campoCognome, &m_campoEmail,
-             &m_campoUser2, &m_campoPassword2 }) {
+    for (QString* campo : { &m_campoUser, &m_campoPassword, &m_campoNome, &m_campoCognome, &m_campoEmail, &m_campoUser2,
+             &m_campoPassword2 }) {
         cambiati = cambiati || !campo->isEmpty();
         campo->clear();
     }

@@ -96,7 +96,7 @@ FocusScope {
         anchors.fill: parent
         text: field.text !== "" ? field.text : field.defaultText
         textFormat: Text.PlainText
-        color: field.text !== "" ? field.color : "#AAAAAA"
+        color: field.text !== "" ? field.color : "#6B7280"
         font.pixelSize: field.fontSize
         elide: Text.ElideRight
         verticalAlignment: Text.AlignVCenter

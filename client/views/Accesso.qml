@@ -12,6 +12,9 @@ Rectangle {
     required property QuilloraSmartphone app
     readonly property string stato: app.state
 
+    // The fields' captions are their placeholders: dark enough to read, still lighter than what is typed.
+    readonly property color suggerimento: "#6B7280"
+
     color: "#F3F4F6"
     visible: stato === "login" || stato === "subscribe" || stato === "remind"
 
@@ -73,6 +76,7 @@ Rectangle {
                         objectName: "user"
                         Layout.fillWidth: true
                         placeholderText: "Nome utente"
+                        placeholderTextColor: accesso.suggerimento
                         inputMethodHints: Qt.ImhNoAutoUppercase | Qt.ImhNoPredictiveText
                         Accessible.name: "Nome utente"
                         onTextEdited: accesso.app.user = text
@@ -83,6 +87,7 @@ Rectangle {
                         objectName: "password"
                         Layout.fillWidth: true
                         placeholderText: "Password"
+                        placeholderTextColor: accesso.suggerimento
                         echoMode: TextInput.Password
                         inputMethodHints: Qt.ImhSensitiveData | Qt.ImhNoAutoUppercase | Qt.ImhNoPredictiveText
                         Accessible.name: "Password"
@@ -166,6 +171,7 @@ Rectangle {
                         visible: accesso.stato === "subscribe"
                         Layout.fillWidth: true
                         placeholderText: "Nome"
+                        placeholderTextColor: accesso.suggerimento
                         Accessible.name: "Nome"
                         text: accesso.app.nome
                         onTextEdited: accesso.app.nome = text
@@ -175,6 +181,7 @@ Rectangle {
                         visible: accesso.stato === "subscribe"
                         Layout.fillWidth: true
                         placeholderText: "Cognome"
+                        placeholderTextColor: accesso.suggerimento
                         Accessible.name: "Cognome"
                         text: accesso.app.cognome
                         onTextEdited: accesso.app.cognome = text
@@ -192,6 +199,7 @@ Rectangle {
                         objectName: "email"
                         Layout.fillWidth: true
                         placeholderText: "Email"
+                        placeholderTextColor: accesso.suggerimento
                         inputMethodHints: Qt.ImhEmailCharactersOnly | Qt.ImhNoAutoUppercase
                         Accessible.name: "Email"
                         onTextEdited: accesso.app.email = text
@@ -201,6 +209,7 @@ Rectangle {
                         visible: accesso.stato === "subscribe"
                         Layout.fillWidth: true
                         placeholderText: "Nome utente"
+                        placeholderTextColor: accesso.suggerimento
                         inputMethodHints: Qt.ImhNoAutoUppercase | Qt.ImhNoPredictiveText
                         Accessible.name: "Nome utente per la registrazione"
                         text: accesso.app.user2
@@ -211,6 +220,7 @@ Rectangle {
                         visible: accesso.stato === "subscribe"
                         Layout.fillWidth: true
                         placeholderText: "Password"
+                        placeholderTextColor: accesso.suggerimento
                         echoMode: TextInput.Password
                         inputMethodHints: Qt.ImhSensitiveData | Qt.ImhNoAutoUppercase | Qt.ImhNoPredictiveText
                         Accessible.name: "Password per la registrazione"

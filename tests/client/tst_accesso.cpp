@@ -107,9 +107,8 @@ private slots:
         app.start();
         QTRY_COMPARE(app.state(), QStringLiteral("login"));
         const auto ultimo = [&peer] { return peer.received().last().form; };
-        const auto rifiuta = [&] {
-            peer.enqueue(FixtureServer::envelope(QStringLiteral("-1"), QStringLiteral("No.")));
-        };
+        const auto rifiuta
+            = [&] { peer.enqueue(FixtureServer::envelope(QStringLiteral("-1"), QStringLiteral("No."))); };
         const auto chiudiBox = [&] {
             QTRY_VERIFY(app.messageBoxes()->top());
             app.messageBoxes()->top()->press(QStringLiteral("okayBtn"));

@@ -112,17 +112,25 @@ Rectangle {
                         Accessible.onPressAction: clicked()
                         onClicked: accesso.app.vaiA("subscribe")
                     }
-                    Label {
+                    // A button drawn as a link: a plain label keeps its static-text role for a
+                    // screen reader, which then offers no way to follow it.
+                    AbstractButton {
+                        id: linkRicorda
+
                         objectName: "linkRicorda"
                         Layout.alignment: Qt.AlignHCenter
+                        padding: 6
                         text: "Non ricordi le credenziali?"
-                        color: "#2E7D6B"
-                        font.underline: true
+                        hoverEnabled: true
                         Accessible.role: Accessible.Link
                         Accessible.name: text
-                        Accessible.onPressAction: accesso.app.vaiA("remind")
-                        TapHandler {
-                            onTapped: accesso.app.vaiA("remind")
+                        Accessible.onPressAction: clicked()
+                        onClicked: accesso.app.vaiA("remind")
+
+                        contentItem: Label {
+                            text: linkRicorda.text
+                            color: "#2A7363"
+                            font.underline: true
                         }
                     }
                     Button {

@@ -4,6 +4,7 @@
 #include "QuilloraSmartphone.h"
 #include "Settings.h"
 
+#include <QAccessible>
 #include <QNetworkAccessManager>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -93,6 +94,43 @@ private slots:
         QTRY_COMPARE(app.state(), QStringLiteral("login"));
         QCOMPARE(campo(view, "user")->property("text").toString(), QString());
         QCOMPARE(campo(view, "password")->property("text").toString(), QString());
+    }
+
+    // A screen reader finds the password field by its name, as a masked field, and can follow
+    // the reminder link by its press action.
+    void passwordAndReminderLinkForScreenReaders()
+    {
+        FixtureServer peer;
+        peer.enqueue(FixtureServer::envelope(QStringLiteral("160")));
+        Settings s;
+        s.set(QStringLiteral("serviceUrl"), peer.baseUrl());
+        QuilloraSmartphone app(s, &rete);
+        app.start();
+        QTRY_COMPARE(app.state(), QStringLiteral("login"));
+        QQuickView view;
+        view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        view.setInitialProperties({ { QStringLiteral("app"), QVariant::fromValue(&app) } });
+        view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/Quillora/views/Accesso.qml")));
+        QCOMPARE(view.status(), QQuickView::Ready);
+        view.resize(390, 780);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+
+        QAccessibleInterface* password = QAccessible::queryAccessibleInterface(campo(view, "password"));
+        QVERIFY(password);
+        QCOMPARE(password->text(QAccessible::Name), QStringLiteral("Password"));
+        QCOMPARE(password->role(), QAccessible::EditableText);
+        QVERIFY(password->state().passwordEdit);
+
+        QAccessibleInterface* link = QAccessible::queryAccessibleInterface(campo(view, "linkRicorda"));
+        QVERIFY(link);
+        QCOMPARE(link->text(QAccessible::Name), QStringLiteral("Non ricordi le credenziali?"));
+        QVERIFY(link->role() == QAccessible::Link || link->role() == QAccessible::Button);
+        QVERIFY(link->actionInterface());
+        QVERIFY(link->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+        link->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(app.state(), QStringLiteral("remind"));
+        rete.clearConnectionCache();
     }
 
     // The password travels with the request that needs it and with none after: not with the

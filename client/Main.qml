@@ -23,11 +23,12 @@ ApplicationWindow {
     // never the physical one, or a dense screen would be scaled twice.
     readonly property real densitaLogica: Screen.logicalPixelDensity * 25.4
 
-    onWidthChanged: app.larghezzaFinestra = width
+    // The views' width: the window's, up to the width the shell caps them at.
+    onWidthChanged: app.larghezzaFinestra = Math.min(width, home.larghezzaMassima)
     onDensitaLogicaChanged: app.dpi = densitaLogica
     Component.onCompleted: {
         app.dpi = densitaLogica;
-        app.larghezzaFinestra = width;
+        app.larghezzaFinestra = Math.min(width, home.larghezzaMassima);
     }
 
     Item {

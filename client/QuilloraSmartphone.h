@@ -102,7 +102,8 @@ public:
     // Sets the session parameters on a view's request object.
     void impostaSessione(Richiesta& richiesta) const;
 
-    // The window width in layout units; 0 while the application is not on screen.
+    // The views' width in layout units (the window's, up to the shell's cap); 0 while the
+    // application is not on screen.
     Q_INVOKABLE [[nodiscard]] int getWith() const;
     [[nodiscard]] int larghezzaFinestra() const { return m_larghezzaFinestra; }
     void setLarghezzaFinestra(int pixel);

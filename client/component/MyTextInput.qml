@@ -144,6 +144,14 @@ FocusScope {
         when: field.myText !== null
     }
 
+    // The caption in the empty field: lighter than what is typed, still 4.5:1 on white.
+    Binding {
+        target: field.myText
+        property: "placeholderTextColor"
+        value: "#6B7280"
+        when: field.myText !== null
+    }
+
     // The limit holds for typing only: the input would cut a longer value that a view wrote, and
     // merely passing over the field would then shorten the stored value.
     Binding {

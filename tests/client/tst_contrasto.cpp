@@ -1,6 +1,8 @@
 #include "Config.h"
 #include "FixtureServer.h"
 #include "Home.h"
+#include "Menu.h"
+#include "Navigatore.h"
 #include "QuilloraSmartphone.h"
 #include "Settings.h"
 
@@ -133,8 +135,6 @@ class TestContrasto : public QObject {
     static QStringList illeggibili(QQuickWindow& finestra, QQuickItem* radice, int& quanti)
     {
         const QImage quadro = finestra.grabWindow().convertToFormat(QImage::Format_RGB32);
-        if (qEnvironmentVariableIsSet("QUILLORA_SALVA_QUADRO"))
-            quadro.save(qEnvironmentVariable("QUILLORA_SALVA_QUADRO") + QString::number(quadro.cacheKey()) + ".png");
         const QSize dimensione = quadro.size() / finestra.devicePixelRatio();
         QList<QQuickItem*> trovati;
         testi(radice, trovati);
@@ -239,6 +239,24 @@ private slots:
         auto* lista = f.window->findChild<QQuickItem*>(QStringLiteral("listaAnni"));
         QTRY_VERIFY(lista && lista->isVisible() && lista->height() > 100);
         verifica(f.window, QStringLiteral("year list"), 15);
+        QTest::mouseClick(f.window, Qt::LeftButton, {}, QPoint(340, 740)); // outside the list: it closes
+        QTRY_VERIFY(!lista->isVisible());
+
+        // The sales invoices, paid and unpaid, under the action bar.
+        QString righe;
+        for (const char* pagata : { "1", "0" })
+            righe += QStringLiteral("<fattura><id>%1</id><numero>7</numero><data>28/05/2025</data>"
+                                    "<ragSociale>Studio Rossi</ragSociale><oggetto>Consulenza</oggetto>"
+                                    "<totale>1220.00</totale><mittenteLiquidato>%1</mittenteLiquidato>"
+                                    "<tipoDocumento>1</tipoDocumento></fattura>")
+                         .arg(QLatin1String(pagata));
+        f.peer.enqueue(FixtureServer::envelope(
+            QStringLiteral("FA13"), {}, QStringLiteral("<pagina>1</pagina><pagine>1</pagine>") + righe));
+        f.app->nav()->menu()->visualizzaPagina(QStringLiteral("views.fatturaAttiva.ListaFattureAttive"));
+        QTRY_COMPARE(f.app->nav()->state(), QStringLiteral("normal"));
+        QTRY_COMPARE(f.app->nav()->rightNav()->currentName(), QStringLiteral("ListaDocumenti"));
+        QTRY_VERIFY(!f.app->msgWait() && f.peer.received().size() >= 4);
+        verifica(f.window, QStringLiteral("sales invoices"), 9, "contentStack");
         rete.clearConnectionCache();
     }
 };

@@ -45,6 +45,7 @@ Page {
             cicloAttivo: logica.cicloAttivo
             config: vista.app ? vista.app.session : null
             selezionato: index === logica.selectedIndex
+            apribile: logica.apribile
             onClicked: logica.apriDocumento(index)
         }
     }
@@ -53,6 +54,7 @@ Page {
         id: aggiungi
 
         objectName: "bAggiungi"
+        visible: logica.apribile
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         anchors.margins: 16

@@ -18,8 +18,18 @@ ApplicationWindow {
     Material.primary: "#32394A"
     Material.accent: "#2E7D6B"
 
-    onWidthChanged: app.larghezzaFinestra = width
-    Component.onCompleted: app.larghezzaFinestra = width
+    // The window's lengths are logical pixels, already scaled by the platform to the device's
+    // pixel ratio: the layout units follow the logical density of the screen the window is on,
+    // never the physical one, or a dense screen would be scaled twice.
+    readonly property real densitaLogica: Screen.logicalPixelDensity * 25.4
+
+    // The views' width: the window's, up to the width the shell caps them at.
+    onWidthChanged: app.larghezzaFinestra = Math.min(width, home.larghezzaMassima)
+    onDensitaLogicaChanged: app.dpi = densitaLogica
+    Component.onCompleted: {
+        app.dpi = densitaLogica;
+        app.larghezzaFinestra = Math.min(width, home.larghezzaMassima);
+    }
 
     Item {
         id: screens

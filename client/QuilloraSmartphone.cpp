@@ -14,6 +14,8 @@
 #include <QDesktopServices>
 #include <QUrl>
 
+#include <utility>
+
 namespace {
 const QString kWait = QStringLiteral("wait");
 const QString kLogin = QStringLiteral("login");
@@ -188,6 +190,10 @@ void QuilloraSmartphone::inviaAccesso(const QString& user, const QString& passwo
     m_xml.set(QStringLiteral("device"), m_piattaforma.dispositivo);
     m_xml.set(QStringLiteral("appType"), kAppType);
     m_service->send(m_xml);
+    // The body has been written: the session token carries every later request, so the password
+    // leaves the request object at once and waits here only for the answer that stores it.
+    m_xml.clear(QStringLiteral("password"));
+    m_accessoInviato = std::make_pair(user, password);
 }
 
 void QuilloraSmartphone::accedi()
@@ -226,6 +232,7 @@ void QuilloraSmartphone::registra()
     m_xml.set(QStringLiteral("email"), m_campoEmail);
     m_xml.set(QStringLiteral("codPromozione"), QStringLiteral(" "));
     m_service->send(m_xml);
+    m_xml.clear(QStringLiteral("password")); // the sign-in after the registration sends it again
 }
 
 void QuilloraSmartphone::ricorda()
@@ -285,6 +292,7 @@ void QuilloraSmartphone::httpResult(const Risposta& risposta)
     showWaiter(false);
     const QString cod = risposta.returnCod();
     if (risposta.isErroreApplicazione()) {
+        m_accessoInviato.reset();
         if (m_state != kSubscribe)
             setState(kLogin);
         mostraInfo(risposta.returnMes());
@@ -313,15 +321,16 @@ void QuilloraSmartphone::httpResult(const Risposta& risposta)
 void QuilloraSmartphone::aperturaSessione(const Risposta& risposta)
 {
     setState(kApplication);
+    svuotaModuli();
     sostituisciUtente(Utente::daRisposta(risposta, this));
     m_token = risposta.testo("token");
     impostaSessione(m_xml);
     m_session->setPagamenti(risposta);
-    if (!m_accessoSocial && m_piattaforma.keystore) {
-        const QString user = m_xml.value(QStringLiteral("user"));
-        const QString password = m_xml.value(QStringLiteral("password"));
-        m_credenziali = std::make_pair(user, password);
-        m_piattaforma.keystore->salva(user, password);
+    // The pair this sign-in carried; none when the answer crossed another request's failure.
+    const auto inviato = std::exchange(m_accessoInviato, std::nullopt);
+    if (!m_accessoSocial && m_piattaforma.keystore && inviato) {
+        m_credenziali = inviato;
+        m_piattaforma.keystore->salva(inviato->first, inviato->second);
     }
     // The dashboard is the bottom of the stack: Back never goes below it.
     m_nav->rightNav()->radice(
@@ -344,6 +353,21 @@ void QuilloraSmartphone::aperturaSessione(const Risposta& risposta)
     }
 }
 
+void QuilloraSmartphone::svuotaModuli()
+{
+    // What was typed belongs to whoever typed it: once a session opens or ends, the next visitor of
+    // the forms must not find the former user's name, address or passwords. The profession stays,
+    // as the combo still shows it.
+    bool cambiati = false;
+    for (QString* campo : { &m_campoUser, &m_campoPassword, &m_campoNome, &m_campoCognome, &m_campoEmail, &m_campoUser2,
+             &m_campoPassword2 }) {
+        cambiati = cambiati || !campo->isEmpty();
+        campo->clear();
+    }
+    if (cambiati)
+        emit campiChanged();
+}
+
 void QuilloraSmartphone::dimenticaFacebook()
 {
     m_xml.clear(QStringLiteral("fbid"));
@@ -361,6 +385,7 @@ void QuilloraSmartphone::sostituisciUtente(Utente* nuovo)
 
 void QuilloraSmartphone::httpFault()
 {
+    m_accessoInviato.reset();
     if (m_state != kSubscribe)
         setState(kLogin);
     MessageBox::show(
@@ -370,16 +395,13 @@ void QuilloraSmartphone::httpFault()
 
 void QuilloraSmartphone::resetApp()
 {
-    if (!m_campoUser.isEmpty() || !m_campoPassword.isEmpty()) {
-        m_campoUser.clear();
-        m_campoPassword.clear();
-        emit campiChanged();
-    }
+    svuotaModuli();
     setState(kWait);
     // An answer to what was asked before signing out (a reload, a sign-in) would bring the old
     // session back: none of them answers any more.
     m_service->abortAll();
     m_credenziali.reset();
+    m_accessoInviato.reset();
     if (m_piattaforma.keystore)
         m_piattaforma.keystore->cancella();
     sostituisciUtente(nullptr);

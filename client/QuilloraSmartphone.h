@@ -102,7 +102,8 @@ public:
     // Sets the session parameters on a view's request object.
     void impostaSessione(Richiesta& richiesta) const;
 
-    // The window width in layout units; 0 while the application is not on screen.
+    // The views' width in layout units (the window's, up to the shell's cap); 0 while the
+    // application is not on screen.
     Q_INVOKABLE [[nodiscard]] int getWith() const;
     [[nodiscard]] int larghezzaFinestra() const { return m_larghezzaFinestra; }
     void setLarghezzaFinestra(int pixel);
@@ -148,6 +149,7 @@ private:
     void aperturaSessione(const Risposta& risposta);
     void sostituisciUtente(Utente* nuovo);
     void dimenticaFacebook();
+    void svuotaModuli();
     void raggiungibilita(bool si);
     void mostraInfo(const QString& testo);
 
@@ -168,6 +170,7 @@ private:
     QPointer<MessageBox> m_msgNetwork;
     MonitorRete* m_monitor = nullptr;
     std::optional<std::pair<QString, QString>> m_credenziali; // the stored pair, when the keystore has one
+    std::optional<std::pair<QString, QString>> m_accessoInviato; // the pair of the sign-in awaiting its answer
     bool m_letturaInCorso = false; // the start-up's read of the keystore is under way
     bool m_accessoSocial = false; // the last sign-in went through Facebook: no pair to store
     bool m_vociValutazioneVisibili = true;

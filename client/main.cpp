@@ -11,7 +11,6 @@
 #include <QNetworkInformation>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
-#include <QScreen>
 #include <QStandardPaths>
 #include <QSysInfo>
 #include <QtQml/QQmlExtensionPlugin>
@@ -56,8 +55,6 @@ int main(int argc, char* argv[])
     piattaforma.social = &facebook;
     piattaforma.dispositivo = dispositivo();
     QuilloraSmartphone quillora(settings, &rete, piattaforma);
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        quillora.setDpi(screen->physicalDotsPerInch());
     ascoltaRete(quillora);
     QObject::connect(&app, &QGuiApplication::applicationStateChanged, &quillora,
         [&quillora](Qt::ApplicationState stato) { quillora.attivazione(stato == Qt::ApplicationActive); });

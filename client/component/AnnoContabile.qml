@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import Quillora
 
 // The face of the accounting-year selector: a button as wide as its place and 50 high that opens,
@@ -14,6 +15,8 @@ ItemDelegate {
     text: "Anno contabile " + face.selettore.anno
     font.pixelSize: 16
     font.bold: true
+    // Light on the dark menu; the year list below opens on the light popup ground again.
+    Material.foreground: "#FFFFFF"
     Accessible.name: "Anno contabile " + face.selettore.anno + ", cambia anno"
     Accessible.onPressAction: clicked()
     onClicked: callout.open()
@@ -26,6 +29,8 @@ ItemDelegate {
         x: (face.width - width) / 2
         y: face.height
         padding: 4
+        Material.foreground: "#212121"
+        Material.background: "#FFFFFF"
         modal: true
         dim: false
         closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside

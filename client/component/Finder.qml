@@ -79,6 +79,8 @@ Item {
             rightPadding: 0
             verticalAlignment: TextInput.AlignVCenter
             placeholderText: "Cerca"
+            // Lighter than what is typed, still 4.5:1 on the box.
+            placeholderTextColor: "#6B7280"
             color: "#333333"
             font.pixelSize: 15
             selectByMouse: true

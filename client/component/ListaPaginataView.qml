@@ -13,6 +13,10 @@ Item {
     // The row renderer; each row gets the role `record` (the row's fields) and `index`.
     property Component delegate
     property string loadText: "Caricamento..."
+    // Room left under the last row, so that a button floating over the list's end covers no row.
+    property real spazioInFondo: 0
+    // A query has been answered since the view was shown: an empty list then means no results.
+    property bool risposto: false
     readonly property alias ricerca: ricerca
     readonly property alias listView: listView
     readonly property alias loadingGroup: loadingGroup
@@ -21,6 +25,16 @@ Item {
     // the sizes of rows it has not drawn yet are only estimated.
     function posizione() {
         return listView.contentY - listView.originY;
+    }
+
+    // A wheel turn or a flick that comes to rest at the end asks the next page, as a pull does,
+    // once per appended page and never while a page is on its way.
+    function finePerMovimento() {
+        if (!listView.atYEnd || listView.dragging || listView.contentHeight <= listView.height)
+            return;
+        if (root.elenco.busy || !root.elenco.scroolToEndEnabled || root.elenco.pagina >= root.elenco.pagine)
+            return;
+        root.elenco.loadNextPage();
     }
 
     clip: true
@@ -63,6 +77,11 @@ Item {
         model: root.elenco.lista
         delegate: root.delegate
         boundsBehavior: Flickable.DragAndOvershootBounds
+        footer: Item {
+            width: 1
+            height: root.spazioInFondo
+        }
+        onMovementEnded: root.finePerMovimento()
         onContentYChanged: {
             if (dragging)
                 root.elenco.trascinamento(root.posizione(), contentHeight, height, y);
@@ -71,6 +90,17 @@ Item {
             if (!dragging)
                 root.elenco.rilascio(root.posizione(), contentHeight, height);
         }
+    }
+
+    Label {
+        objectName: "nessunRisultato"
+        anchors.top: attesa.bottom
+        anchors.topMargin: 32
+        anchors.horizontalCenter: parent.horizontalCenter
+        visible: root.risposto && !root.elenco.busy && listView.count === 0
+        text: "Nessun risultato"
+        color: "#555555"
+        font.pixelSize: 16
     }
 
     Rectangle {
@@ -119,6 +149,11 @@ Item {
         function onLoadingGroupVisibleChanged() {
             if (root.elenco.loadingGroupVisible)
                 fadeIn.restart();
+        }
+
+        function onBusyChanged() {
+            if (!root.elenco.busy)
+                root.risposto = true;
         }
 
         target: root.elenco

@@ -17,6 +17,9 @@ ComboSkin {
     readonly property alias lista: lista
     readonly property alias dropDown: dropDown
     readonly property int altezzaRiga: 44
+    // The drop-down is never narrower than this (or the window, less its margins): long entries
+    // such as the VAT natures and the professions stay readable beside a narrow button.
+    property int larghezzaMinima: 300
 
     signal indexChangeEvent
 
@@ -73,8 +76,8 @@ ComboSkin {
         }
 
         objectName: "dropDown"
-        width: combo.width * quota
-        height: Math.min(Math.max(1, lista.count) * combo.altezzaRiga + topPadding + bottomPadding, combo.altezzaRiga * 7)
+        width: Math.max(combo.width * quota, Math.min(combo.larghezzaMinima, combo.Window.width > 0 ? combo.Window.width - 2 * margins : combo.larghezzaMinima))
+        height: Math.min(Math.max(combo.altezzaRiga, lista.contentHeight) + topPadding + bottomPadding, combo.altezzaRiga * 7)
         x: (combo.width - width) / 2
         y: (combo.height - height) / 2
         // Keeps a drop-down opened near the window's edge inside the window.
@@ -128,7 +131,8 @@ ComboSkin {
                 readonly property var vista: ListView.view
 
                 width: vista ? vista.width : implicitWidth
-                height: 44
+                // A long entry wraps onto more lines instead of being cut.
+                height: Math.max(44, contentItem.implicitHeight + topPadding + bottomPadding)
                 text: modelData && modelData.label !== undefined && modelData.label !== null ? String(modelData.label) : ""
                 font.pixelSize: 16
                 Accessible.name: text
@@ -140,7 +144,7 @@ ComboSkin {
                     textFormat: Text.PlainText
                     font: riga.font
                     color: riga.evidenziata ? "white" : "black"
-                    elide: Text.ElideRight
+                    wrapMode: Text.Wrap
                     verticalAlignment: Text.AlignVCenter
                 }
 

@@ -11,6 +11,8 @@ TextArea {
     width: parent ? parent.width : implicitWidth
     Layout.fillWidth: true
     text: ""
+    // The caption in the empty field: lighter than what is typed, still 4.5:1 on white.
+    placeholderTextColor: "#6B7280"
     font.pixelSize: 16
     wrapMode: TextEdit.Wrap
     selectByMouse: true

@@ -96,7 +96,7 @@ FocusScope {
         anchors.fill: parent
         text: field.text !== "" ? field.text : field.defaultText
         textFormat: Text.PlainText
-        color: field.text !== "" ? field.color : "#AAAAAA"
+        color: field.text !== "" ? field.color : "#6B7280"
         font.pixelSize: field.fontSize
         elide: Text.ElideRight
         verticalAlignment: Text.AlignVCenter
@@ -141,6 +141,14 @@ FocusScope {
         target: field.myText
         property: "placeholderText"
         value: field.defaultText
+        when: field.myText !== null
+    }
+
+    // The caption in the empty field: lighter than what is typed, still 4.5:1 on white.
+    Binding {
+        target: field.myText
+        property: "placeholderTextColor"
+        value: "#6B7280"
         when: field.myText !== null
     }
 

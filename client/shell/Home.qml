@@ -14,13 +14,17 @@ Item {
     readonly property var shell: app.nav
     readonly property var pila: app.nav.rightNav
     readonly property int larghezzaMenu: Math.min(280, Math.round(width * 0.8))
+    // The views are laid out for a phone or a small tablet: on a wider window they keep this
+    // width, centred, instead of stretching.
+    readonly property int larghezzaMassima: 600
+    readonly property int larghezzaContenuto: Math.min(width, larghezzaMassima)
 
     clip: true
     focus: true
-    onWidthChanged: shell.init(width, height, app.dpi)
-    onHeightChanged: shell.init(width, height, app.dpi)
+    onWidthChanged: shell.init(larghezzaContenuto, height, app.dpi)
+    onHeightChanged: shell.init(larghezzaContenuto, height, app.dpi)
     Component.onCompleted: {
-        shell.init(width, height, app.dpi);
+        shell.init(larghezzaContenuto, height, app.dpi);
         pila.setContenitore(contenitore, home.app);
     }
 
@@ -31,6 +35,13 @@ Item {
     }
     Keys.onEscapePressed: home.pila.popView()
 
+    // The window tells the application its screen's density once it is on screen.
+    Connections {
+        target: home.app
+        function onLarghezzaChanged() {
+            home.shell.init(home.larghezzaContenuto, home.height, home.app.dpi);
+        }
+    }
     Row {
         height: home.height
 
@@ -100,6 +111,7 @@ Item {
                 id: contenitore
 
                 objectName: "contenitore"
+                x: Math.max(0, (contentStack.width - width * scale) / 2)
                 y: barra.height
                 width: home.shell.larghezza
                 height: (home.shell.altezza - barra.height / home.shell.scala)

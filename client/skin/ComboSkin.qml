@@ -3,7 +3,7 @@ import QtQuick.Controls
 
 // The button of the choice and date fields: the label and a down arrow side by side, 40 high.
 // The four states are kept as names for the fields' transitions but look alike: the field shows
-// its value the same way whatever the pointer does. The label falls back to defaultText, greyed,
+// its value the same way whatever the pointer does. The label falls back to defaultText, in grey,
 // while there is nothing to show.
 AbstractButton {
     id: control
@@ -67,7 +67,8 @@ AbstractButton {
             text: control.shownText
             textFormat: Text.PlainText
             font: control.font
-            color: control.text !== "" ? control.labelColor : "#AAAAAA"
+            // The caption while nothing is chosen: lighter than a value, still 4.5:1 on white.
+            color: control.text !== "" ? control.labelColor : "#6B7280"
             elide: Text.ElideRight
             verticalAlignment: Text.AlignVCenter
         }

@@ -12,6 +12,9 @@ Rectangle {
     required property QuilloraSmartphone app
     readonly property string stato: app.state
 
+    // The fields' captions are their placeholders: dark enough to read, still lighter than what is typed.
+    readonly property color suggerimento: "#6B7280"
+
     color: "#F3F4F6"
     visible: stato === "login" || stato === "subscribe" || stato === "remind"
 
@@ -73,6 +76,7 @@ Rectangle {
                         objectName: "user"
                         Layout.fillWidth: true
                         placeholderText: "Nome utente"
+                        placeholderTextColor: accesso.suggerimento
                         inputMethodHints: Qt.ImhNoAutoUppercase | Qt.ImhNoPredictiveText
                         Accessible.name: "Nome utente"
                         onTextEdited: accesso.app.user = text
@@ -83,6 +87,7 @@ Rectangle {
                         objectName: "password"
                         Layout.fillWidth: true
                         placeholderText: "Password"
+                        placeholderTextColor: accesso.suggerimento
                         echoMode: TextInput.Password
                         inputMethodHints: Qt.ImhSensitiveData | Qt.ImhNoAutoUppercase | Qt.ImhNoPredictiveText
                         Accessible.name: "Password"
@@ -107,17 +112,25 @@ Rectangle {
                         Accessible.onPressAction: clicked()
                         onClicked: accesso.app.vaiA("subscribe")
                     }
-                    Label {
+                    // A button drawn as a link: a plain label keeps its static-text role for a
+                    // screen reader, which then offers no way to follow it.
+                    AbstractButton {
+                        id: linkRicorda
+
                         objectName: "linkRicorda"
                         Layout.alignment: Qt.AlignHCenter
+                        padding: 6
                         text: "Non ricordi le credenziali?"
-                        color: "#2E7D6B"
-                        font.underline: true
+                        hoverEnabled: true
                         Accessible.role: Accessible.Link
                         Accessible.name: text
-                        Accessible.onPressAction: accesso.app.vaiA("remind")
-                        TapHandler {
-                            onTapped: accesso.app.vaiA("remind")
+                        Accessible.onPressAction: clicked()
+                        onClicked: accesso.app.vaiA("remind")
+
+                        contentItem: Label {
+                            text: linkRicorda.text
+                            color: "#2A7363"
+                            font.underline: true
                         }
                     }
                     Button {
@@ -166,6 +179,7 @@ Rectangle {
                         visible: accesso.stato === "subscribe"
                         Layout.fillWidth: true
                         placeholderText: "Nome"
+                        placeholderTextColor: accesso.suggerimento
                         Accessible.name: "Nome"
                         text: accesso.app.nome
                         onTextEdited: accesso.app.nome = text
@@ -175,6 +189,7 @@ Rectangle {
                         visible: accesso.stato === "subscribe"
                         Layout.fillWidth: true
                         placeholderText: "Cognome"
+                        placeholderTextColor: accesso.suggerimento
                         Accessible.name: "Cognome"
                         text: accesso.app.cognome
                         onTextEdited: accesso.app.cognome = text
@@ -192,6 +207,7 @@ Rectangle {
                         objectName: "email"
                         Layout.fillWidth: true
                         placeholderText: "Email"
+                        placeholderTextColor: accesso.suggerimento
                         inputMethodHints: Qt.ImhEmailCharactersOnly | Qt.ImhNoAutoUppercase
                         Accessible.name: "Email"
                         onTextEdited: accesso.app.email = text
@@ -201,6 +217,7 @@ Rectangle {
                         visible: accesso.stato === "subscribe"
                         Layout.fillWidth: true
                         placeholderText: "Nome utente"
+                        placeholderTextColor: accesso.suggerimento
                         inputMethodHints: Qt.ImhNoAutoUppercase | Qt.ImhNoPredictiveText
                         Accessible.name: "Nome utente per la registrazione"
                         text: accesso.app.user2
@@ -211,6 +228,7 @@ Rectangle {
                         visible: accesso.stato === "subscribe"
                         Layout.fillWidth: true
                         placeholderText: "Password"
+                        placeholderTextColor: accesso.suggerimento
                         echoMode: TextInput.Password
                         inputMethodHints: Qt.ImhSensitiveData | Qt.ImhNoAutoUppercase | Qt.ImhNoPredictiveText
                         Accessible.name: "Password per la registrazione"

@@ -716,6 +716,18 @@ private slots:
         QVERIFY(!cerca.hasQueryItem(passive ? QStringLiteral("destinatario") : QStringLiteral("mittente")));
         QCOMPARE(valore(cerca, "oggetto"), QStringLiteral("Esposito"));
         QCOMPARE(valore(cerca, "numFattura"), QStringLiteral("Esposito"));
+
+        // Scrolled to its end, a long list shows its last row, amount included, clear of the add button.
+        b.peer.enqueue(pagina(tipoDoc, 1, 1, 30, QStringLiteral("molte")));
+        QTest::keyClick(&view, Qt::Key_Return);
+        QTRY_COMPARE(logica->lista()->count(), 30);
+        QMetaObject::invokeMethod(listView, "positionViewAtEnd");
+        QTRY_VERIFY(riga(listView, 29) && listView->property("atYEnd").toBool());
+        QQuickItem* ultima = riga(listView, 29);
+        const qreal fineRiga = ultima->mapToScene(QPointF(0, ultima->height())).y();
+        const qreal inizioBottone = aggiungi->mapToScene(QPointF(0, 0)).y();
+        QVERIFY2(fineRiga <= inizioBottone,
+            qPrintable(QStringLiteral("row ends at %1, button starts at %2").arg(fineRiga).arg(inizioBottone)));
     }
 };
 

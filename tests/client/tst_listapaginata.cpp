@@ -18,6 +18,7 @@
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWheelEvent>
 #include <QtQml/QQmlExtensionPlugin>
 
 #include <memory>
@@ -699,6 +700,81 @@ ListaPaginataView {
         QCOMPARE(b.pagineChieste(), (QStringList { "1", "2", "1" }));
         for (const char* nome : { "oggetto", "destinatario", "numFattura" })
             QCOMPARE(valore(b.inviate().last(), nome), QStringLiteral("Rossi"));
+    }
+
+    // The mouse wheel brought to rest at the end asks the next page, as a pull does, and only
+    // while more pages exist; a query answered with no rows says so.
+    void viewWheelAndNoResults()
+    {
+        Banco b(rete);
+        QVERIFY(b.pronto());
+        QQuickWindow window;
+        window.resize(360, 640);
+        QQmlEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        QQmlComponent component(&engine);
+        component.setData(R"(
+import QtQuick
+import Quillora
+
+ListaPaginataView {
+    width: 360
+    height: 640
+    delegate: Rectangle {
+        required property var record
+        width: ListView.view.width
+        height: 50
+    }
+}
+)",
+            QUrl(QStringLiteral("qrc:/test/Vista.qml")));
+        std::unique_ptr<QObject> radice(component.createWithInitialProperties(
+            { { QStringLiteral("elenco"), QVariant::fromValue<QObject*>(b.lista.get()) } }, engine.rootContext()));
+        QVERIFY2(radice, qPrintable(component.errorString()));
+        auto* vista = qobject_cast<QQuickItem*>(radice.get());
+        vista->setParentItem(window.contentItem());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto* listView = vista->findChild<QQuickItem*>(QStringLiteral("listView"));
+        auto* nessuno = vista->findChild<QQuickItem*>(QStringLiteral("nessunRisultato"));
+        QVERIFY(listView && nessuno);
+        const auto mostrato = [nessuno] { return nessuno->property("visible").toBool(); };
+        QVERIFY(!mostrato()); // nothing asked yet
+
+        quint64 istante = 1000;
+        // Turns the wheel downwards until the list rests at its end.
+        const auto rotella = [&] {
+            for (int i = 0; i < 200 && !listView->property("atYEnd").toBool(); ++i) {
+                const QPointF punto(180, 400);
+                QWheelEvent e(punto, window.mapToGlobal(punto), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                    Qt::NoScrollPhase, false);
+                e.setTimestamp(istante += 200);
+                QCoreApplication::sendEvent(&window, &e);
+                QTest::qWait(20);
+            }
+            QTRY_VERIFY(!listView->property("moving").toBool());
+        };
+
+        QVERIFY(b.carica(pagina(1, 2, 20)));
+        QTRY_COMPARE(b.lista->lista()->count(), 20);
+        QTRY_VERIFY(!mostrato());
+        b.peer.enqueue(pagina(2, 2, 20));
+        rotella();
+        QTRY_COMPARE(b.lista->lista()->count(), 40);
+        QCOMPARE(b.pagineChieste(), (QStringList { "1", "2" }));
+
+        // At the end of the last page the wheel asks nothing more.
+        rotella();
+        QVERIFY(listView->property("atYEnd").toBool());
+        QCOMPARE(b.pagineDopoSentinella(), (QStringList { "1", "2" }));
+
+        // A search that finds nothing.
+        QVERIFY(b.carica(pagina(1, 1, 0)));
+        QTRY_COMPARE(b.lista->lista()->count(), 0);
+        QTRY_VERIFY(mostrato());
+        QCOMPARE(nessuno->property("text").toString(), QStringLiteral("Nessun risultato"));
+        QVERIFY(b.carica(pagina(1, 1, 3)));
+        QTRY_VERIFY(!mostrato());
     }
 };
 

@@ -409,9 +409,28 @@ private slots:
         QCOMPARE(editor->ritorni.size(), 2);
         QCOMPARE(editor->ritorni.last().toMap(), QVariantMap());
 
-        // Nothing but the two queries went out: no editor was opened, nothing loaded.
+        // A tap reaching the picker while another view covers it pops nothing and is not kept:
+        // leaving the list afterwards hands back an empty object.
+        lista = b.apriLista(vista, paginaContatti(righe), { { "isSelectedEvent", true } });
+        QVERIFY(lista);
+        QVERIFY(b.nav->push(QStringLiteral("Dashboard")));
+        QObject* sopra = b.nav->currentItem();
+        const int profondita = b.nav->depth();
+        lista->listChangeHandler(0);
+        QCOMPARE(b.nav->depth(), profondita);
+        QCOMPARE(b.nav->currentItem(), sopra);
+        b.peer.enqueue(paginaContatti(righe)); // the list queries again when it is uncovered
+        b.nav->popView();
+        QCOMPARE(b.nav->currentItem(), lista);
+        QTRY_VERIFY(!lista->busy());
+        b.nav->popView();
+        QCOMPARE(b.nav->currentItem(), editor);
+        QCOMPARE(editor->ritorni.size(), 3);
+        QCOMPARE(editor->ritorni.last().toMap(), QVariantMap());
+
+        // Nothing but the queries went out: no editor was opened, nothing loaded.
         QTest::qWait(50);
-        QCOMPARE(b.azioni().mid(invii), QStringList { "CO53" });
+        QCOMPARE(b.azioni().mid(invii), (QStringList { "CO53", "CO53", "CO53" }));
     }
 
     // A list opened from the menu above a document editor: visiting a contact is no choice, so

@@ -36,6 +36,8 @@ Page {
         objectName: "elenco"
         anchors.fill: parent
         elenco: logica
+        // The add button floats over the list's end: the last row can scroll clear of it.
+        spazioInFondo: aggiungi.height + 2 * aggiungi.anchors.margins
         delegate: ListaItem {
             required property int index
             required record

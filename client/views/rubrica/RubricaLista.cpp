@@ -49,6 +49,8 @@ void RubricaLista::listChangeHandler(int riga)
     if (record.isEmpty() || !app())
         return;
     if (isSelectedEvent()) {
+        // A tap that reaches a list no longer on top (a second tap while it pops) must not pop
+        // whatever view now is.
         Navigatore* nav = app()->nav()->rightNav();
         if (!nav || !nav->inCima(this))
             return;

@@ -385,6 +385,31 @@ Item {
             fuzzyCompare(centre.y, button.y, 1);
         }
 
+        // A long entry beside a narrow button: the drop-down is wide enough, and the row wraps
+        // and grows instead of cutting the text; the chosen entry stays whole for a screen reader.
+        function test_longEntriesReadable() {
+            const lunga = "N6.3 - Inversione contabile: subappalto nel settore edile (art. 17, c. 6, lett. a, DPR 633/72)";
+            const combo = crea({
+                    "myDataProvider": root.voci.concat([{
+                                "data": "40",
+                                "label": lunga
+                            }]),
+                    "width": 120
+                });
+            apri(combo);
+            verify(combo.dropDown.width >= 300, "drop-down " + combo.dropDown.width + " wide");
+            verify(combo.dropDown.width <= root.width);
+            tryVerify(() => combo.lista.itemAtIndex(3) !== null);
+            const riga = combo.lista.itemAtIndex(3);
+            verify(!riga.contentItem.truncated);
+            verify(riga.contentItem.lineCount > 1);
+            verify(riga.height >= riga.contentItem.implicitHeight);
+            compare(combo.lista.itemAtIndex(0).height, 44);
+            mouseClick(riga);
+            compare(combo.myID, "40");
+            compare(combo.Accessible.description, lunga);
+        }
+
         function test_pick_data() {
             return [{
                     "tag": "another entry",

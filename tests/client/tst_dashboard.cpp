@@ -377,7 +377,7 @@ private slots:
         QCOMPARE(valore(inviate[3], "anno"), QString::number(b.anno(2)));
         QCOMPARE(b.app->annoContabile(), b.anno(2));
         // The answers did cross: the later send's answer came first.
-        QVERIFY(risultati[0][0].value<Risposta>().sequenza() > risultati[1][0].value<Risposta>().sequenza());
+        QCOMPARE(risultati[0][0].value<Risposta>().lista("mese").first().testo("totImp"), QStringLiteral("222.22"));
         QCOMPARE(b.etichette(), (Etichette { "222,", "22 ", "22,", "22 " }));
         QCOMPARE(b.torta(), (QList<double> { 222.22, 22.22 }));
         QCOMPARE(b.vista->serieRicavi().first().toDouble(), 222.22);

@@ -152,12 +152,13 @@ class TestDashboard : public QObject {
                 out.append(v.toMap().value(QStringLiteral("dato")).toDouble());
             return out;
         }
-        [[nodiscard]] bool soloMsg000() const
+        [[nodiscard]] bool soloMessaggio(const QString& messaggio) const
         {
             const MessageBoxLayer* boxes = app->messageBoxes();
             return boxes->count() == 1 && boxes->top()->type() == MessageBox::MB_OK
-                && boxes->top()->title() == QLatin1String("Attenzione") && boxes->top()->message() == Config::MSG_000;
+                && boxes->top()->title() == QLatin1String("Attenzione") && boxes->top()->message() == messaggio;
         }
+        [[nodiscard]] bool soloMsg000() const { return soloMessaggio(Config::MSG_000); }
         [[nodiscard]] int anno(int indice) const
         {
             return app->annoSelector()->lista().at(indice).toMap().value(QStringLiteral("label")).toInt();
@@ -389,16 +390,23 @@ private slots:
     {
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("corpo");
-        QTest::newRow("code -2") << 200 << FixtureServer::envelope("-2", "Errore interno");
-        QTest::newRow("code -1") << 200 << FixtureServer::envelope("-1", "Sessione scaduta");
-        QTest::newRow("HTTP error") << 500 << QByteArray("Internal Server Error");
-        QTest::newRow("a body that is no answer") << 200 << QByteArray("<html><body>proxy</body></html>");
-        QTest::newRow("a figure that is no number") << 200 << dodiciMesi({ "100.00", "1.234,50" });
+        QTest::addColumn<QString>("messaggio"); // a refusal shows the service's own message
+        QTest::newRow("code -2") << 200 << FixtureServer::envelope("-2", "Errore interno")
+                                 << QStringLiteral("Errore interno");
+        QTest::newRow("code -1") << 200 << FixtureServer::envelope("-1", "Sessione scaduta")
+                                 << QStringLiteral("Sessione scaduta");
+        QTest::newRow("code -1 without a message") << 200 << FixtureServer::envelope("-1") << Config::MSG_000;
+        QTest::newRow("HTTP error") << 500 << QByteArray("Internal Server Error") << Config::MSG_000;
+        QTest::newRow("a body that is no answer")
+            << 200 << QByteArray("<html><body>proxy</body></html>") << Config::MSG_000;
+        QTest::newRow("a figure that is no number")
+            << 200 << dodiciMesi({ "100.00", "1.234,50" }) << Config::MSG_000;
     }
     void failuresKeepTheFigures()
     {
         QFETCH(int, status);
         QFETCH(QByteArray, corpo);
+        QFETCH(QString, messaggio);
         Banco b(rete);
         QVERIFY(b.pronto());
         QVERIFY(b.attiva(kAnnoRegistrato));
@@ -406,7 +414,7 @@ private slots:
         const QVariantList costi = b.vista->serieCosti();
 
         QVERIFY(b.attiva(FixtureServer::Answer { status, corpo, 0 }));
-        QVERIFY(b.soloMsg000()); // the waiter has gone, the failure box stays
+        QVERIFY(b.soloMessaggio(messaggio)); // the waiter has gone, the failure box stays
         QCOMPARE(b.vista->state(), Dashboard::STATO_MOSTRATO);
         QCOMPARE(b.etichette(), prima);
         QCOMPARE(b.torta(), (QList<double> { 40850.75, 6527.70 }));

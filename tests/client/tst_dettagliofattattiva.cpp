@@ -656,8 +656,8 @@ private slots:
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("corpo");
         QTest::addColumn<QString>("messaggio");
-        QTest::newRow("-1") << 200 << FixtureServer::envelope("-1", "Numero non valido")
-                            << "Attenzione: Operazione fallita";
+        QTest::newRow("-1 with the service's message") << 200 << FixtureServer::envelope("-1", "Numero non valido")
+                                                       << "Attenzione: Numero non valido";
         QTest::newRow("-2") << 200 << FixtureServer::envelope("-2") << "Attenzione: Operazione fallita";
         QTest::newRow("HTTP failure") << 500 << QByteArray() << QStringLiteral("Info: ") + Config::MSG_000;
     }
@@ -764,7 +764,8 @@ private slots:
         QTest::newRow("no sends nothing") << QString() << false << QString();
         QTest::newRow("yes, deleted") << "FA12" << true << QString();
         QTest::newRow("yes, refused") << "-1" << false << "Attenzione: Operazione fallita";
-        QTest::newRow("yes, another code") << "FA11.1" << false << QString();
+        // The answer belongs to the deletion it was sent for, whatever code it carries.
+        QTest::newRow("yes, another code") << "FA11.1" << true << QString();
     }
     void deleteAsksFirst()
     {

@@ -333,29 +333,38 @@ private slots:
     }
 
     // Failures show the standard box, never the service's message, and leave the rows alone.
-    void failuresShowMsg000_data()
+    void failuresShowTheirMessage_data()
     {
         QTest::addColumn<bool>("paginaSuccessiva"); // the failure answers a next page, not the first
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("corpo");
         const QByteArray sessione = FixtureServer::envelope(
             QStringLiteral("-1"), QStringLiteral("Sessione non valida o scaduta: accedere di nuovo."));
-        QTest::newRow("first page, code -1") << false << 200 << sessione;
-        QTest::newRow("first page, HTTP error") << false << 502 << QByteArray("Bad Gateway");
-        QTest::newRow("next page, code -1") << true << 200 << sessione;
+        // A refusal shows the service's own message; anything else the standard failure text.
+        QTest::addColumn<QString>("messaggio");
+        const QString scaduta = QStringLiteral("Sessione non valida o scaduta: accedere di nuovo.");
+        QTest::newRow("first page, code -1") << false << 200 << sessione << scaduta;
+        QTest::newRow("first page, HTTP error") << false << 502 << QByteArray("Bad Gateway") << Config::MSG_000;
+        QTest::newRow("next page, code -1") << true << 200 << sessione << scaduta;
         QTest::newRow("next page, code -2")
-            << true << 200 << FixtureServer::envelope(QStringLiteral("-2"), QStringLiteral("Errore interno"));
+            << true << 200 << FixtureServer::envelope(QStringLiteral("-2"), QStringLiteral("Errore interno"))
+            << QStringLiteral("Errore interno");
         QTest::newRow("next page, any negative code")
             << true << 200
-            << FixtureServer::envelope(QStringLiteral("-17"), QStringLiteral("Altro"), "<pagina>2</pagina>");
-        QTest::newRow("next page, HTTP error") << true << 500 << QByteArray("Internal Server Error");
-        QTest::newRow("next page, a body that is no answer") << true << 200 << QByteArray("<html>proxy</html>");
+            << FixtureServer::envelope(QStringLiteral("-17"), QStringLiteral("Altro"), "<pagina>2</pagina>")
+            << QStringLiteral("Altro");
+        QTest::newRow("next page, refusal without a message")
+            << true << 200 << FixtureServer::envelope(QStringLiteral("-1")) << Config::MSG_000;
+        QTest::newRow("next page, HTTP error") << true << 500 << QByteArray("Internal Server Error") << Config::MSG_000;
+        QTest::newRow("next page, a body that is no answer")
+            << true << 200 << QByteArray("<html>proxy</html>") << Config::MSG_000;
     }
-    void failuresShowMsg000()
+    void failuresShowTheirMessage()
     {
         QFETCH(bool, paginaSuccessiva);
         QFETCH(int, status);
         QFETCH(QByteArray, corpo);
+        QFETCH(QString, messaggio);
         Banco b(rete, ListaDocumenti::PROFORMA);
         QVERIFY(b.pronto());
         QStringList prima;
@@ -376,7 +385,7 @@ private slots:
         QCOMPARE(boxes->count(), 1);
         QCOMPARE(boxes->top()->type(), MessageBox::MB_OK);
         QCOMPARE(boxes->top()->title(), QStringLiteral("Attenzione"));
-        QCOMPARE(boxes->top()->message(), Config::MSG_000);
+        QCOMPARE(boxes->top()->message(), messaggio);
         QVERIFY(!b.lista->busy());
         QCOMPARE(ids(b.lista->lista()), prima);
         QCOMPARE(b.lista->pagina(), paginaSuccessiva ? 2 : 1);

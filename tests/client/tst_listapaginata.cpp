@@ -4,6 +4,7 @@
 #include "ListaPaginata.h"
 #include "MessageBox.h"
 #include "MessageBoxLayer.h"
+#include "ContestoApp.h"
 #include "QuilloraSmartphone.h"
 #include "RigheModel.h"
 #include "Servizio.h"
@@ -38,7 +39,7 @@ public:
     }
 
 protected:
-    [[nodiscard]] QString endpoint() const override { return app()->session()->DOCUMENTI_URL; }
+    [[nodiscard]] QString endpoint() const override { return contesto()->session()->DOCUMENTI_URL; }
     [[nodiscard]] QString action() const override { return Config::ACTION_FA_LIST; }
     [[nodiscard]] QString rowElement() const override { return QStringLiteral("fattura"); }
     [[nodiscard]] QStringList parametriRicerca() const override
@@ -47,7 +48,7 @@ protected:
     }
     void parametriAggiuntivi(Richiesta& xml) const override
     {
-        xml.set(QStringLiteral("annoContabile"), QString::number(app()->annoContabile()));
+        xml.set(QStringLiteral("annoContabile"), QString::number(contesto()->annoContabile()));
     }
     [[nodiscard]] bool svuotaAllAvvio() const override { return m_svuota; }
 
@@ -397,14 +398,17 @@ private slots:
     {
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("corpo");
-        QTest::newRow("http error") << 500 << pagina(2, 3, 20);
-        QTest::newRow("not an answer") << 200 << QByteArray("<html>gateway</html>");
-        QTest::newRow("error code") << 200 << FixtureServer::envelope(QStringLiteral("-2"), QStringLiteral("guasto"));
+        QTest::addColumn<QString>("messaggio");
+        QTest::newRow("http error") << 500 << pagina(2, 3, 20) << Config::MSG_000;
+        QTest::newRow("not an answer") << 200 << QByteArray("<html>gateway</html>") << Config::MSG_000;
+        QTest::newRow("error code") << 200 << FixtureServer::envelope(QStringLiteral("-2"), QStringLiteral("guasto"))
+                                    << QStringLiteral("guasto");
     }
     void failedNextPage()
     {
         QFETCH(int, status);
         QFETCH(QByteArray, corpo);
+        QFETCH(QString, messaggio);
         Banco b(rete);
         QVERIFY(b.pronto());
         QVERIFY(b.carica(pagina(1, 3, 20)));
@@ -416,7 +420,7 @@ private slots:
         QTRY_COMPARE(boxes->count(), aperte + 1);
         QCOMPARE(boxes->top()->type(), MessageBox::MB_OK);
         QCOMPARE(boxes->top()->title(), QStringLiteral("Attenzione"));
-        QCOMPARE(boxes->top()->message(), Config::MSG_000);
+        QCOMPARE(boxes->top()->message(), messaggio);
         QVERIFY(!b.lista->busy());
         // Not rolled back: the page stays raised, the latch cleared, the rows as they were.
         QCOMPARE(b.lista->pagina(), 2);

@@ -320,22 +320,25 @@ private slots:
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("corpo");
         QTest::addColumn<bool>("attesa"); // the list is still waiting after the answer
-        QTest::addColumn<bool>("messaggio");
+        QTest::addColumn<QString>("messaggio"); // empty: none
         QTest::newRow("-1") << 200 << FixtureServer::envelope(QStringLiteral("-1"), QStringLiteral("no")) << true
-                            << true;
+                            << QStringLiteral("no");
         QTest::newRow("-2") << 200 << FixtureServer::envelope(QStringLiteral("-2"), QStringLiteral("guasto")) << true
-                            << true;
-        QTest::newRow("http error") << 503 << QByteArray() << false << true;
-        QTest::newRow("not an answer") << 200 << QByteArray("<html>proxy</html>") << false << true;
+                            << QStringLiteral("guasto");
+        QTest::newRow("refusal without a message") << 200 << FixtureServer::envelope(QStringLiteral("-1")) << true
+                                                   << Config::MSG_000;
+        QTest::newRow("http error") << 503 << QByteArray() << false << Config::MSG_000;
+        QTest::newRow("not an answer") << 200 << QByteArray("<html>proxy</html>") << false << Config::MSG_000;
+        // The answer belongs to the query it was sent for, whatever its code: a page without rows.
         QTest::newRow("another operation's code")
-            << 200 << FixtureServer::envelope(Config::ACTION_UT_LOGIN) << true << false;
+            << 200 << FixtureServer::envelope(Config::ACTION_UT_LOGIN) << false << QString();
     }
     void answerHandling()
     {
         QFETCH(int, status);
         QFETCH(QByteArray, corpo);
         QFETCH(bool, attesa);
-        QFETCH(bool, messaggio);
+        QFETCH(QString, messaggio);
         Banco b(rete);
         QVERIFY(b.pronto());
         RubricaLista* lista = b.apriLista(QStringLiteral("RubricaFornitoriLista"), paginaContatti({ record(1, "2") }));
@@ -349,11 +352,11 @@ private slots:
 
         QCOMPARE(lista->busy(), attesa);
         QCOMPARE(lista->lista()->count(), 1); // the rows loaded so far stay
-        QCOMPARE(b.app->messageBoxes()->count(), messaggio ? 1 : 0);
-        if (messaggio) {
+        QCOMPARE(b.app->messageBoxes()->count(), messaggio.isEmpty() ? 0 : 1);
+        if (!messaggio.isEmpty()) {
             QCOMPARE(b.box()->type(), MessageBox::MB_OK);
             QCOMPARE(b.box()->title(), QStringLiteral("Attenzione"));
-            QCOMPARE(b.box()->message(), Config::MSG_000);
+            QCOMPARE(b.box()->message(), messaggio);
         }
     }
 
@@ -714,21 +717,25 @@ private slots:
         QTest::addColumn<QString>("operazione");
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("corpo");
+        QTest::addColumn<QString>("messaggio");
         for (const char* op : { "salva", "cancella" }) {
             QTest::addRow("%s: -1", op) << op << 200
-                                        << FixtureServer::envelope(QStringLiteral("-1"), QStringLiteral("rifiutato"));
+                                        << FixtureServer::envelope(QStringLiteral("-1"), QStringLiteral("rifiutato"))
+                                        << QStringLiteral("rifiutato");
             QTest::addRow("%s: -2", op) << op << 200
-                                        << FixtureServer::envelope(QStringLiteral("-2"), QStringLiteral("guasto"));
-            QTest::addRow("%s: http error", op) << op << 500 << QByteArray();
+                                        << FixtureServer::envelope(QStringLiteral("-2"), QStringLiteral("guasto"))
+                                        << QStringLiteral("guasto");
+            QTest::addRow("%s: http error", op) << op << 500 << QByteArray() << Config::MSG_000;
         }
         QTest::newRow("salva: no contatto in the answer")
-            << "salva" << 200 << FixtureServer::envelope(Config::ACTION_CO_SAVE);
+            << "salva" << 200 << FixtureServer::envelope(Config::ACTION_CO_SAVE) << Config::MSG_000;
     }
     void failedSaveOrDeletion()
     {
         QFETCH(QString, operazione);
         QFETCH(int, status);
         QFETCH(QByteArray, corpo);
+        QFETCH(QString, messaggio);
         Banco b(rete);
         QVERIFY(b.pronto());
         RubricaLista* lista = b.apriLista(QStringLiteral("RubricaClientiLista"), paginaContatti({ record(1) }));
@@ -755,7 +762,7 @@ private slots:
         QCOMPARE(b.app->messageBoxes()->count(), 1);
         QCOMPARE(b.box()->type(), MessageBox::MB_OK);
         QCOMPARE(b.box()->title(), QStringLiteral("Attenzione"));
-        QCOMPARE(b.box()->message(), Config::MSG_000);
+        QCOMPARE(b.box()->message(), messaggio);
         QCOMPARE(b.nav->depth(), profondita);
         QCOMPARE(b.nav->currentItem(), dettaglio);
         QCOMPARE(dettaglio->state(), RubricaDettaglio::STATO_FORM);
@@ -771,14 +778,18 @@ private slots:
     {
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("corpo");
-        QTest::newRow("-1") << 200 << FixtureServer::envelope(QStringLiteral("-1"), QStringLiteral("non trovato"));
-        QTest::newRow("http error") << 502 << QByteArray();
-        QTest::newRow("no contatto in the answer") << 200 << FixtureServer::envelope(Config::ACTION_CO_LOAD);
+        QTest::addColumn<QString>("messaggio");
+        QTest::newRow("-1") << 200 << FixtureServer::envelope(QStringLiteral("-1"), QStringLiteral("non trovato"))
+                            << QStringLiteral("non trovato");
+        QTest::newRow("http error") << 502 << QByteArray() << Config::MSG_000;
+        QTest::newRow("no contatto in the answer")
+            << 200 << FixtureServer::envelope(Config::ACTION_CO_LOAD) << Config::MSG_000;
     }
     void failedLoadKeepsWaiting()
     {
         QFETCH(int, status);
         QFETCH(QByteArray, corpo);
+        QFETCH(QString, messaggio);
         Banco b(rete);
         QVERIFY(b.pronto());
         RubricaLista* lista = b.apriLista(QStringLiteral("RubricaClientiLista"), paginaContatti({ record(1) }));
@@ -790,7 +801,7 @@ private slots:
         QVERIFY(b.waiter());
         QTRY_VERIFY(b.box() && b.box()->type() == MessageBox::MB_OK);
         QCOMPARE(b.app->messageBoxes()->count(), 1);
-        QCOMPARE(b.box()->message(), Config::MSG_000);
+        QCOMPARE(b.box()->message(), messaggio);
         QCOMPARE(dettaglio->state(), RubricaDettaglio::STATO_ATTESA);
 
         b.peer.enqueue(paginaContatti({ record(1) }));

@@ -87,7 +87,13 @@ BancoSchermi::BancoSchermi(const Profilo& profilo)
     m_accesso = rete.inviate().size();
     nav = app->nav()->rightNav();
     QuilloraSmartphone* a = app.get();
-    nav->setFabbrica([a](const QString& nome, const QVariantMap& dati) { return crea(a, nome, dati); });
+    nav->setFabbrica([this, a](const QString& nome, const QVariantMap& dati) -> QObject* {
+        if (altre) {
+            if (QObject* vista = altre(nome, dati))
+                return vista;
+        }
+        return crea(a, nome, dati);
+    });
     // The screens under test start from the empty page.
     nav->svuota();
 }

@@ -7,6 +7,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <QVariantMap>
+
+#include <functional>
 #include <memory>
 
 class MessageBox;
@@ -52,6 +55,8 @@ public:
     ReteRegistrata rete;
     std::unique_ptr<QuilloraSmartphone> app;
     Navigatore* nav = nullptr;
+    // Asked first for a screen by its name: a test's own stand-in for a caller (null: none).
+    std::function<QObject*(const QString& nome, const QVariantMap& dati)> altre;
 
 private:
     qsizetype m_accesso = 0; // requests of the sign-in, before the screens' own

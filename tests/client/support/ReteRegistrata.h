@@ -41,6 +41,14 @@ public:
     static Esito guasto(QNetworkReply::NetworkError errore) { return { {}, 0, errore }; }
     // An HTTP error status with its body.
     static Esito http(int status, const QByteArray& corpo = {});
+    // 200: the body itself; 0: no answer at all (the connection refused); any other status an
+    // HTTP error with that body.
+    static Esito risposta(int status, const QByteArray& corpo)
+    {
+        if (status == 0)
+            return guasto(QNetworkReply::ConnectionRefusedError);
+        return status == 200 ? Esito { corpo } : http(status, corpo);
+    }
     static Esito trattenuto(const QByteArray& corpo) { return { corpo, 200, QNetworkReply::NoError, true }; }
 
     [[nodiscard]] const QList<Inviata>& inviate() const { return m_inviate; }

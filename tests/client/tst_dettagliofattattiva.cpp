@@ -162,6 +162,7 @@ class TestDettaglioFattAttiva : public QObject {
         Banco()
             : BancoSchermi(profilo())
         {
+            conSchermi();
         }
 
         [[nodiscard]] bool pronto() const { return accesso(); }

@@ -112,6 +112,7 @@ class TestRubrica : public QObject {
         {
             if (!accesso())
                 return;
+            conSchermi();
             QuilloraSmartphone* a = app.get();
             altre = [a](const QString& nome, const QVariantMap&) -> QObject* {
                 if (nome.startsWith(QLatin1String("Dettaglio")))

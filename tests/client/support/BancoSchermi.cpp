@@ -86,6 +86,14 @@ BancoSchermi::BancoSchermi(const Profilo& profilo)
         app->messageBoxes()->remove(app->messageBoxes()->top());
     m_accesso = rete.inviate().size();
     nav = app->nav()->rightNav();
+    // The screens under test start from the empty page.
+    nav->svuota();
+}
+
+void BancoSchermi::conSchermi()
+{
+    if (!nav)
+        return;
     QuilloraSmartphone* a = app.get();
     nav->setFabbrica([this, a](const QString& nome, const QVariantMap& dati) -> QObject* {
         if (altre) {
@@ -94,7 +102,6 @@ BancoSchermi::BancoSchermi(const Profilo& profilo)
         }
         return crea(a, nome, dati);
     });
-    // The screens under test start from the empty page.
     nav->svuota();
 }
 

@@ -17,9 +17,9 @@ class Navigatore;
 class QuilloraSmartphone;
 
 // The bench of the fast screen tests: an application signed in on the recording network (profile
-// `id`, user id "u<id>", token "tok-<id>"), whose content stack builds the screens by their names
-// from their C++ classes. What the screens send is read back from the network; the answers are
-// queued on it.
+// `id`, user id "u<id>", token "tok-<id>"), whose content stack can build the screens by their
+// names from their C++ classes (conSchermi; without it the shell's registry does, once drawn).
+// What the screens send is read back from the network; the answers are queued on it.
 class BancoSchermi {
 public:
     struct Profilo {
@@ -40,6 +40,8 @@ public:
     BancoSchermi(const BancoSchermi&) = delete;
     BancoSchermi& operator=(const BancoSchermi&) = delete;
 
+    // The content stack builds the screens from their C++ classes, undrawn; `altre` first.
+    void conSchermi();
     // The sign-in got through.
     [[nodiscard]] bool accesso() const;
     // The requests sent since the sign-in, all of them or those to one endpoint ("/GestioneRubrica.do").

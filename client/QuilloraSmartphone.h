@@ -91,7 +91,10 @@ public:
     [[nodiscard]] AnnoContabile* annoSelector() const override { return m_anno; }
     [[nodiscard]] QString token() const override { return m_token; }
     // The working user id every request after sign-in carries as idUtenteInLavorazione.
-    [[nodiscard]] QString idUtenteInLavorazione() const override { return m_utente ? m_utente->getIdUtente() : QString(); }
+    [[nodiscard]] QString idUtenteInLavorazione() const override
+    {
+        return m_utente ? m_utente->getIdUtente() : QString();
+    }
     [[nodiscard]] bool vociValutazioneVisibili() const { return m_vociValutazioneVisibili; }
     [[nodiscard]] bool facebookDisponibile() const;
     [[nodiscard]] MessageBox* msgWait() const { return m_msgWait; }

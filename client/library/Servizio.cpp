@@ -54,8 +54,8 @@ void Servizio::send(const Richiesta& richiesta)
     invia(richiesta, m_url, this, nullptr, nullptr, { .attesa = false });
 }
 
-void Servizio::invia(const Richiesta& richiesta, const QString& indirizzo, QObject* contesto,
-    SuRisultato suRisultato, SuGuasto suGuasto, const Opzioni& opzioni)
+void Servizio::invia(const Richiesta& richiesta, const QString& indirizzo, QObject* contesto, SuRisultato suRisultato,
+    SuGuasto suGuasto, const Opzioni& opzioni)
 {
     if (!contesto)
         contesto = this;

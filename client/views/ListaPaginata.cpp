@@ -187,7 +187,8 @@ void ListaPaginata::fallimento(const Guasto& guasto)
 void ListaPaginata::mostraGuasto(const Guasto& guasto)
 {
     if (ContestoApp* c = contesto())
-        MessageBox::show(c->messageBoxes(), MessageBox::MB_OK, QStringLiteral("Attenzione"), guasto.testo(Config::MSG_000));
+        MessageBox::show(
+            c->messageBoxes(), MessageBox::MB_OK, QStringLiteral("Attenzione"), guasto.testo(Config::MSG_000));
 }
 
 void ListaPaginata::setBusy(bool busy)

@@ -1,5 +1,5 @@
-#include "BancoSchermi.h"
 #include "AnnoContabile.h"
+#include "BancoSchermi.h"
 #include "Config.h"
 #include "FixtureServer.h"
 #include "MessageBox.h"
@@ -381,8 +381,7 @@ private slots:
         QTest::newRow("HTTP error") << 500 << QByteArray("Internal Server Error") << Config::MSG_000;
         QTest::newRow("a body that is no answer")
             << 200 << QByteArray("<html><body>proxy</body></html>") << Config::MSG_000;
-        QTest::newRow("a figure that is no number")
-            << 200 << dodiciMesi({ "100.00", "1.234,50" }) << Config::MSG_000;
+        QTest::newRow("a figure that is no number") << 200 << dodiciMesi({ "100.00", "1.234,50" }) << Config::MSG_000;
     }
     void failuresKeepTheFigures()
     {

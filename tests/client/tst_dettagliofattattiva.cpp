@@ -596,8 +596,8 @@ private slots:
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("corpo");
         QTest::addColumn<QString>("messaggio");
-        QTest::newRow("-1 with the service's message") << 200 << FixtureServer::envelope("-1", "Numero non valido")
-                                                       << "Attenzione: Numero non valido";
+        QTest::newRow("-1 with the service's message")
+            << 200 << FixtureServer::envelope("-1", "Numero non valido") << "Attenzione: Numero non valido";
         QTest::newRow("-2") << 200 << FixtureServer::envelope("-2") << "Attenzione: Operazione fallita";
         QTest::newRow("HTTP failure") << 500 << QByteArray() << QStringLiteral("Info: ") + Config::MSG_000;
     }

@@ -1,5 +1,5 @@
-#include "Config.h"
 #include "BancoSchermi.h"
+#include "Config.h"
 #include "FixtureServer.h"
 #include "Home.h"
 #include "MessageBox.h"

@@ -1,5 +1,5 @@
-#include "BancoSchermi.h"
 #include "AnnoContabile.h"
+#include "BancoSchermi.h"
 #include "Config.h"
 #include "FixtureServer.h"
 #include "Home.h"
@@ -146,7 +146,10 @@ class TestListaDocumenti : public QObject {
             l->init();
             return QTest::qWaitFor([&] { return risultati.count() + guasti.count() > 0; }, 5000);
         }
-        [[nodiscard]] bool attiva(const QByteArray& corpo) { return attiva(lista.get(), ReteRegistrata::Esito { corpo }); }
+        [[nodiscard]] bool attiva(const QByteArray& corpo)
+        {
+            return attiva(lista.get(), ReteRegistrata::Esito { corpo });
+        }
         // One pull past the end and the release there, as the layout reports them.
         void tira() const
         {

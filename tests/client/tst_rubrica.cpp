@@ -1,5 +1,4 @@
 #include "BancoSchermi.h"
-#include "Trova.h"
 #include "Config.h"
 #include "FixtureServer.h"
 #include "Home.h"
@@ -13,6 +12,7 @@
 #include "RubricaFornitoriLista.h"
 #include "Servizio.h"
 #include "Settings.h"
+#include "Trova.h"
 
 #include <QPointer>
 #include <QQmlEngine>
@@ -275,8 +275,8 @@ private slots:
                             << QStringLiteral("no");
         QTest::newRow("-2") << 200 << FixtureServer::envelope(QStringLiteral("-2"), QStringLiteral("guasto")) << true
                             << QStringLiteral("guasto");
-        QTest::newRow("refusal without a message") << 200 << FixtureServer::envelope(QStringLiteral("-1")) << true
-                                                   << Config::MSG_000;
+        QTest::newRow("refusal without a message")
+            << 200 << FixtureServer::envelope(QStringLiteral("-1")) << true << Config::MSG_000;
         QTest::newRow("http error") << 503 << QByteArray() << false << Config::MSG_000;
         QTest::newRow("not an answer") << 200 << QByteArray("<html>proxy</html>") << false << Config::MSG_000;
         // The answer belongs to the query it was sent for, whatever its code: a page without rows.

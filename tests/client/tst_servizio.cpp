@@ -96,8 +96,8 @@ private slots:
         QTest::addColumn<std::optional<Guasto::Tipo>>("guasto"); // none: a result
         QTest::addColumn<bool>("segnaleRisultato");
         using T = Guasto::Tipo;
-        QTest::newRow("answer") << 200 << FixtureServer::envelope(QStringLiteral("160")) << 0
-                                << std::optional<T>() << true;
+        QTest::newRow("answer") << 200 << FixtureServer::envelope(QStringLiteral("160")) << 0 << std::optional<T>()
+                                << true;
         QTest::newRow("error code is a refusal")
             << 200 << FixtureServer::envelope(QStringLiteral("-1"), "no") << 0 << std::optional(T::Rifiuto) << true;
         QTest::newRow("-2 too") << 200 << FixtureServer::envelope(QStringLiteral("-2")) << 0
@@ -166,8 +166,8 @@ private slots:
                                                 << 200 << 0 << QStringLiteral("Numero già usato");
         QTest::newRow("refusal with blanks only")
             << FixtureServer::envelope(QStringLiteral("-1"), "  ") << 200 << 0 << generico;
-        QTest::newRow("refusal without a message") << FixtureServer::envelope(QStringLiteral("-2")) << 200 << 0
-                                                   << generico;
+        QTest::newRow("refusal without a message")
+            << FixtureServer::envelope(QStringLiteral("-2")) << 200 << 0 << generico;
         QTest::newRow("http error") << QByteArray() << 503 << int(QNetworkReply::ServiceUnavailableError) << generico;
         QTest::newRow("connection refused")
             << QByteArray() << 0 << int(QNetworkReply::ConnectionRefusedError) << Config::MSG_IRRAGGIUNGIBILE;
@@ -241,7 +241,8 @@ private slots:
         QCOMPARE(registrata.inviate().size(), 4); // the dropped one was sent all the same
         QCOMPARE(contatore.attese, 3); // the dropped one waits no longer
 
-        const QList<qsizetype> ordine = vecchiaPrima ? QList<qsizetype> { 0, 0, 0, 0 } : QList<qsizetype> { 2, 1, 0, 0 };
+        const QList<qsizetype> ordine
+            = vecchiaPrima ? QList<qsizetype> { 0, 0, 0, 0 } : QList<qsizetype> { 2, 1, 0, 0 };
         for (qsizetype i : ordine)
             registrata.rilascia(i);
         QTRY_COMPARE(results.size(), 4);

@@ -1,10 +1,10 @@
 #include "DettaglioFattAttiva.h"
 
 #include "Config.h"
+#include "ContestoApp.h"
 #include "Elemento.h"
 #include "FormatoData.h"
 #include "FormatoNumerico.h"
-#include "ContestoApp.h"
 #include "MessageBox.h"
 #include "MessageBoxEvent.h"
 #include "Navigatore.h"
@@ -181,7 +181,8 @@ void DettaglioFattAttiva::getNuovoNumFattura()
     inviaSu(
         m_nuovoNumero, m_xmlNumFattura, c->session()->DOCUMENTI_URL,
         [this](const Risposta& risposta) { numeroRicevuto(risposta); },
-        [this](const Guasto& guasto) { mostraGuasto(guasto, kInfo); }, { .tipo = QStringLiteral("numero"), .ultimaVince = true });
+        [this](const Guasto& guasto) { mostraGuasto(guasto, kInfo); },
+        { .tipo = QStringLiteral("numero"), .ultimaVince = true });
 }
 
 void DettaglioFattAttiva::numeroRicevuto(const Risposta& risposta)
@@ -349,7 +350,8 @@ void DettaglioFattAttiva::aggiornaImporti()
     caricaDati();
     // Only the latest recalculation describes the document as it stands now.
     inviaSu(
-        m_conteggi, m_xml, c->session()->DOCUMENTI_URL, [this](const Risposta& risposta) { leggiTotali(risposta.root()); },
+        m_conteggi, m_xml, c->session()->DOCUMENTI_URL,
+        [this](const Risposta& risposta) { leggiTotali(risposta.root()); },
         [this](const Guasto& guasto) {
             mostraGuasto(guasto, kInfo, guasto.tipo() == Guasto::Tipo::Rifiuto ? kConteggiFalliti : Config::MSG_000);
         },
@@ -406,8 +408,8 @@ void DettaglioFattAttiva::salva()
     m_xml.set(kLiquidato, m_liquidato ? QStringLiteral("1") : QStringLiteral("0"));
     m_xml.set(kNota, m_nota);
     caricaDati();
-    inviaDocumento(
-        Config::ACTION_FA_SAVE_GEN, [this](const Risposta& risposta) { leggiSalvataggio(risposta.elemento("fattura")); });
+    inviaDocumento(Config::ACTION_FA_SAVE_GEN,
+        [this](const Risposta& risposta) { leggiSalvataggio(risposta.elemento("fattura")); });
 }
 
 void DettaglioFattAttiva::cancella()
@@ -417,8 +419,8 @@ void DettaglioFattAttiva::cancella()
     ContestoApp* c = contesto();
     if (!c || m_idDocumento.isEmpty())
         return;
-    MessageBox* box = MessageBox::show(c->messageBoxes(), MessageBox::MB_YESNO, kAttenzione,
-        QStringLiteral("Vuoi procedere con la cancellazione?"));
+    MessageBox* box = MessageBox::show(
+        c->messageBoxes(), MessageBox::MB_YESNO, kAttenzione, QStringLiteral("Vuoi procedere con la cancellazione?"));
     connect(box, &MessageBox::messageBoxEvent, this, [this](const MessageBoxEvent& e) {
         if (e.type() != MessageBoxEvent::MESSAGEBOX_YES || !contesto())
             return;

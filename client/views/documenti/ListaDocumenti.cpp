@@ -1,10 +1,10 @@
 #include "ListaDocumenti.h"
 
+#include "AnnoContabile.h"
 #include "Config.h"
+#include "ContestoApp.h"
 #include "Home.h"
 #include "Navigatore.h"
-#include "AnnoContabile.h"
-#include "ContestoApp.h"
 #include "RigheModel.h"
 
 namespace {

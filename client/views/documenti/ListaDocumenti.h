@@ -8,8 +8,6 @@
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
-
-
 // The list of the documents of one kind for the selected accounting year: sales invoices,
 // proforma, purchase invoices or quotes. It queries on every activation, on Enter in the search
 // box and on every change of year; a tap opens the tapped document in its kind's editor, the add

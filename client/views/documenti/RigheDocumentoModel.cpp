@@ -1,11 +1,11 @@
 #include "RigheDocumentoModel.h"
 
+#include "ContestoApp.h"
 #include "Elemento.h"
 #include "Home.h"
 #include "MessageBox.h"
 #include "MessageBoxEvent.h"
 #include "Navigatore.h"
-#include "ContestoApp.h"
 
 RigheDocumentoModel::RigheDocumentoModel(QObject* parent)
     : QAbstractListModel(parent)

@@ -1,8 +1,8 @@
 #include "RubricaDettaglio.h"
 
 #include "Config.h"
-#include "Elemento.h"
 #include "ContestoApp.h"
+#include "Elemento.h"
 #include "MessageBox.h"
 #include "MessageBoxEvent.h"
 
@@ -74,15 +74,18 @@ void RubricaDettaglio::init()
     m_xml.set(kId, m_idContatto);
     // A load that never arrived leaves the form hidden: an empty form under the contact's id would
     // blank it at the next save.
-    inviaAzione(Config::ACTION_CO_LOAD, [this](const Risposta& risposta) {
-        Elemento contatto;
-        if (!contattoDi(risposta, contatto))
-            return;
-        riempi(contatto);
-        setIsNewContatto(false);
-        setIdentita(contatto.testo(kId), contatto.testo(kIdGruppo), contatto.testo(kTipoId));
-        setState(STATO_FORM);
-    }, false);
+    inviaAzione(
+        Config::ACTION_CO_LOAD,
+        [this](const Risposta& risposta) {
+            Elemento contatto;
+            if (!contattoDi(risposta, contatto))
+                return;
+            riempi(contatto);
+            setIsNewContatto(false);
+            setIdentita(contatto.testo(kId), contatto.testo(kIdGruppo), contatto.testo(kTipoId));
+            setState(STATO_FORM);
+        },
+        false);
 }
 
 void RubricaDettaglio::salva()
@@ -97,16 +100,19 @@ void RubricaDettaglio::salva()
     m_xml.set(kTipoId, m_tipoId);
     for (const QString& nome : CAMPI)
         m_xml.set(nome, campo(nome));
-    inviaAzione(Config::ACTION_CO_SAVE, [this](const Risposta& risposta) {
-        // Without the stored contact there is no proof of the save: the form stays for another try.
-        Elemento contatto;
-        if (!contattoDi(risposta, contatto))
-            return;
-        setIdentita(contatto.testo(kId), contatto.testo(kIdGruppo), contatto.testo(kTipoId));
-        datiModificabili().insert(kId, m_idContatto);
-        emit datiChanged();
-        tornaAllaLista();
-    }, true);
+    inviaAzione(
+        Config::ACTION_CO_SAVE,
+        [this](const Risposta& risposta) {
+            // Without the stored contact there is no proof of the save: the form stays for another try.
+            Elemento contatto;
+            if (!contattoDi(risposta, contatto))
+                return;
+            setIdentita(contatto.testo(kId), contatto.testo(kIdGruppo), contatto.testo(kTipoId));
+            datiModificabili().insert(kId, m_idContatto);
+            emit datiChanged();
+            tornaAllaLista();
+        },
+        true);
 }
 
 void RubricaDettaglio::cancella()
@@ -115,13 +121,14 @@ void RubricaDettaglio::cancella()
     ContestoApp* c = contesto();
     if (!c || m_idContatto.isEmpty())
         return;
-    MessageBox* box = MessageBox::show(c->messageBoxes(), MessageBox::MB_YESNO, kAttenzione,
-        QStringLiteral("Vuoi procedere con la cancellazione?"));
+    MessageBox* box = MessageBox::show(
+        c->messageBoxes(), MessageBox::MB_YESNO, kAttenzione, QStringLiteral("Vuoi procedere con la cancellazione?"));
     connect(box, &MessageBox::messageBoxEvent, this, [this](const MessageBoxEvent& e) {
         if (e.type() != MessageBoxEvent::MESSAGEBOX_YES)
             return;
         m_xml.set(kId, m_idContatto);
-        inviaAzione(Config::ACTION_CO_CANCEL, [this](const Risposta&) { tornaAllaLista(); }, true);
+        inviaAzione(
+            Config::ACTION_CO_CANCEL, [this](const Risposta&) { tornaAllaLista(); }, true);
     });
 }
 

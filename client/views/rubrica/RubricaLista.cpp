@@ -1,9 +1,9 @@
 #include "RubricaLista.h"
 
 #include "Config.h"
+#include "ContestoApp.h"
 #include "Home.h"
 #include "Navigatore.h"
-#include "ContestoApp.h"
 #include "Richiesta.h"
 #include "Risposta.h"
 

@@ -28,7 +28,10 @@ public:
         QString endpoint; // the address's path, "/GestioneRubrica.do"
         QUrlQuery parametri;
         [[nodiscard]] QString azione() const { return valore(QStringLiteral("action")); }
-        [[nodiscard]] QString valore(const QString& nome) const { return parametri.queryItemValue(nome, QUrl::FullyDecoded); }
+        [[nodiscard]] QString valore(const QString& nome) const
+        {
+            return parametri.queryItemValue(nome, QUrl::FullyDecoded);
+        }
         [[nodiscard]] bool contiene(const QString& nome) const { return parametri.hasQueryItem(nome); }
     };
 

@@ -5,6 +5,7 @@
 #include "ContestoApp.h"
 #include "Home.h"
 #include "Navigatore.h"
+#include "Registro.h"
 #include "RigheModel.h"
 
 namespace {
@@ -94,6 +95,11 @@ QString ListaDocumenti::nomeNuovo() const
     return m_tipo ? m_tipo->nomeNuovo : QString();
 }
 
+bool ListaDocumenti::apribile() const
+{
+    return m_tipo && Registro::trova(m_tipo->editor);
+}
+
 void ListaDocumenti::setSelectedIndex(int riga)
 {
     if (riga < 0 || riga >= lista()->count())
@@ -114,6 +120,8 @@ void ListaDocumenti::init()
 
 void ListaDocumenti::apriDocumento(int riga)
 {
+    if (!apribile())
+        return;
     setSelectedIndex(riga);
     if (m_selectedIndex < 0)
         return;
@@ -122,6 +130,8 @@ void ListaDocumenti::apriDocumento(int riga)
 
 void ListaDocumenti::nuovoDocumento()
 {
+    if (!apribile())
+        return;
     setSelectedIndex(-1);
     apri({});
 }
@@ -131,7 +141,6 @@ void ListaDocumenti::apri(QVariantMap record)
     if (!m_tipo || !contesto())
         return;
     record.insert(kIsProforma, m_tipo->isProforma);
-    // A view that does not exist (yet) opens nothing, and this list stays as it is.
     contesto()->navigatore()->push(m_tipo->editor, record, m_tipo->immediata);
 }
 

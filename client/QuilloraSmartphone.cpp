@@ -90,7 +90,26 @@ QuilloraSmartphone::~QuilloraSmartphone() = default;
 
 Servizio* QuilloraSmartphone::creaServizio(QObject* owner) const
 {
-    return new Servizio(m_rete, m_settings.requestTimeoutMs, owner);
+    auto* servizio = new Servizio(m_rete, m_settings.requestTimeoutMs, owner);
+    const QPointer<QuilloraSmartphone> app(const_cast<QuilloraSmartphone*>(this));
+    servizio->setAttesa([app]() -> Servizio::Attesa { return app ? app->attendi() : nullptr; });
+    return servizio;
+}
+
+Servizio::Attesa QuilloraSmartphone::attendi()
+{
+    if (m_attese++ == 0)
+        showWaiter(true);
+    const QPointer<QuilloraSmartphone> app(this);
+    return Servizio::Attesa(static_cast<void*>(nullptr), [app](void*) {
+        if (app && --app->m_attese == 0)
+            app->showWaiter(false);
+    });
+}
+
+Navigatore* QuilloraSmartphone::navigatore() const
+{
+    return m_nav->rightNav();
 }
 
 void QuilloraSmartphone::impostaSessione(Richiesta& richiesta) const

@@ -2,6 +2,7 @@
 
 #include "AnnoContabile.h"
 #include "Config.h"
+#include "ContestoApp.h"
 #include "Home.h"
 #include "MessageBox.h"
 #include "MessageBoxLayer.h"
@@ -31,9 +32,10 @@ class Servizio;
 
 // The main application object: owns the session, the message-box layer and the network access,
 // and runs the way into the system (start-up, sign-in, registration, reminder, Facebook sign-up,
-// reload on activation, sign-out). Views receive it; nothing reaches for a global.
-class QuilloraSmartphone : public QObject {
+// reload on activation, sign-out). Views receive it as their context; nothing reaches for a global.
+class QuilloraSmartphone : public QObject, public ContestoApp {
     Q_OBJECT
+    Q_INTERFACES(ContestoApp)
     QML_ELEMENT
     QML_UNCREATABLE("The application object is created by main()")
     Q_PROPERTY(QString state READ state NOTIFY stateChanged)
@@ -77,34 +79,40 @@ public:
     void start();
 
     [[nodiscard]] QString state() const { return m_state; }
-    [[nodiscard]] int annoContabile() const { return m_annoContabile; }
+    [[nodiscard]] int annoContabile() const override { return m_annoContabile; }
     void setAnnoContabile(int anno);
-    [[nodiscard]] Config* session() const { return m_session; }
-    [[nodiscard]] MessageBoxLayer* messageBoxes() const { return m_messageBoxes; }
+    [[nodiscard]] Config* session() const override { return m_session; }
+    [[nodiscard]] MessageBoxLayer* messageBoxes() const override { return m_messageBoxes; }
     [[nodiscard]] const Settings& settings() const { return m_settings; }
-    [[nodiscard]] Utente* utente() const { return m_utente; }
+    [[nodiscard]] Utente* utente() const override { return m_utente; }
     [[nodiscard]] Home* nav() const { return m_nav; }
+    [[nodiscard]] Navigatore* navigatore() const override;
     // The menu's year selector, through which views subscribe to "yearChangeEvent".
-    [[nodiscard]] AnnoContabile* annoSelector() const { return m_anno; }
-    [[nodiscard]] QString token() const { return m_token; }
+    [[nodiscard]] AnnoContabile* annoSelector() const override { return m_anno; }
+    [[nodiscard]] QString token() const override { return m_token; }
     // The working user id every request after sign-in carries as idUtenteInLavorazione.
-    [[nodiscard]] QString idUtenteInLavorazione() const { return m_utente ? m_utente->getIdUtente() : QString(); }
+    [[nodiscard]] QString idUtenteInLavorazione() const override
+    {
+        return m_utente ? m_utente->getIdUtente() : QString();
+    }
     [[nodiscard]] bool vociValutazioneVisibili() const { return m_vociValutazioneVisibili; }
     [[nodiscard]] bool facebookDisponibile() const;
     [[nodiscard]] MessageBox* msgWait() const { return m_msgWait; }
     void setMsgWait(MessageBox* box) { m_msgWait = box; }
     [[nodiscard]] MessageBox* msgNetwork() const { return m_msgNetwork; }
-    [[nodiscard]] QDateTime adesso() const;
+    [[nodiscard]] QDateTime adesso() const override;
     [[nodiscard]] const Richiesta& xml() const { return m_xml; }
 
     // A new service object on the application's network access, owned by `owner`.
-    [[nodiscard]] Servizio* creaServizio(QObject* owner) const;
+    [[nodiscard]] Servizio* creaServizio(QObject* owner) const override;
     // Sets the session parameters on a view's request object.
-    void impostaSessione(Richiesta& richiesta) const;
+    void impostaSessione(Richiesta& richiesta) const override;
+    // A counted wait on the shared waiter, released by the request that holds it.
+    [[nodiscard]] Servizio::Attesa attendi() override;
 
     // The views' width in layout units (the window's, up to the shell's cap); 0 while the
     // application is not on screen.
-    Q_INVOKABLE [[nodiscard]] int getWith() const;
+    Q_INVOKABLE [[nodiscard]] int getWith() const override;
     [[nodiscard]] int larghezzaFinestra() const { return m_larghezzaFinestra; }
     void setLarghezzaFinestra(int pixel);
     [[nodiscard]] double dpi() const { return m_dpi; }
@@ -176,6 +184,7 @@ private:
     bool m_vociValutazioneVisibili = true;
     int m_larghezzaFinestra = 0;
     double m_dpi = 160;
+    int m_attese = 0; // the counted waits held
 
     QString m_campoUser;
     QString m_campoPassword;

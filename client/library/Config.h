@@ -227,6 +227,9 @@ public:
     static inline const QString MSG_005 = QStringLiteral("Salvataggio completato con successo");
     static inline const QString MSG_006 = QStringLiteral(
         "A seguito di un inconveniente riscontrato sul server di posta, ti invitiamo a riprovare più tardi");
+    // No connection, host not found or no answer in time: the service could not be reached.
+    static inline const QString MSG_IRRAGGIUNGIBILE
+        = QStringLiteral("Impossibile raggiungere il servizio. Controlla la connessione e riprova.");
 
     // Communication kinds.
     static inline const QString COM_UNSUBSCRIVE_NEWS = QStringLiteral("2");

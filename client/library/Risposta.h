@@ -35,13 +35,8 @@ public:
     // The variant of some views: only "-1" is an error.
     [[nodiscard]] bool isErroreMenoUno() const;
 
-    // The number of the send this answer belongs to (see Servizio::send).
-    [[nodiscard]] quint64 sequenza() const { return m_sequenza; }
-    void setSequenza(quint64 sequenza) { m_sequenza = sequenza; }
-
 private:
     Elemento m_root;
-    quint64 m_sequenza = 0;
 };
 
 Q_DECLARE_METATYPE(Risposta)

@@ -5,6 +5,30 @@
 #include <QNetworkRequest>
 #include <QUrl>
 
+namespace {
+// No answer came at all: the service, or the way to it, is not there.
+bool irraggiungibile(QNetworkReply::NetworkError errore)
+{
+    switch (errore) {
+    case QNetworkReply::ConnectionRefusedError:
+    case QNetworkReply::RemoteHostClosedError:
+    case QNetworkReply::HostNotFoundError:
+    case QNetworkReply::TimeoutError:
+    case QNetworkReply::OperationCanceledError: // the transfer timeout ends a request this way
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::NetworkSessionFailedError:
+    case QNetworkReply::UnknownNetworkError:
+    case QNetworkReply::ProxyConnectionRefusedError:
+    case QNetworkReply::ProxyConnectionClosedError:
+    case QNetworkReply::ProxyNotFoundError:
+    case QNetworkReply::ProxyTimeoutError:
+        return true;
+    default:
+        return false;
+    }
+}
+} // namespace
+
 Servizio::Servizio(QNetworkAccessManager* rete, int timeoutMs, QObject* parent)
     : QObject(parent)
     , m_rete(rete)
@@ -25,56 +49,130 @@ void Servizio::setUrl(const QString& url)
     emit urlChanged();
 }
 
-quint64 Servizio::send(const Richiesta& richiesta)
+void Servizio::send(const Richiesta& richiesta)
 {
-    const quint64 sequenza = ++m_ultima;
-    QNetworkRequest req { QUrl(m_url) };
+    invia(richiesta, m_url, this, nullptr, nullptr, { .attesa = false });
+}
+
+void Servizio::invia(const Richiesta& richiesta, const QString& indirizzo, QObject* contesto, SuRisultato suRisultato,
+    SuGuasto suGuasto, const Opzioni& opzioni)
+{
+    if (!contesto)
+        contesto = this;
+    if (opzioni.ultimaVince && !opzioni.tipo.isEmpty()) {
+        QList<QNetworkReply*> superate;
+        for (auto it = m_inCorso.cbegin(); it != m_inCorso.cend(); ++it) {
+            if (it->tipo == opzioni.tipo)
+                superate.append(it.key());
+        }
+        // Left to finish: the service may already be at work on it, and only its answer is of no use.
+        for (QNetworkReply* reply : superate)
+            lascia(reply, false);
+    }
+
+    QNetworkRequest req { QUrl(indirizzo) };
     req.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
     req.setTransferTimeout(m_timeoutMs);
     // Requests carry the session token: never follow a redirect to another origin with it.
     req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
     QNetworkReply* reply = m_rete->post(req, richiesta.toForm());
-    m_inCorso.insert(reply);
-    if (m_inCorso.size() == 1)
+
+    InCorso voce;
+    voce.contesto = contesto;
+    voce.suRisultato = std::move(suRisultato);
+    voce.suGuasto = std::move(suGuasto);
+    voce.tipo = opzioni.tipo;
+    if (opzioni.attesa && m_attesa)
+        voce.attesa = m_attesa();
+    if (contesto != this)
+        voce.fineContesto = connect(contesto, &QObject::destroyed, this, [this, reply] { lascia(reply, true); });
+    const bool primo = m_inCorso.isEmpty();
+    m_inCorso.insert(reply, std::move(voce));
+    if (primo)
         emit busyChanged();
-    connect(reply, &QNetworkReply::finished, this, [this, reply, sequenza] { finito(reply, sequenza); });
-    return sequenza;
+    connect(reply, &QNetworkReply::finished, this, [this, reply] { finito(reply); });
 }
 
 void Servizio::abortAll()
 {
-    const auto replies = m_inCorso;
-    m_inCorso.clear();
-    for (QNetworkReply* reply : replies) {
-        reply->disconnect(this);
+    const QList<QNetworkReply*> replies = m_inCorso.keys();
+    for (QNetworkReply* reply : replies)
+        lascia(reply, true);
+}
+
+void Servizio::lascia(QNetworkReply* reply, bool interrompi)
+{
+    auto it = m_inCorso.find(reply);
+    if (it == m_inCorso.end())
+        return;
+    disconnect(it->fineContesto);
+    InCorso voce = std::move(*it);
+    m_inCorso.erase(it);
+    reply->disconnect(this);
+    if (interrompi) {
         reply->abort();
         reply->deleteLater();
+    } else {
+        // Its outcome still shows on the signals, which report every request that reached its end.
+        connect(reply, &QNetworkReply::finished, this, [this, reply] { esito(reply, nullptr); });
     }
-    if (!replies.isEmpty())
+    voce.attesa.reset();
+    if (m_inCorso.isEmpty())
         emit busyChanged();
 }
 
-void Servizio::finito(QNetworkReply* reply, quint64 sequenza)
+void Servizio::finito(QNetworkReply* reply)
 {
-    if (!m_inCorso.remove(reply))
-        return; // dropped by abortAll
-    reply->deleteLater();
+    auto it = m_inCorso.find(reply);
+    if (it == m_inCorso.end())
+        return; // dropped
+    disconnect(it->fineContesto);
+    InCorso voce = std::move(*it);
+    m_inCorso.erase(it);
+    // The waiter ends before the answer is handled, so that what the answer starts (a new request,
+    // another screen) shows its own wait.
+    voce.attesa.reset();
     if (m_inCorso.isEmpty())
         emit busyChanged();
+    esito(reply, &voce);
+}
+
+void Servizio::esito(QNetworkReply* reply, const InCorso* voce)
+{
+    reply->deleteLater();
+    const bool vivo = voce && !voce->contesto.isNull();
+    // A callback may take this object's owner off the screen and delete it.
+    const QPointer<Servizio> questo(this);
 
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (reply->error() != QNetworkReply::NoError) {
         const QString motivo
             = status > 0 ? QStringLiteral("HTTP %1").arg(status) : QStringLiteral("rete: %1").arg(int(reply->error()));
-        emit fault(motivo, sequenza);
+        const Guasto::Tipo tipo
+            = status == 0 && irraggiungibile(reply->error()) ? Guasto::Tipo::Irraggiungibile : Guasto::Tipo::Errore;
+        if (vivo && voce->suGuasto)
+            voce->suGuasto(Guasto(tipo, motivo));
+        if (questo)
+            emit fault(motivo);
         return;
     }
     QString errore;
-    Risposta risposta = Risposta::parse(reply->readAll(), &errore);
+    const Risposta risposta = Risposta::parse(reply->readAll(), &errore);
     if (!risposta.isValid()) {
-        emit fault(errore, sequenza);
+        if (vivo && voce->suGuasto)
+            voce->suGuasto(Guasto(Guasto::Tipo::Errore, errore));
+        if (questo)
+            emit fault(errore);
         return;
     }
-    risposta.setSequenza(sequenza);
-    emit result(risposta);
+    if (vivo) {
+        if (risposta.isErrore()) {
+            if (voce->suGuasto)
+                voce->suGuasto(Guasto(Guasto::Tipo::Rifiuto, risposta.returnCod(), risposta));
+        } else if (voce->suRisultato) {
+            voce->suRisultato(risposta);
+        }
+    }
+    if (questo)
+        emit result(risposta);
 }

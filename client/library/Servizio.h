@@ -1,19 +1,45 @@
 #pragma once
 
+#include "Guasto.h"
 #include "Richiesta.h"
 #include "Risposta.h"
 
+#include <QHash>
 #include <QObject>
-#include <QSet>
+#include <QPointer>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
+
+#include <functional>
+#include <memory>
 
 class QNetworkAccessManager;
 class QNetworkReply;
 
-// The service object: sends one request object to one endpoint and answers every send with
-// exactly one of two signals, a result (the parsed answer) or a fault (no connection, timeout,
-// an HTTP error, or a body that is not an answer document).
+// How one send of a service object relates to the others and to the shared waiter.
+struct OpzioniInvio {
+    // The kind of the send (empty: none).
+    QString tipo;
+    // "Latest wins": this send drops the answers of the earlier sends of its kind still under way.
+    bool ultimaVince = false;
+    // Whether the shared waiter shows while the request is under way.
+    bool attesa = true;
+};
+
+// The service object. A screen sends each request with what to do on its answer, beside it:
+//
+//     servizio->invia(xml, indirizzo, this, [this](const Risposta& r) { ... }, [this](const Guasto& g) { ... },
+//         { .tipo = QStringLiteral("conteggi"), .ultimaVince = true });
+//
+// Exactly one of the two callbacks runs for every send, unless the context object is destroyed
+// first (the request is aborted and nothing runs) or, in "latest wins" mode, a newer send of the
+// same kind replaces it (its answer is dropped). A negative return_cod is a refusal and goes to
+// the fault callback. The shared waiter, when the send asks for it, shows while the request is
+// under way and ends by itself on every one of those paths.
+//
+// The plain `send` is the raw form of the application's own sign-in sequence, which tells answers
+// apart by their code: it answers with the `result` and `fault` signals, which also report the raw
+// outcome of every `invia` that reached its end (a dropped answer too, an aborted request never).
 class Servizio : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -22,31 +48,58 @@ class Servizio : public QObject {
     Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
 
 public:
+    using SuRisultato = std::function<void(const Risposta&)>;
+    using SuGuasto = std::function<void(const Guasto&)>;
+    // A wait under way: the shared waiter shows while one is held, and ends when the last is released.
+    using Attesa = std::shared_ptr<void>;
+
+    using Opzioni = OpzioniInvio;
+
     explicit Servizio(QNetworkAccessManager* rete, int timeoutMs = 30000, QObject* parent = nullptr);
     ~Servizio() override;
 
     [[nodiscard]] QString url() const { return m_url; }
     void setUrl(const QString& url);
+    // A request whose answer still counts is under way.
     [[nodiscard]] bool busy() const { return !m_inCorso.isEmpty(); }
+    // Where a send that asks for the waiter takes it from; without one there is no waiter.
+    void setAttesa(std::function<Attesa()> attesa) { m_attesa = std::move(attesa); }
 
-    // Sends every parameter set at this moment as a form body (POST) and returns the send's number,
-    // which its result or fault carries.
-    quint64 send(const Richiesta& richiesta);
+    // Sends every parameter set at this moment as a form body (POST) to `indirizzo`. The callbacks
+    // run only while `contesto` lives (null: while this object lives).
+    void invia(const Richiesta& richiesta, const QString& indirizzo, QObject* contesto, SuRisultato suRisultato,
+        SuGuasto suGuasto, const Opzioni& opzioni = {});
+    // The raw form: to `url`, answered through the signals only, without the waiter.
+    void send(const Richiesta& richiesta);
     // Drops every request still under way; none of them will answer.
     void abortAll();
 
 signals:
     void result(const Risposta& risposta);
-    void fault(const QString& motivo, quint64 sequenza);
+    void fault(const QString& motivo);
     void urlChanged();
     void busyChanged();
 
 private:
-    void finito(QNetworkReply* reply, quint64 sequenza);
+    struct InCorso {
+        QPointer<QObject> contesto;
+        SuRisultato suRisultato;
+        SuGuasto suGuasto;
+        QString tipo;
+        Attesa attesa;
+        QMetaObject::Connection fineContesto;
+    };
+
+    void finito(QNetworkReply* reply);
+    // Reads the outcome, runs the request's callback (`voce`, when its answer still counts) and
+    // reports the outcome on the signals.
+    void esito(QNetworkReply* reply, const InCorso* voce);
+    // Forgets a request: no callback will run, its waiter ends; the reply is aborted or left to finish.
+    void lascia(QNetworkReply* reply, bool interrompi);
 
     QNetworkAccessManager* m_rete;
     int m_timeoutMs;
     QString m_url;
-    quint64 m_ultima = 0;
-    QSet<QNetworkReply*> m_inCorso;
+    std::function<Attesa()> m_attesa;
+    QHash<QNetworkReply*, InCorso> m_inCorso;
 };

@@ -1,12 +1,14 @@
 #include "ListaPaginata.h"
 
 #include "Config.h"
+#include "ContestoApp.h"
 #include "MessageBox.h"
-#include "QuilloraSmartphone.h"
 #include "Servizio.h"
 
 namespace {
 const QString kPagina = QStringLiteral("pagina");
+// The kind of every send of the list's queries.
+const QString kQuery = QStringLiteral("query");
 }
 
 ListaPaginata::ListaPaginata(QObject* parent)
@@ -15,7 +17,7 @@ ListaPaginata::ListaPaginata(QObject* parent)
 {
 }
 
-ListaPaginata::ListaPaginata(QuilloraSmartphone* app, QObject* parent)
+ListaPaginata::ListaPaginata(QObject* app, QObject* parent)
     : ListaPaginata(parent)
 {
     setApp(app);
@@ -23,15 +25,22 @@ ListaPaginata::ListaPaginata(QuilloraSmartphone* app, QObject* parent)
 
 ListaPaginata::~ListaPaginata() = default;
 
-void ListaPaginata::setApp(QuilloraSmartphone* app)
+void ListaPaginata::setApp(QObject* app)
 {
     if (m_app || !app)
         return;
+    auto* contesto = qobject_cast<ContestoApp*>(app);
+    if (!contesto)
+        return;
     m_app = app;
-    m_service = app->creaServizio(this);
-    connect(m_service, &Servizio::result, this, &ListaPaginata::httpResult);
-    connect(m_service, &Servizio::fault, this, &ListaPaginata::httpFault);
+    m_contesto = contesto;
+    m_service = contesto->creaServizio(this);
     emit appChanged();
+}
+
+ContestoApp* ListaPaginata::contesto() const
+{
+    return m_app ? m_contesto : nullptr;
 }
 
 void ListaPaginata::setTestoRicerca(const QString& testo)
@@ -61,24 +70,37 @@ void ListaPaginata::avviaRicerca()
     inviaQuery();
 }
 
-quint64 ListaPaginata::inviaQuery()
+void ListaPaginata::inviaQuery()
 {
-    if (!m_service || !m_app)
-        return 0;
+    ContestoApp* c = contesto();
+    if (!m_service || !c)
+        return;
     // The query's standing parameters are written here only, so that every next page repeats
     // exactly the query it continues.
     m_service->setUrl(endpoint());
     m_xml.setAction(action());
-    m_app->impostaSessione(m_xml);
+    c->impostaSessione(m_xml);
     parametriAggiuntivi(m_xml);
-    m_inizioQuery = invia();
-    return m_inizioQuery;
+    invia(true);
 }
 
-quint64 ListaPaginata::invia()
+void ListaPaginata::invia(bool inizioQuery)
 {
     m_xml.set(kPagina, QString::number(m_pagina));
-    return m_service->send(m_xml);
+    // The list shows its own wait (busy), not the shared waiter.
+    m_service->invia(
+        m_xml, m_service->url(), this,
+        [this](const Risposta& risposta) {
+            setBusy(false);
+            updateLista(rowElement(), risposta);
+        },
+        [this](const Guasto& guasto) {
+            if (guasto.tipo() == Guasto::Tipo::Rifiuto)
+                erroreRisposta(guasto);
+            else
+                fallimento(guasto);
+        },
+        { .tipo = kQuery, .ultimaVince = inizioQuery, .attesa = false });
 }
 
 void ListaPaginata::loadNextPage()
@@ -86,7 +108,7 @@ void ListaPaginata::loadNextPage()
     if (!m_service)
         return;
     setPagina(m_pagina + 1);
-    invia();
+    invia(false);
 }
 
 void ListaPaginata::resetLista()
@@ -150,53 +172,23 @@ void ListaPaginata::parametriAggiuntivi(Richiesta& xml) const
     Q_UNUSED(xml);
 }
 
-ListaPaginata::Esito ListaPaginata::classifica(const Risposta& risposta) const
+void ListaPaginata::erroreRisposta(const Guasto& guasto)
 {
-    return risposta.isErrore() ? Esito::Errore : Esito::Pagina;
-}
-
-void ListaPaginata::erroreRisposta(const Risposta& risposta)
-{
-    Q_UNUSED(risposta);
     setBusy(false);
-    mostraMsg000();
+    mostraGuasto(guasto);
 }
 
-void ListaPaginata::fallimento(const QString& motivo)
+void ListaPaginata::fallimento(const Guasto& guasto)
 {
-    Q_UNUSED(motivo);
     setBusy(false);
-    mostraMsg000();
+    mostraGuasto(guasto);
 }
 
-void ListaPaginata::mostraMsg000()
+void ListaPaginata::mostraGuasto(const Guasto& guasto)
 {
-    if (m_app)
-        MessageBox::show(m_app->messageBoxes(), MessageBox::MB_OK, QStringLiteral("Attenzione"), Config::MSG_000);
-}
-
-void ListaPaginata::httpResult(const Risposta& risposta)
-{
-    if (risposta.sequenza() < m_inizioQuery)
-        return;
-    switch (classifica(risposta)) {
-    case Esito::Pagina:
-        setBusy(false);
-        updateLista(rowElement(), risposta);
-        break;
-    case Esito::Errore:
-        erroreRisposta(risposta);
-        break;
-    case Esito::Ignora:
-        break;
-    }
-}
-
-void ListaPaginata::httpFault(const QString& motivo, quint64 sequenza)
-{
-    if (sequenza < m_inizioQuery)
-        return;
-    fallimento(motivo);
+    if (ContestoApp* c = contesto())
+        MessageBox::show(
+            c->messageBoxes(), MessageBox::MB_OK, QStringLiteral("Attenzione"), guasto.testo(Config::MSG_000));
 }
 
 void ListaPaginata::setBusy(bool busy)

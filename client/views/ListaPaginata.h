@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Guasto.h"
 #include "Richiesta.h"
 #include "RigheModel.h"
 #include "Risposta.h"
@@ -12,15 +13,15 @@
 
 #include <optional>
 
-class QuilloraSmartphone;
+class ContestoApp;
 class Servizio;
-Q_MOC_INCLUDE("QuilloraSmartphone.h")
 
 // The shared base of the list views that the service delivers page by page: the query start from
 // the search box, the merge of each page into the rows, the next page asked for by pulling the
 // list past its end, and the strip shown while pulling. A list view subclasses it and says where
-// and what it asks (endpoint, action, row element, search parameters, extra parameters), how it
-// classifies an answer and what a failure shows; the layout ListaPaginataView draws it.
+// and what it asks (endpoint, action, row element, search parameters, extra parameters) and what a
+// failure shows; the layout ListaPaginataView draws it. Each page is asked with what to do on its
+// answer beside it; a new query drops the answers of the sends of the query before it.
 //
 // The pull is computed here from the list's geometry, which the layout hands over while the
 // finger moves (trascinamento) and when it lifts (rilascio), so that it is testable undrawn.
@@ -28,7 +29,7 @@ class ListaPaginata : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Each list view creates its own list")
-    Q_PROPERTY(QuilloraSmartphone* app READ app WRITE setApp NOTIFY appChanged)
+    Q_PROPERTY(QObject* app READ app WRITE setApp NOTIFY appChanged)
     Q_PROPERTY(int pagina READ pagina NOTIFY paginaChanged)
     Q_PROPERTY(int pagine READ pagine NOTIFY pagineChanged)
     Q_PROPERTY(bool scroolToEndEnabled READ scroolToEndEnabled NOTIFY scroolToEndEnabledChanged)
@@ -39,22 +40,18 @@ class ListaPaginata : public QObject {
     Q_PROPERTY(qreal loadingGroupY READ loadingGroupY NOTIFY loadingGroupYChanged)
 
 public:
-    // What an answer means to the list.
-    enum class Esito {
-        Pagina, // a page: merge it
-        Errore, // an error code: show the failure
-        Ignora, // nothing for this list: change nothing
-    };
-
     // For list views built in QML: the application comes later, through `app`.
     explicit ListaPaginata(QObject* parent = nullptr);
-    ListaPaginata(QuilloraSmartphone* app, QObject* parent);
+    ListaPaginata(QObject* app, QObject* parent);
     ~ListaPaginata() override;
 
-    [[nodiscard]] QuilloraSmartphone* app() const { return m_app; }
+    // The application object, which implements the screens' context.
+    [[nodiscard]] QObject* app() const { return m_app; }
     // Creates the list's service object through the application. A list belongs to one
     // application for its whole life: once set, later values are ignored.
-    void setApp(QuilloraSmartphone* app);
+    void setApp(QObject* app);
+    // The context the list works in; null until `app` is set.
+    [[nodiscard]] ContestoApp* contesto() const;
 
     [[nodiscard]] int pagina() const { return m_pagina; }
     [[nodiscard]] int pagine() const { return m_pagine; }
@@ -107,28 +104,26 @@ protected:
     [[nodiscard]] virtual QStringList parametriRicerca() const = 0;
     // Standing parameters of the query beside the session (the accounting year, a kind).
     virtual void parametriAggiuntivi(Richiesta& xml) const;
-    // Most lists: a negative code is an error, anything else a page.
-    [[nodiscard]] virtual Esito classifica(const Risposta& risposta) const;
     // Whether a query empties the list when it starts, or only when its first page arrives.
     [[nodiscard]] virtual bool svuotaAllAvvio() const { return true; }
-    // An answer classified as an error, and a failed request. By default both leave the wait
-    // state and show an OK box "Attenzione" with the standard failure text.
-    virtual void erroreRisposta(const Risposta& risposta);
-    virtual void fallimento(const QString& motivo);
+    // A refusal of the service (a negative code), and any other failure. By default both leave
+    // the wait state and take the shared failure path (mostraGuasto).
+    virtual void erroreRisposta(const Guasto& guasto);
+    virtual void fallimento(const Guasto& guasto);
 
     // Sends the request as it stands, with the page wanted as `pagina`, as the first send of a new
-    // query: from now on the answers of earlier sends are discarded. For lists whose first send
+    // query: from now on the answers of earlier sends are dropped. For lists whose first send
     // differs from avviaRicerca's (a list that asks page 0 on its first display).
-    quint64 inviaQuery();
+    void inviaQuery();
     [[nodiscard]] Richiesta& richiesta() { return m_xml; }
     void setBusy(bool busy);
-    // The default failure box.
-    void mostraMsg000();
+    // The shared failure path: an OK box "Attenzione" with the service's refusal message, the
+    // unreachable service's text, or the standard failure text.
+    void mostraGuasto(const Guasto& guasto);
 
 private:
-    void httpResult(const Risposta& risposta);
-    void httpFault(const QString& motivo, quint64 sequenza);
-    quint64 invia();
+    // Sends the page wanted; the first page of a query drops the answers of every earlier send.
+    void invia(bool inizioQuery);
     void setPagina(int pagina);
     void setPagine(int pagine);
     void setScroolToEndEnabled(bool abilitato);
@@ -137,7 +132,8 @@ private:
     // The part of the list pulled past its end, or nothing when no next page can be asked for.
     [[nodiscard]] std::optional<qreal> overscroll(qreal contentY, qreal contentHeight, qreal height) const;
 
-    QPointer<QuilloraSmartphone> m_app;
+    QPointer<QObject> m_app;
+    ContestoApp* m_contesto = nullptr;
     Servizio* m_service = nullptr;
     RigheModel* m_lista;
     Richiesta m_xml;
@@ -148,7 +144,4 @@ private:
     bool m_busy = false;
     bool m_loadingGroupVisible = false;
     qreal m_loadingGroupY = 0;
-    // The number of the current query's first send: answers of older sends belong to a query the
-    // user has left and must not reach the list.
-    quint64 m_inizioQuery = 0;
 };

@@ -1,5 +1,5 @@
-#include "AccessoDiProva.h"
 #include "AnnoContabile.h"
+#include "BancoSchermi.h"
 #include "Config.h"
 #include "FixtureServer.h"
 #include "MessageBox.h"
@@ -10,7 +10,6 @@
 #include "views/graph/Dashboard.h"
 
 #include <QAccessible>
-#include <QNetworkAccessManager>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickStyle>
@@ -92,55 +91,32 @@ Q_DECLARE_METATYPE(Etichette)
 class TestDashboard : public QObject {
     Q_OBJECT
 
-    QNetworkAccessManager rete;
-
-    // A signed-in application on a loopback peer, and a dashboard built with it.
-    struct Banco {
-        FixtureServer peer;
-        QNetworkAccessManager& rete;
-        std::unique_ptr<QuilloraSmartphone> app;
+    // A signed-in application on the recording network, and a dashboard built with it.
+    struct Banco : BancoSchermi {
         std::unique_ptr<Dashboard> vista;
-        qsizetype accesso = 0; // requests of the sign-in, before the dashboard's own
 
-        explicit Banco(QNetworkAccessManager& rete)
-            : rete(rete)
+        Banco()
+            : BancoSchermi({ QStringLiteral("9"), QStringLiteral("Studio Verdi"), QStringLiteral("giulia") })
         {
-            app = accediDiProva(
-                peer, rete, QStringLiteral("9"), QStringLiteral("Studio Verdi"), QStringLiteral("giulia"));
-            if (app->token() != QLatin1String("tok-9"))
+            if (!accesso())
                 return;
-            accesso = peer.received().size();
             vista = std::make_unique<Dashboard>();
             vista->setApp(app.get());
         }
 
-        // Idle keep-alive connections would hold the peer's stop for their whole timeout.
-        ~Banco() { rete.clearConnectionCache(); }
-        Banco(const Banco&) = delete;
-        Banco& operator=(const Banco&) = delete;
-
-        [[nodiscard]] bool pronto() const { return vista && accesso == 2; }
-        // What the dashboard sent, in the order the peer got it.
-        [[nodiscard]] QList<QUrlQuery> inviate() const
-        {
-            QList<QUrlQuery> out;
-            const auto tutte = peer.received();
-            for (qsizetype i = accesso; i < tutte.size(); ++i) {
-                if (tutte[i].path == kPath)
-                    out.append(tutte[i].form);
-            }
-            return out;
-        }
+        [[nodiscard]] bool pronto() const { return vista != nullptr; }
+        // What the dashboard sent, in order.
+        [[nodiscard]] QList<ReteRegistrata::Inviata> inviate() const { return BancoSchermi::inviate(kPath); }
         // Activates the dashboard with this answer queued and waits until it has been handled.
-        [[nodiscard]] bool attiva(const FixtureServer::Answer& risposta)
+        [[nodiscard]] bool attiva(const ReteRegistrata::Esito& risposta)
         {
             QSignalSpy risultati(vista->service(), &Servizio::result);
             QSignalSpy guasti(vista->service(), &Servizio::fault);
-            peer.enqueue(risposta);
+            rete.accoda(risposta);
             vista->init();
-            return QTest::qWaitFor([&] { return risultati.count() + guasti.count() > 0; }, 10000);
+            return QTest::qWaitFor([&] { return risultati.count() + guasti.count() > 0; }, 5000);
         }
-        [[nodiscard]] bool attiva(const QByteArray& corpo) { return attiva(FixtureServer::Answer { 200, corpo, 0 }); }
+        [[nodiscard]] bool attiva(const QByteArray& corpo) { return attiva(ReteRegistrata::Esito { corpo }); }
         [[nodiscard]] Etichette etichette() const
         {
             return { vista->imponibile(), vista->imponibileCent(), vista->costi(), vista->costiCent() };
@@ -152,21 +128,27 @@ class TestDashboard : public QObject {
                 out.append(v.toMap().value(QStringLiteral("dato")).toDouble());
             return out;
         }
-        [[nodiscard]] bool soloMsg000() const
+        [[nodiscard]] bool soloMessaggio(const QString& messaggio) const
         {
             const MessageBoxLayer* boxes = app->messageBoxes();
             return boxes->count() == 1 && boxes->top()->type() == MessageBox::MB_OK
-                && boxes->top()->title() == QLatin1String("Attenzione") && boxes->top()->message() == Config::MSG_000;
+                && boxes->top()->title() == QLatin1String("Attenzione") && boxes->top()->message() == messaggio;
         }
+        [[nodiscard]] bool soloMsg000() const { return soloMessaggio(Config::MSG_000); }
         [[nodiscard]] int anno(int indice) const
         {
             return app->annoSelector()->lista().at(indice).toMap().value(QStringLiteral("label")).toInt();
         }
     };
 
-    static QString valore(const QUrlQuery& q, const char* nome)
+    // An answer with that HTTP status: 200 is the body itself, anything else an HTTP error.
+    static ReteRegistrata::Esito esito(int status, const QByteArray& corpo)
     {
-        return q.queryItemValue(QString::fromLatin1(nome), QUrl::FullyDecoded);
+        return status == 200 ? ReteRegistrata::Esito { corpo } : ReteRegistrata::http(status, corpo);
+    }
+    static QString valore(const ReteRegistrata::Inviata& q, const char* nome)
+    {
+        return q.valore(QString::fromLatin1(nome));
     }
     // An item by its name among the visual children, which include the rows a Repeater makes.
     static QQuickItem* figlio(QQuickItem* radice, const QString& nome)
@@ -278,12 +260,12 @@ private slots:
 
     void requestAndFigures()
     {
-        Banco b(rete);
+        Banco b;
         QVERIFY(b.pronto());
         QCOMPARE(b.vista->state(), Dashboard::STATO_ATTESA);
 
         QSignalSpy risultati(b.vista->service(), &Servizio::result);
-        b.peer.enqueue(kAnnoRegistrato);
+        b.rete.accoda(kAnnoRegistrato);
         b.vista->init();
         // The waiter stands while the request is out.
         QVERIFY(b.app->msgWait());
@@ -293,7 +275,7 @@ private slots:
         QCOMPARE(b.app->messageBoxes()->count(), 0);
         QCOMPARE(b.vista->state(), Dashboard::STATO_MOSTRATO);
 
-        const QList<QUrlQuery> inviate = b.inviate();
+        const QList<ReteRegistrata::Inviata> inviate = b.inviate();
         QCOMPARE(inviate.size(), 1);
         QCOMPARE(valore(inviate[0], "action"), QStringLiteral("DI19"));
         QCOMPARE(valore(inviate[0], "anno"), QString::number(b.app->annoContabile()));
@@ -338,7 +320,7 @@ private slots:
     void totals()
     {
         QFETCH(QByteArray, risposta);
-        Banco b(rete);
+        Banco b;
         QVERIFY(b.pronto());
         QVERIFY(b.attiva(risposta));
         QCOMPARE(b.app->messageBoxes()->count(), 0);
@@ -353,31 +335,32 @@ private slots:
 
     void yearChangesLeaveTheLatestFigures()
     {
-        Banco b(rete);
+        Banco b;
         QVERIFY(b.pronto());
         // Two activations subscribe once: each year change then sends once.
         QVERIFY(b.attiva(kAnnoRegistrato));
         QVERIFY(b.attiva(kAnnoRegistrato));
         QCOMPARE(b.app->annoSelector()->iscritti(), 2); // the menu and the dashboard
 
-        // The first change's answer is slow, so the second's overtakes it.
-        b.peer.enqueue({ 200, dodiciMesi({ "111.11" }, { "11.11" }), 3000 });
-        b.peer.enqueue(dodiciMesi({ "222.22" }, { "22.22" }));
+        // The first change's answer is held back, so the second's overtakes it.
+        b.rete.accoda(ReteRegistrata::trattenuto(dodiciMesi({ "111.11" }, { "11.11" })));
+        b.rete.accoda(dodiciMesi({ "222.22" }, { "22.22" }));
         QSignalSpy risultati(b.vista->service(), &Servizio::result);
         b.app->annoSelector()->scegli(1);
-        // Once the peer holds the first request, the second is sure to get the quick answer.
         QTRY_COMPARE(b.inviate().size(), 3);
         QVERIFY(b.app->msgWait());
         b.app->annoSelector()->scegli(2);
-        QTRY_COMPARE_WITH_TIMEOUT(risultati.count(), 2, 10000);
+        QTRY_COMPARE(risultati.count(), 1);
+        b.rete.rilascia();
+        QTRY_COMPARE(risultati.count(), 2);
 
-        const QList<QUrlQuery> inviate = b.inviate();
+        const QList<ReteRegistrata::Inviata> inviate = b.inviate();
         QCOMPARE(inviate.size(), 4);
         QCOMPARE(valore(inviate[2], "anno"), QString::number(b.anno(1)));
         QCOMPARE(valore(inviate[3], "anno"), QString::number(b.anno(2)));
         QCOMPARE(b.app->annoContabile(), b.anno(2));
         // The answers did cross: the later send's answer came first.
-        QVERIFY(risultati[0][0].value<Risposta>().sequenza() > risultati[1][0].value<Risposta>().sequenza());
+        QCOMPARE(risultati[0][0].value<Risposta>().lista("mese").first().testo("totImp"), QStringLiteral("222.22"));
         QCOMPARE(b.etichette(), (Etichette { "222,", "22 ", "22,", "22 " }));
         QCOMPARE(b.torta(), (QList<double> { 222.22, 22.22 }));
         QCOMPARE(b.vista->serieRicavi().first().toDouble(), 222.22);
@@ -389,24 +372,30 @@ private slots:
     {
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("corpo");
-        QTest::newRow("code -2") << 200 << FixtureServer::envelope("-2", "Errore interno");
-        QTest::newRow("code -1") << 200 << FixtureServer::envelope("-1", "Sessione scaduta");
-        QTest::newRow("HTTP error") << 500 << QByteArray("Internal Server Error");
-        QTest::newRow("a body that is no answer") << 200 << QByteArray("<html><body>proxy</body></html>");
-        QTest::newRow("a figure that is no number") << 200 << dodiciMesi({ "100.00", "1.234,50" });
+        QTest::addColumn<QString>("messaggio"); // a refusal shows the service's own message
+        QTest::newRow("code -2") << 200 << FixtureServer::envelope("-2", "Errore interno")
+                                 << QStringLiteral("Errore interno");
+        QTest::newRow("code -1") << 200 << FixtureServer::envelope("-1", "Sessione scaduta")
+                                 << QStringLiteral("Sessione scaduta");
+        QTest::newRow("code -1 without a message") << 200 << FixtureServer::envelope("-1") << Config::MSG_000;
+        QTest::newRow("HTTP error") << 500 << QByteArray("Internal Server Error") << Config::MSG_000;
+        QTest::newRow("a body that is no answer")
+            << 200 << QByteArray("<html><body>proxy</body></html>") << Config::MSG_000;
+        QTest::newRow("a figure that is no number") << 200 << dodiciMesi({ "100.00", "1.234,50" }) << Config::MSG_000;
     }
     void failuresKeepTheFigures()
     {
         QFETCH(int, status);
         QFETCH(QByteArray, corpo);
-        Banco b(rete);
+        QFETCH(QString, messaggio);
+        Banco b;
         QVERIFY(b.pronto());
         QVERIFY(b.attiva(kAnnoRegistrato));
         const Etichette prima = b.etichette();
         const QVariantList costi = b.vista->serieCosti();
 
-        QVERIFY(b.attiva(FixtureServer::Answer { status, corpo, 0 }));
-        QVERIFY(b.soloMsg000()); // the waiter has gone, the failure box stays
+        QVERIFY(b.attiva(esito(status, corpo)));
+        QVERIFY(b.soloMessaggio(messaggio)); // the waiter has gone, the failure box stays
         QCOMPARE(b.vista->state(), Dashboard::STATO_MOSTRATO);
         QCOMPARE(b.etichette(), prima);
         QCOMPARE(b.torta(), (QList<double> { 40850.75, 6527.70 }));
@@ -425,9 +414,9 @@ private slots:
     {
         QFETCH(int, status);
         QFETCH(QByteArray, corpo);
-        Banco b(rete);
+        Banco b;
         QVERIFY(b.pronto());
-        QVERIFY(b.attiva(FixtureServer::Answer { status, corpo, 0 }));
+        QVERIFY(b.attiva(esito(status, corpo)));
         QVERIFY(b.soloMsg000());
         QTEST(b.vista->state(), "stato");
         QCOMPARE(b.etichette(), Etichette());
@@ -435,7 +424,7 @@ private slots:
         // The next year change asks again, and its answer shows the panels.
         b.app->messageBoxes()->top()->press(QStringLiteral("okayBtn"));
         QSignalSpy risultati(b.vista->service(), &Servizio::result);
-        b.peer.enqueue(kAnnoRegistrato);
+        b.rete.accoda(kAnnoRegistrato);
         b.app->annoSelector()->scegli(3);
         QVERIFY(risultati.wait());
         QCOMPARE(valore(b.inviate().last(), "anno"), QString::number(b.anno(3)));
@@ -445,9 +434,9 @@ private slots:
 
     void layoutShowsTheFigures()
     {
-        Banco b(rete);
+        Banco b;
         QVERIFY(b.pronto());
-        b.peer.enqueue(kAnnoRegistrato);
+        b.rete.accoda(kAnnoRegistrato);
 
         QTest::failOnWarning(QRegularExpression(QStringLiteral(".+")));
         QQuickStyle::setStyle(QStringLiteral("Material"));

@@ -1,3 +1,4 @@
+#include "BancoSchermi.h"
 #include "Config.h"
 #include "DettaglioFattAttiva.h"
 #include "FixtureServer.h"
@@ -17,7 +18,6 @@
 
 #include <QAccessible>
 #include <QDesktopServices>
-#include <QNetworkAccessManager>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickStyle>
@@ -139,110 +139,46 @@ QList<QVariantMap> righeInviate(const QString& item)
 class TestDettaglioFattAttiva : public QObject {
     Q_OBJECT
 
-    QNetworkAccessManager rete;
-
-    // A signed-in application (profile percentages, three payment methods, two VAT rates) on a
-    // fixed day, whose content stack builds the real views by name.
-    struct Banco {
-        FixtureServer peer;
-        std::unique_ptr<QuilloraSmartphone> app;
-        QNetworkAccessManager& rete;
-        Navigatore* nav = nullptr;
-        int accesso = 0;
-
-        explicit Banco(QNetworkAccessManager& r)
-            : rete(r)
+    // A signed-in application on the recording network (VAT rates, the profile's percentages,
+    // three payment methods, a fixed day), whose content stack builds the document screens by name.
+    struct Banco : BancoSchermi {
+        static Profilo profilo()
         {
-            Settings s;
-            s.set(QStringLiteral("serviceUrl"), peer.baseUrl());
-            s.set(QStringLiteral("probeUrl"), peer.baseUrl());
-            QuilloraSmartphone::Piattaforma p;
-            p.orologio = [] { return QDateTime(QDate(2024, 3, 15), QTime(9, 30)); };
-            app = std::make_unique<QuilloraSmartphone>(s, &rete, p);
-            peer.enqueue(FixtureServer::envelope(QStringLiteral("160"), {},
-                QStringLiteral("<ivaXCombo><data>22</data><label>IVA 22%</label></ivaXCombo>"
-                               "<ivaXCombo><data>10</data><label>Esente</label></ivaXCombo>")));
-            app->start();
-            if (!QTest::qWaitFor([&] { return app->state() == QLatin1String("login"); }, 10000))
-                return;
-            peer.enqueue(FixtureServer::envelope(QStringLiteral("UT62"), {},
-                QStringLiteral("<token>tok-7</token><profilo><id>7</id><idUtente>u7</idUtente>"
-                               "<ragSociale>Studio Neri</ragSociale><ivaID>22</ivaID>"
-                               "<cassaPercentuale>4.00</cassaPercentuale><inpsPercentuale>0</inpsPercentuale>"
-                               "<raPercentuale>20</raPercentuale><rpPercentuale></rpPercentuale></profilo>"
-                               "<modalitaPagamento><data>1</data><label>Contanti</label><isDefault>false</isDefault>"
-                               "</modalitaPagamento><modalitaPagamento><data>2</data><label>Bonifico 30 gg</label>"
-                               "<isDefault>true</isDefault></modalitaPagamento><modalitaPagamento><data>3</data>"
-                               "<label>RiBa</label><isDefault>false</isDefault></modalitaPagamento>")));
-            app->setProperty("user", QStringLiteral("anna"));
-            app->setProperty("password", QStringLiteral("pw"));
-            app->accedi();
-            if (!QTest::qWaitFor([&] { return app->token() == QLatin1String("tok-7"); }, 10000))
-                return;
-            accesso = int(peer.received().size());
-            nav = app->nav()->rightNav();
-            QuilloraSmartphone* a = app.get();
-            nav->setFabbrica([a](const QString& nome, const QVariantMap& dati) -> QObject* {
-                if (nome == QLatin1String("ListaDocumenti"))
-                    return new ListaDocumenti(a, dati.value(QStringLiteral("tipoDoc")).toString(), a);
-                if (nome == QLatin1String("DettaglioFattAttiva"))
-                    return new DettaglioFattAttiva(a, dati, a);
-                if (nome == QLatin1String("RubricaClientiLista")) {
-                    auto* lista = new RubricaClientiLista(a, a);
-                    lista->setDati(dati);
-                    return lista;
-                }
-                if (nome == QLatin1String("ItemDetail")) {
-                    auto* riga = new ItemDetail(a);
-                    riga->setApp(a);
-                    riga->setDati(dati);
-                    return riga;
-                }
-                if (nome == QLatin1String("PreviewDocumento")) {
-                    auto* anteprima = new PreviewDocumento(a);
-                    anteprima->setApp(a);
-                    anteprima->setDati(dati);
-                    return anteprima;
-                }
-                if (nome == QLatin1String("Empty"))
-                    return new QObject(a);
-                return nullptr; // e-mail and attachments do not exist yet
-            });
-            nav->push(QStringLiteral("Empty"));
+            Profilo p;
+            p.liste = QStringLiteral("<ivaXCombo><data>22</data><label>IVA 22%</label></ivaXCombo>"
+                                     "<ivaXCombo><data>10</data><label>Esente</label></ivaXCombo>");
+            p.profiloExtra = QStringLiteral("<ivaID>22</ivaID><cassaPercentuale>4.00</cassaPercentuale>"
+                                            "<inpsPercentuale>0</inpsPercentuale><raPercentuale>20</raPercentuale>"
+                                            "<rpPercentuale></rpPercentuale>");
+            p.accessoExtra
+                = QStringLiteral("<modalitaPagamento><data>1</data><label>Contanti</label><isDefault>false</isDefault>"
+                                 "</modalitaPagamento><modalitaPagamento><data>2</data><label>Bonifico 30 gg</label>"
+                                 "<isDefault>true</isDefault></modalitaPagamento><modalitaPagamento><data>3</data>"
+                                 "<label>RiBa</label><isDefault>false</isDefault></modalitaPagamento>");
+            p.adesso = QDateTime(QDate(2024, 3, 15), QTime(9, 30));
+            return p;
         }
 
-        // Idle keep-alive connections would hold the peer's shutdown for their whole timeout.
-        ~Banco() { rete.clearConnectionCache(); }
-        Banco(const Banco&) = delete;
-        Banco& operator=(const Banco&) = delete;
+        Banco()
+            : BancoSchermi(profilo())
+        {
+            conSchermi();
+        }
 
-        [[nodiscard]] bool pronto() const { return nav && accesso == 2; }
+        [[nodiscard]] bool pronto() const { return accesso(); }
         // The document requests since sign-in, or only those of one action.
         [[nodiscard]] QList<QUrlQuery> inviate(const QString& azione = QString()) const
         {
             QList<QUrlQuery> out;
-            const auto tutte = peer.received();
-            for (qsizetype i = accesso; i < tutte.size(); ++i) {
-                if (tutte[i].path == kDocumenti
-                    && (azione.isNull() || valore(tutte[i].form, QStringLiteral("action")) == azione))
-                    out.append(tutte[i].form);
+            for (const ReteRegistrata::Inviata& i : BancoSchermi::inviate(kDocumenti)) {
+                if (azione.isNull() || i.azione() == azione)
+                    out.append(i.parametri);
             }
             return out;
         }
         [[nodiscard]] bool attendi(const QString& azione, int n) const
         {
-            return QTest::qWaitFor([&] { return inviate(azione).size() >= n; }, 10000);
-        }
-        [[nodiscard]] MessageBox* box() const { return app->messageBoxes()->top(); }
-        [[nodiscard]] bool waiter() const { return app->msgWait(); }
-        [[nodiscard]] QStringList messaggi() const
-        {
-            QStringList out;
-            for (const MessageBox* m : app->messageBoxes()->boxes()) {
-                if (m->type() != MessageBox::MB_WAIT)
-                    out.append(m->title() + QStringLiteral(": ") + m->message());
-            }
-            return out;
+            return QTest::qWaitFor([&] { return inviate(azione).size() >= n; }, 5000);
         }
         [[nodiscard]] DettaglioFattAttiva* editor() const
         {
@@ -250,20 +186,20 @@ class TestDettaglioFattAttiva : public QObject {
         }
         [[nodiscard]] bool inQuiete() const
         {
-            return QTest::qWaitFor([&] { return !waiter(); }, 10000);
+            return QTest::qWaitFor([&] { return !waiter(); }, 5000);
         }
 
         // The document list of that kind and its add button, as the user starts a document; the
         // number request is answered with `numero`. The editor, or null.
         DettaglioFattAttiva* nuovo(const QString& tipoDoc, const QByteArray& numero)
         {
-            peer.enqueue(FixtureServer::envelope(Config::ACTION_FA_LIST, {}, "<pagina>1</pagina><pagine>1</pagine>"));
+            rete.accoda(FixtureServer::envelope(Config::ACTION_FA_LIST, {}, "<pagina>1</pagina><pagine>1</pagine>"));
             if (!nav->push(QStringLiteral("ListaDocumenti"), { { QStringLiteral("tipoDoc"), tipoDoc } }, true))
                 return nullptr;
             auto* lista = qobject_cast<ListaDocumenti*>(nav->currentItem());
             if (!lista || !QTest::qWaitFor([&] { return !lista->busy(); }, 10000))
                 return nullptr;
-            peer.enqueue(numero);
+            rete.accoda(numero);
             const int numeri = int(inviate(Config::ACTION_FA_NUMERO).size());
             lista->nuovoDocumento();
             DettaglioFattAttiva* e = editor();
@@ -274,7 +210,7 @@ class TestDettaglioFattAttiva : public QObject {
         // An existing document opened from its list row, loaded with `risposta`.
         DettaglioFattAttiva* esistente(bool proforma, const QByteArray& risposta)
         {
-            peer.enqueue(risposta);
+            rete.accoda(risposta);
             nav->push(QStringLiteral("DettaglioFattAttiva"),
                 { { QStringLiteral("id"), QStringLiteral("301") },
                     { QStringLiteral("numero"), QStringLiteral("2024/3") },
@@ -288,7 +224,7 @@ class TestDettaglioFattAttiva : public QObject {
         // The client list as a picker, its first row tapped.
         bool scegliCliente(DettaglioFattAttiva* e)
         {
-            peer.enqueue(paginaClienti());
+            rete.accoda(paginaClienti());
             e->scegliCliente();
             auto* lista = qobject_cast<RubricaClientiLista*>(nav->currentItem());
             if (!lista || !lista->isSelectedEvent()
@@ -309,7 +245,7 @@ class TestDettaglioFattAttiva : public QObject {
             riga->setImportoUnitario(prezzo);
             riga->setQuantita(quantita);
             riga->setSconto(sconto);
-            peer.enqueue(conteggiRisposta(totali));
+            rete.accoda(conteggiRisposta(totali));
             const int conteggi = int(inviate(Config::ACTION_FAP_CONTEGGI).size());
             riga->conferma();
             return editor() == e && attendi(Config::ACTION_FAP_CONTEGGI, conteggi + 1) && inQuiete();
@@ -343,7 +279,7 @@ private slots:
         QFETCH(QString, tipoDoc);
         QFETCH(QString, tipo);
         QFETCH(QString, nota);
-        Banco b(rete);
+        Banco b;
         QVERIFY(b.pronto());
         DettaglioFattAttiva* e = b.nuovo(tipoDoc, numeroRisposta(QStringLiteral("2024/7"), nota));
         QVERIFY(e);
@@ -382,7 +318,7 @@ private slots:
     // change recalculated by the service and its totals shown.
     void clientAndLinesRecalculated()
     {
-        Banco b(rete);
+        Banco b;
         QVERIFY(b.pronto());
         DettaglioFattAttiva* e = b.nuovo(QStringLiteral("fatturaAttiva"), numeroRisposta(QStringLiteral("7")));
         QVERIFY(e);
@@ -433,7 +369,7 @@ private slots:
 
     void percentagesRecalculateOnUserEditsOnly()
     {
-        Banco b(rete);
+        Banco b;
         QVERIFY(b.pronto());
         DettaglioFattAttiva* e = b.nuovo(QStringLiteral("proforma"), numeroRisposta(QStringLiteral("3")));
         QVERIFY(e);
@@ -442,7 +378,7 @@ private slots:
         e->modificaPercentuale(QStringLiteral("nettoAPagare"), QStringLiteral("5"));
         QVERIFY(!b.waiter());
 
-        b.peer.enqueue(conteggiRisposta(kPrimiTotali));
+        b.rete.accoda(conteggiRisposta(kPrimiTotali));
         e->modificaPercentuale(QStringLiteral("inpsPercentuale"), QStringLiteral("4"));
         QVERIFY(b.waiter());
         QVERIFY(b.attendi(Config::ACTION_FAP_CONTEGGI, 1));
@@ -456,7 +392,7 @@ private slots:
         QCOMPARE(valore(q, "idDestinatario"), QStringLiteral("-1"));
 
         // The conversion sets the profile's percentages again: no recalculation.
-        b.peer.enqueue(numeroRisposta(QStringLiteral("12")));
+        b.rete.accoda(numeroRisposta(QStringLiteral("12")));
         e->proformaToFattura();
         QVERIFY(b.attendi(Config::ACTION_FA_NUMERO, 2));
         QVERIFY(b.inQuiete());
@@ -479,20 +415,24 @@ private slots:
     {
         QFETCH(int, status);
         QFETCH(QByteArray, vecchia);
-        Banco b(rete);
+        Banco b;
         QVERIFY(b.pronto());
         DettaglioFattAttiva* e = b.nuovo(QStringLiteral("fatturaAttiva"), numeroRisposta(QStringLiteral("7")));
         QVERIFY(e);
         QSignalSpy risultati(e->conteggi(), &Servizio::result);
         QSignalSpy guasti(e->conteggi(), &Servizio::fault);
 
-        b.peer.enqueue({ status, vecchia, 1500 });
-        b.peer.enqueue(conteggiRisposta(kSecondiTotali));
+        // The first answer is held back, so the second's overtakes it.
+        ReteRegistrata::Esito lenta = ReteRegistrata::risposta(status, vecchia);
+        lenta.trattenuto = true;
+        b.rete.accoda(lenta);
+        b.rete.accoda(conteggiRisposta(kSecondiTotali));
         e->modificaPercentuale(QStringLiteral("raPercentuale"), QStringLiteral("15"));
-        // Once the peer holds the first request, the second is sure to get the quick answer.
         QVERIFY(b.attendi(Config::ACTION_FAP_CONTEGGI, 1));
         e->modificaPercentuale(QStringLiteral("raPercentuale"), QStringLiteral("10"));
-        QVERIFY(QTest::qWaitFor([&] { return risultati.count() + guasti.count() == 2; }, 10000));
+        QTRY_COMPARE(risultati.count() + guasti.count(), 1);
+        b.rete.rilascia();
+        QVERIFY(QTest::qWaitFor([&] { return risultati.count() + guasti.count() == 2; }, 5000));
 
         QCOMPARE(valore(b.inviate(Config::ACTION_FAP_CONTEGGI).constLast(), "raPercentuale"), QStringLiteral("10"));
         QCOMPARE(totaliMostrati(e), kSecondiTotali);
@@ -515,16 +455,16 @@ private slots:
         QFETCH(int, status);
         QFETCH(QByteArray, corpo);
         QFETCH(QString, messaggio);
-        Banco b(rete);
+        Banco b;
         QVERIFY(b.pronto());
         DettaglioFattAttiva* e = b.nuovo(QStringLiteral("fatturaAttiva"), numeroRisposta(QStringLiteral("7")));
         QVERIFY(e);
-        b.peer.enqueue(conteggiRisposta(kPrimiTotali));
+        b.rete.accoda(conteggiRisposta(kPrimiTotali));
         e->modificaPercentuale(QStringLiteral("raPercentuale"), QStringLiteral("15"));
         QVERIFY(b.attendi(Config::ACTION_FAP_CONTEGGI, 1));
         QVERIFY(b.inQuiete());
 
-        b.peer.enqueue({ status, corpo, 0 });
+        b.rete.accoda(ReteRegistrata::risposta(status, corpo));
         e->modificaPercentuale(QStringLiteral("raPercentuale"), QStringLiteral("10"));
         QVERIFY(b.attendi(Config::ACTION_FAP_CONTEGGI, 2));
         QVERIFY(b.inQuiete());
@@ -551,7 +491,7 @@ private slots:
         QFETCH(bool, cliente);
         QFETCH(int, righe);
         QFETCH(QString, messaggio);
-        Banco b(rete);
+        Banco b;
         QVERIFY(b.pronto());
         DettaglioFattAttiva* e = b.nuovo(QStringLiteral("fatturaAttiva"), numeroRisposta(QStringLiteral("7")));
         QVERIFY(e);
@@ -562,7 +502,7 @@ private slots:
                 QStringLiteral("0"), kPrimiTotali));
         }
         if (righe == 0) {
-            b.peer.enqueue(conteggiRisposta(kSecondiTotali));
+            b.rete.accoda(conteggiRisposta(kSecondiTotali));
             e->tabella()->chiediRimozione(0);
             QVERIFY(b.box() && b.box()->message() == QLatin1String("Confermi la cancellazione?"));
             b.box()->press(QStringLiteral("yesBtn"));
@@ -593,7 +533,7 @@ private slots:
     void saveKeepsTheDocument()
     {
         QFETCH(QString, numeroSalvato);
-        Banco b(rete);
+        Banco b;
         QVERIFY(b.pronto());
         DettaglioFattAttiva* e = b.nuovo(QStringLiteral("fatturaAttiva"), numeroRisposta(QStringLiteral("7")));
         QVERIFY(e);
@@ -606,7 +546,7 @@ private slots:
         e->setProperty("nota", QStringLiteral("Grazie"));
         e->impostaPagamento(QStringLiteral("3"), QStringLiteral("RiBa"));
 
-        b.peer.enqueue(salvataggioRisposta(QStringLiteral("501"), numeroSalvato));
+        b.rete.accoda(salvataggioRisposta(QStringLiteral("501"), numeroSalvato));
         e->salva();
         QVERIFY(b.waiter());
         QVERIFY(b.attendi(Config::ACTION_FA_SAVE_GEN, 1));
@@ -640,7 +580,7 @@ private slots:
         QCOMPARE(b.messaggi(), numeroSalvato == QLatin1String("7") ? QStringList() : cambiato);
 
         // Saved again: the same document, its number as the service gave it, and no further message.
-        b.peer.enqueue(salvataggioRisposta(QStringLiteral("501"), numeroSalvato));
+        b.rete.accoda(salvataggioRisposta(QStringLiteral("501"), numeroSalvato));
         e->salva();
         QVERIFY(b.attendi(Config::ACTION_FA_SAVE_GEN, 2));
         QVERIFY(b.inQuiete());
@@ -656,8 +596,8 @@ private slots:
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("corpo");
         QTest::addColumn<QString>("messaggio");
-        QTest::newRow("-1") << 200 << FixtureServer::envelope("-1", "Numero non valido")
-                            << "Attenzione: Operazione fallita";
+        QTest::newRow("-1 with the service's message")
+            << 200 << FixtureServer::envelope("-1", "Numero non valido") << "Attenzione: Numero non valido";
         QTest::newRow("-2") << 200 << FixtureServer::envelope("-2") << "Attenzione: Operazione fallita";
         QTest::newRow("HTTP failure") << 500 << QByteArray() << QStringLiteral("Info: ") + Config::MSG_000;
     }
@@ -666,11 +606,11 @@ private slots:
         QFETCH(int, status);
         QFETCH(QByteArray, corpo);
         QFETCH(QString, messaggio);
-        Banco b(rete);
+        Banco b;
         QVERIFY(b.pronto());
         DettaglioFattAttiva* e = b.esistente(false, documentoRisposta(false));
         QVERIFY(e);
-        b.peer.enqueue({ status, corpo, 0 });
+        b.rete.accoda(ReteRegistrata::risposta(status, corpo));
         e->salva();
         QVERIFY(b.attendi(Config::ACTION_FA_SAVE_GEN, 1));
         QVERIFY(b.inQuiete());
@@ -682,7 +622,7 @@ private slots:
 
     void loadShowsTheDocument()
     {
-        Banco b(rete);
+        Banco b;
         QVERIFY(b.pronto());
         DettaglioFattAttiva* e = b.esistente(true, documentoRisposta(false));
         QVERIFY(e);
@@ -728,7 +668,7 @@ private slots:
     void loadRefused()
     {
         QFETCH(QByteArray, corpo);
-        Banco b(rete);
+        Banco b;
         QVERIFY(b.pronto());
         DettaglioFattAttiva* e = b.esistente(false, corpo);
         QVERIFY(e);
@@ -742,9 +682,9 @@ private slots:
 
     void loadFault()
     {
-        Banco b(rete);
+        Banco b;
         QVERIFY(b.pronto());
-        b.peer.enqueue({ 404, QByteArray(), 0 });
+        b.rete.accoda(ReteRegistrata::http(404));
         b.nav->push(QStringLiteral("DettaglioFattAttiva"),
             { { QStringLiteral("id"), QStringLiteral("301") },
                 { QStringLiteral("isProforma"), QStringLiteral("false") } });
@@ -764,16 +704,17 @@ private slots:
         QTest::newRow("no sends nothing") << QString() << false << QString();
         QTest::newRow("yes, deleted") << "FA12" << true << QString();
         QTest::newRow("yes, refused") << "-1" << false << "Attenzione: Operazione fallita";
-        QTest::newRow("yes, another code") << "FA11.1" << false << QString();
+        // The answer belongs to the deletion it was sent for, whatever code it carries.
+        QTest::newRow("yes, another code") << "FA11.1" << true << QString();
     }
     void deleteAsksFirst()
     {
         QFETCH(QString, risposta);
         QFETCH(bool, chiuso);
         QFETCH(QString, messaggio);
-        Banco b(rete);
+        Banco b;
         QVERIFY(b.pronto());
-        b.peer.enqueue(FixtureServer::envelope(Config::ACTION_FA_LIST, {}, "<pagina>1</pagina><pagine>1</pagine>"));
+        b.rete.accoda(FixtureServer::envelope(Config::ACTION_FA_LIST, {}, "<pagina>1</pagina><pagine>1</pagine>"));
         QVERIFY(b.nav->push(
             QStringLiteral("ListaDocumenti"), { { QStringLiteral("tipoDoc"), QStringLiteral("fatturaAttiva") } }));
         QVERIFY(b.attendi(Config::ACTION_FA_LIST, 1));
@@ -798,9 +739,9 @@ private slots:
             QVERIFY(b.messaggi().isEmpty());
             return;
         }
-        b.peer.enqueue(FixtureServer::envelope(risposta));
+        b.rete.accoda(FixtureServer::envelope(risposta));
         if (chiuso) // the list, built again, queries again
-            b.peer.enqueue(FixtureServer::envelope(Config::ACTION_FA_LIST, {}, "<pagina>1</pagina><pagine>1</pagine>"));
+            b.rete.accoda(FixtureServer::envelope(Config::ACTION_FA_LIST, {}, "<pagina>1</pagina><pagine>1</pagine>"));
         b.box()->press(QStringLiteral("yesBtn"));
         QVERIFY(b.attendi(Config::ACTION_FA_CANCEL, 1));
         QCOMPARE(valore(b.inviate(Config::ACTION_FA_CANCEL).constLast(), "idDocumento"), QStringLiteral("301"));
@@ -817,17 +758,17 @@ private slots:
     // percentages and a new number; the proforma on the service is left as it is.
     void proformaToInvoice()
     {
-        Banco b(rete);
+        Banco b;
         QVERIFY(b.pronto());
         DettaglioFattAttiva* e = b.esistente(true, documentoRisposta(true));
         QVERIFY(e);
         QCOMPARE(e->vociMenu().constFirst(), DettaglioFattAttiva::B_CREA_FATTURA);
-        b.peer.enqueue(conteggiRisposta(kSecondiTotali));
+        b.rete.accoda(conteggiRisposta(kSecondiTotali));
         e->modificaPercentuale(QStringLiteral("cassaPercentuale"), QStringLiteral("2"));
         QVERIFY(b.attendi(Config::ACTION_FAP_CONTEGGI, 1));
         QVERIFY(b.inQuiete());
 
-        b.peer.enqueue(numeroRisposta(QStringLiteral("2024/9"), QStringLiteral("Nota del numero")));
+        b.rete.accoda(numeroRisposta(QStringLiteral("2024/9"), QStringLiteral("Nota del numero")));
         e->proformaToFattura();
         QVERIFY(b.attendi(Config::ACTION_FA_NUMERO, 1));
         QVERIFY(b.inQuiete());
@@ -850,7 +791,7 @@ private slots:
         QCOMPARE(totaliMostrati(e), kSecondiTotali);
         QCOMPARE(b.inviate(Config::ACTION_FAP_CONTEGGI).size(), 1);
 
-        b.peer.enqueue(salvataggioRisposta(QStringLiteral("640"), QStringLiteral("2024/9")));
+        b.rete.accoda(salvataggioRisposta(QStringLiteral("640"), QStringLiteral("2024/9")));
         e->salva();
         QVERIFY(b.attendi(Config::ACTION_FA_SAVE_GEN, 1));
         QVERIFY(b.inQuiete());
@@ -871,7 +812,7 @@ private slots:
     // editor again when it is back on top, so what the user typed stays.
     void previewPrintAndReturn()
     {
-        Banco b(rete);
+        Banco b;
         QVERIFY(b.pronto());
         DettaglioFattAttiva* e = b.esistente(false, documentoRisposta(false));
         QVERIFY(e);
@@ -913,18 +854,18 @@ private slots:
 
     void newDocumentNotPreparedAgain()
     {
-        Banco b(rete);
+        Banco b;
         QVERIFY(b.pronto());
         DettaglioFattAttiva* e = b.nuovo(QStringLiteral("fatturaAttiva"), numeroRisposta(QStringLiteral("7")));
         QVERIFY(e);
         QVERIFY(b.scegliCliente(e));
         QVERIFY(b.aggiungiRiga(
             e, QStringLiteral("Riga"), QStringLiteral("100"), QStringLiteral("1"), QStringLiteral("0"), kPrimiTotali));
-        b.peer.enqueue(conteggiRisposta(kSecondiTotali));
+        b.rete.accoda(conteggiRisposta(kSecondiTotali));
         e->modificaPercentuale(QStringLiteral("raPercentuale"), QStringLiteral("0"));
         QVERIFY(b.attendi(Config::ACTION_FAP_CONTEGGI, 2));
         QVERIFY(b.inQuiete());
-        b.peer.enqueue(salvataggioRisposta(QStringLiteral("501"), QStringLiteral("7")));
+        b.rete.accoda(salvataggioRisposta(QStringLiteral("501"), QStringLiteral("7")));
         e->salva();
         QVERIFY(b.attendi(Config::ACTION_FA_SAVE_GEN, 1));
         QVERIFY(b.inQuiete());
@@ -951,7 +892,7 @@ private slots:
     // percentage typed by the user recalculated while the one the editor set was not.
     void layoutThroughTheRegistry()
     {
-        Banco b(rete);
+        Banco b;
         QVERIFY(b.pronto());
         QTest::failOnWarning(QRegularExpression(QStringLiteral(".+")));
         QQuickStyle::setStyle(QStringLiteral("Material"));
@@ -966,7 +907,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&view));
         b.nav->setFabbrica({});
 
-        b.peer.enqueue(numeroRisposta(QStringLiteral("2024/7"), QStringLiteral("Nota del numero")));
+        b.rete.accoda(numeroRisposta(QStringLiteral("2024/7"), QStringLiteral("Nota del numero")));
         QVERIFY(b.nav->push(
             QStringLiteral("DettaglioFattAttiva"), { { QStringLiteral("isProforma"), QStringLiteral("true") } }, true));
         auto* vista = qobject_cast<QQuickItem*>(b.nav->currentItem());
@@ -990,7 +931,7 @@ private slots:
 
         // A client and a line through the real layouts of the picker and of the line entry, whose
         // returned objects come back from QML.
-        b.peer.enqueue(paginaClienti());
+        b.rete.accoda(paginaClienti());
         QMetaObject::invokeMethod(figlio("bCliente"), "clicked");
         QCOMPARE(b.nav->currentName(), QStringLiteral("RubricaClientiLista"));
         QObject* clienti = b.nav->currentItem()->property("logica").value<QObject*>();
@@ -1007,7 +948,7 @@ private slots:
         riga->setTesto(QStringLiteral("Consulenza"));
         riga->setImportoUnitario(QStringLiteral("90"));
         riga->setQuantita(QStringLiteral("3"));
-        b.peer.enqueue(conteggiRisposta(kPrimiTotali));
+        b.rete.accoda(conteggiRisposta(kPrimiTotali));
         riga->conferma();
         QCOMPARE(b.nav->currentItem(), vista);
         QVERIFY(b.attendi(Config::ACTION_FAP_CONTEGGI, 1));
@@ -1044,7 +985,7 @@ private slots:
         campo->forceActiveFocus();
         QTRY_VERIFY(campo->hasActiveFocus());
         QTest::keyClick(&view, Qt::Key_A, Qt::ControlModifier);
-        b.peer.enqueue(conteggiRisposta(kPrimiTotali));
+        b.rete.accoda(conteggiRisposta(kPrimiTotali));
         QTest::keyClick(&view, Qt::Key_5);
         QVERIFY(b.attendi(Config::ACTION_FAP_CONTEGGI, 2));
         QCOMPARE(valore(b.inviate(Config::ACTION_FAP_CONTEGGI).constLast(), "raPercentuale"), QStringLiteral("5"));
@@ -1052,7 +993,7 @@ private slots:
         QTRY_COMPARE(e->raPercentuale(), QStringLiteral("5"));
         // The waiter gives the focus back: the user goes on typing in the same field.
         QTRY_VERIFY(campo->hasActiveFocus());
-        b.peer.enqueue(conteggiRisposta(kSecondiTotali));
+        b.rete.accoda(conteggiRisposta(kSecondiTotali));
         QTest::keyClick(&view, Qt::Key_0);
         QVERIFY(b.attendi(Config::ACTION_FAP_CONTEGGI, 3));
         QCOMPARE(valore(b.inviate(Config::ACTION_FAP_CONTEGGI).constLast(), "raPercentuale"), QStringLiteral("50"));
@@ -1096,7 +1037,7 @@ private slots:
         QCOMPARE(voce(QStringLiteral("bCancella"))->isEnabled(), false); // nothing stored yet
         auto* crea = voce(QStringLiteral("bCreaFattura"));
         QVERIFY(crea);
-        b.peer.enqueue(numeroRisposta(QStringLiteral("2024/12")));
+        b.rete.accoda(numeroRisposta(QStringLiteral("2024/12")));
         QMetaObject::invokeMethod(crea, "clicked");
         QTRY_VERIFY(!azioni->property("opened").toBool());
         QVERIFY(b.attendi(Config::ACTION_FA_NUMERO, 2));

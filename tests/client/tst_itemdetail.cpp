@@ -1,3 +1,4 @@
+#include "BancoSchermi.h"
 #include "Config.h"
 #include "FixtureServer.h"
 #include "Home.h"
@@ -12,7 +13,6 @@
 #include "Settings.h"
 #include "Utente.h"
 
-#include <QNetworkAccessManager>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -83,8 +83,6 @@ const QStringList kCampiRitorno { "tipologiaDati", "myID", "nota", "importoUnita
 class TestItemDetail : public QObject {
     Q_OBJECT
 
-    QNetworkAccessManager rete;
-
     // An item by its name, through the QObject tree and the tree of drawn items: a Repeater's rows
     // are reached only by the second.
     static QQuickItem* trova(QObject* radice, const QString& nome)
@@ -107,35 +105,23 @@ class TestItemDetail : public QObject {
 
     // A signed-in application whose shell is drawn: the line entry comes from the shell's own
     // registry, beside a kept editor holding the line table and the price list as a picker.
-    struct Banco {
-        FixtureServer peer;
-        QNetworkAccessManager& rete;
-        std::unique_ptr<QuilloraSmartphone> app;
+    struct Banco : BancoSchermi {
         std::unique_ptr<QQuickView> view;
         Navigatore* nav = nullptr;
 
-        explicit Banco(QNetworkAccessManager& r)
-            : rete(r)
+        static Profilo profilo()
         {
-            Settings s;
-            s.set(QStringLiteral("serviceUrl"), peer.baseUrl());
-            s.set(QStringLiteral("probeUrl"), peer.baseUrl());
-            app = std::make_unique<QuilloraSmartphone>(s, &rete);
-            peer.enqueue(FixtureServer::envelope(QStringLiteral("160"), {}, kIvaXCombo));
-            app->start();
-            if (!QTest::qWaitFor([&] { return app->state() == QLatin1String("login"); }, 10000))
-                return;
-            peer.enqueue(FixtureServer::envelope(QStringLiteral("UT62"), {},
-                QStringLiteral("<token>tok-5</token><profilo><id>5</id><idUtente>u5</idUtente>"
-                               "<ragSociale>Studio Bianchi</ragSociale><ivaID>4</ivaID></profilo>")));
-            app->setProperty("user", QStringLiteral("marta"));
-            app->setProperty("password", QStringLiteral("pw"));
-            app->accedi();
-            if (!QTest::qWaitFor([&] { return app->token() == QLatin1String("tok-5"); }, 10000))
-                return;
-            while (app->messageBoxes()->count() > 0)
-                app->messageBoxes()->remove(app->messageBoxes()->top());
+            Profilo p { QStringLiteral("5"), QStringLiteral("Studio Bianchi"), QStringLiteral("marta") };
+            p.liste = kIvaXCombo;
+            p.profiloExtra = QStringLiteral("<ivaID>4</ivaID>");
+            return p;
+        }
 
+        Banco()
+            : BancoSchermi(profilo())
+        {
+            if (!accesso())
+                return;
             view = std::make_unique<QQuickView>();
             view->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
             view->setInitialProperties({ { QStringLiteral("app"), QVariant::fromValue(app.get()) } });
@@ -150,12 +136,8 @@ class TestItemDetail : public QObject {
             nav = app->nav()->rightNav();
         }
 
-        // Idle keep-alive connections would hold the peer's stop for their whole timeout.
-        ~Banco()
-        {
-            view.reset();
-            rete.clearConnectionCache();
-        }
+        // The drawn shell goes before the application it shows.
+        ~Banco() { view.reset(); }
         Banco(const Banco&) = delete;
         Banco& operator=(const Banco&) = delete;
 
@@ -286,7 +268,7 @@ private slots:
     // as a picker when the registry has one, and nothing otherwise.
     void theShellBuildsTheLineEntry()
     {
-        Banco b(rete);
+        Banco b;
         QVERIFY(b.pronto());
         QVERIFY(b.nav->push(QStringLiteral("ItemDetail")));
         QCOMPARE(b.cima()->objectName(), QStringLiteral("ItemDetail"));
@@ -312,7 +294,7 @@ private slots:
     // line handed back with every field.
     void aNewLine()
     {
-        Banco b(rete);
+        Banco b;
         QVERIFY(b.pronto());
         QObject* editore = b.apriEditore();
         QVERIFY(editore);
@@ -431,7 +413,7 @@ private slots:
         QFETCH(QString, ivaID);
         QFETCH(QString, myID);
         QFETCH(QString, label);
-        Banco b(rete);
+        Banco b;
         QVERIFY(b.pronto());
         b.app->utente()->setIvaId(ivaID);
         QObject* editore = b.apriEditore();
@@ -466,7 +448,7 @@ private slots:
     // A tapped line opens with its own values and comes back in its place with its id.
     void editingALine()
     {
-        Banco b(rete);
+        Banco b;
         QVERIFY(b.pronto());
         const Risposta caricate = Risposta::parse(kRigheCaricate);
         const QList<Elemento> items = caricate.elemento("items").figli("item");
@@ -540,7 +522,7 @@ private slots:
     void cancelling()
     {
         QFETCH(QString, come);
-        Banco b(rete);
+        Banco b;
         QVERIFY(b.pronto());
         QObject* editore = b.apriEditore(Risposta::parse(kRigheCaricate).elemento("items").figli("item"));
         RigheDocumentoModel* tabella = Banco::tabella(editore);
@@ -568,7 +550,7 @@ private slots:
 
     void removingALine()
     {
-        Banco b(rete);
+        Banco b;
         QVERIFY(b.pronto());
         QObject* editore = b.apriEditore(Risposta::parse(kRigheCaricate).elemento("items").figli("item"));
         RigheDocumentoModel* tabella = Banco::tabella(editore);
@@ -615,7 +597,7 @@ private slots:
     // handed to the kept view as the content stack hands a picker's answer.
     void pickingFromThePriceList()
     {
-        Banco b(rete);
+        Banco b;
         QVERIFY(b.pronto());
         QObject* editore = b.apriEditore();
         b.clic(trova(editore, QStringLiteral("bAggiungiRiga")));

@@ -1,5 +1,5 @@
-#include "AccessoDiProva.h"
 #include "AnnoContabile.h"
+#include "BancoSchermi.h"
 #include "Config.h"
 #include "FixtureServer.h"
 #include "Home.h"
@@ -15,7 +15,6 @@
 #include "Settings.h"
 
 #include <QAccessible>
-#include <QNetworkAccessManager>
 #include <QPointer>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -119,55 +118,39 @@ public:
 class TestListaDocumenti : public QObject {
     Q_OBJECT
 
-    QNetworkAccessManager rete;
-
-    // A signed-in application on a loopback peer, with a document list of one kind (or none).
-    struct Banco {
-        FixtureServer peer;
-        QNetworkAccessManager& rete;
-        std::unique_ptr<QuilloraSmartphone> app;
+    // A signed-in application on the recording network, with a document list of one kind (or none).
+    struct Banco : BancoSchermi {
         std::unique_ptr<ListaDocumenti> lista;
-        qsizetype accesso = 0; // requests of the sign-in, before the list's own
 
-        Banco(QNetworkAccessManager& r, const QString& tipoDoc)
-            : rete(r)
+        explicit Banco(const QString& tipoDoc)
+            : BancoSchermi({ QStringLiteral("3"), QStringLiteral("Studio Galli"), QStringLiteral("marta") })
         {
-            app = accediDiProva(
-                peer, rete, QStringLiteral("3"), QStringLiteral("Studio Galli"), QStringLiteral("marta"));
-            if (app->token() != QLatin1String("tok-3"))
-                return;
-            accesso = peer.received().size();
-            if (!tipoDoc.isEmpty())
+            if (accesso() && !tipoDoc.isEmpty())
                 lista = std::make_unique<ListaDocumenti>(app.get(), tipoDoc, nullptr);
         }
 
-        // Idle keep-alive connections would hold the peer's stop for their whole timeout.
-        ~Banco() { rete.clearConnectionCache(); }
-        Banco(const Banco&) = delete;
-        Banco& operator=(const Banco&) = delete;
-
-        [[nodiscard]] bool pronto() const { return app->token() == QLatin1String("tok-3") && accesso == 2; }
-        // What was sent to the document endpoint after the sign-in, in the order the peer got it.
+        [[nodiscard]] bool pronto() const { return accesso(); }
+        // What was sent to the document endpoint after the sign-in, in order.
         [[nodiscard]] QList<QUrlQuery> inviate() const
         {
             QList<QUrlQuery> out;
-            const auto tutte = peer.received();
-            for (qsizetype i = accesso; i < tutte.size(); ++i) {
-                if (tutte[i].path == kPath)
-                    out.append(tutte[i].form);
-            }
+            for (const ReteRegistrata::Inviata& i : BancoSchermi::inviate(kPath))
+                out.append(i.parametri);
             return out;
         }
         // Activates the list with this answer queued and waits until it has been handled.
-        [[nodiscard]] bool attiva(ListaDocumenti* l, const FixtureServer::Answer& risposta)
+        [[nodiscard]] bool attiva(ListaDocumenti* l, const ReteRegistrata::Esito& risposta)
         {
             QSignalSpy risultati(l->service(), &Servizio::result);
             QSignalSpy guasti(l->service(), &Servizio::fault);
-            peer.enqueue(risposta);
+            rete.accoda(risposta);
             l->init();
-            return QTest::qWaitFor([&] { return risultati.count() + guasti.count() > 0; }, 10000);
+            return QTest::qWaitFor([&] { return risultati.count() + guasti.count() > 0; }, 5000);
         }
-        [[nodiscard]] bool attiva(const QByteArray& corpo) { return attiva(lista.get(), { 200, corpo, 0 }); }
+        [[nodiscard]] bool attiva(const QByteArray& corpo)
+        {
+            return attiva(lista.get(), ReteRegistrata::Esito { corpo });
+        }
         // One pull past the end and the release there, as the layout reports them.
         void tira() const
         {
@@ -248,7 +231,7 @@ private slots:
         QFETCH(QString, tipodoc);
         QFETCH(QString, controparte);
         QFETCH(QString, altra);
-        Banco b(rete, tipoDoc);
+        Banco b(tipoDoc);
         QVERIFY(b.pronto());
         QTEST(b.lista->customTitle(), "titolo");
         QTEST(b.lista->cicloAttivo(), "cicloAttivo");
@@ -280,7 +263,7 @@ private slots:
         // Enter in the emptied box: all four search parameters are gone, the rest stays.
         b.lista->setTestoRicerca(QString());
         QSignalSpy risultati(b.lista->service(), &Servizio::result);
-        b.peer.enqueue(pagina(tipoDoc, 1, 1, 1, QStringLiteral("tutti")));
+        b.rete.accoda(pagina(tipoDoc, 1, 1, 1, QStringLiteral("tutti")));
         b.lista->avviaRicerca();
         QVERIFY(risultati.wait());
         QCOMPARE(ids(b.lista->lista()), QStringList { "tutti-1-0" });
@@ -334,30 +317,39 @@ private slots:
     }
 
     // Failures show the standard box, never the service's message, and leave the rows alone.
-    void failuresShowMsg000_data()
+    void failuresShowTheirMessage_data()
     {
         QTest::addColumn<bool>("paginaSuccessiva"); // the failure answers a next page, not the first
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("corpo");
         const QByteArray sessione = FixtureServer::envelope(
             QStringLiteral("-1"), QStringLiteral("Sessione non valida o scaduta: accedere di nuovo."));
-        QTest::newRow("first page, code -1") << false << 200 << sessione;
-        QTest::newRow("first page, HTTP error") << false << 502 << QByteArray("Bad Gateway");
-        QTest::newRow("next page, code -1") << true << 200 << sessione;
+        // A refusal shows the service's own message; anything else the standard failure text.
+        QTest::addColumn<QString>("messaggio");
+        const QString scaduta = QStringLiteral("Sessione non valida o scaduta: accedere di nuovo.");
+        QTest::newRow("first page, code -1") << false << 200 << sessione << scaduta;
+        QTest::newRow("first page, HTTP error") << false << 502 << QByteArray("Bad Gateway") << Config::MSG_000;
+        QTest::newRow("next page, code -1") << true << 200 << sessione << scaduta;
         QTest::newRow("next page, code -2")
-            << true << 200 << FixtureServer::envelope(QStringLiteral("-2"), QStringLiteral("Errore interno"));
+            << true << 200 << FixtureServer::envelope(QStringLiteral("-2"), QStringLiteral("Errore interno"))
+            << QStringLiteral("Errore interno");
         QTest::newRow("next page, any negative code")
             << true << 200
-            << FixtureServer::envelope(QStringLiteral("-17"), QStringLiteral("Altro"), "<pagina>2</pagina>");
-        QTest::newRow("next page, HTTP error") << true << 500 << QByteArray("Internal Server Error");
-        QTest::newRow("next page, a body that is no answer") << true << 200 << QByteArray("<html>proxy</html>");
+            << FixtureServer::envelope(QStringLiteral("-17"), QStringLiteral("Altro"), "<pagina>2</pagina>")
+            << QStringLiteral("Altro");
+        QTest::newRow("next page, refusal without a message")
+            << true << 200 << FixtureServer::envelope(QStringLiteral("-1")) << Config::MSG_000;
+        QTest::newRow("next page, HTTP error") << true << 500 << QByteArray("Internal Server Error") << Config::MSG_000;
+        QTest::newRow("next page, a body that is no answer")
+            << true << 200 << QByteArray("<html>proxy</html>") << Config::MSG_000;
     }
-    void failuresShowMsg000()
+    void failuresShowTheirMessage()
     {
         QFETCH(bool, paginaSuccessiva);
         QFETCH(int, status);
         QFETCH(QByteArray, corpo);
-        Banco b(rete, ListaDocumenti::PROFORMA);
+        QFETCH(QString, messaggio);
+        Banco b(ListaDocumenti::PROFORMA);
         QVERIFY(b.pronto());
         QStringList prima;
         if (paginaSuccessiva) {
@@ -366,18 +358,18 @@ private slots:
             QCOMPARE(prima.size(), 20);
             QSignalSpy risultati(b.lista->service(), &Servizio::result);
             QSignalSpy guasti(b.lista->service(), &Servizio::fault);
-            b.peer.enqueue({ status, corpo, 0 });
+            b.rete.accoda(ReteRegistrata::risposta(status, corpo));
             b.tira();
             QTRY_COMPARE(risultati.count() + guasti.count(), 1);
         } else {
-            QVERIFY(b.attiva(b.lista.get(), { status, corpo, 0 }));
+            QVERIFY(b.attiva(b.lista.get(), ReteRegistrata::risposta(status, corpo)));
         }
 
         MessageBoxLayer* boxes = b.app->messageBoxes();
         QCOMPARE(boxes->count(), 1);
         QCOMPARE(boxes->top()->type(), MessageBox::MB_OK);
         QCOMPARE(boxes->top()->title(), QStringLiteral("Attenzione"));
-        QCOMPARE(boxes->top()->message(), Config::MSG_000);
+        QCOMPARE(boxes->top()->message(), messaggio);
         QVERIFY(!b.lista->busy());
         QCOMPARE(ids(b.lista->lista()), prima);
         QCOMPARE(b.lista->pagina(), paginaSuccessiva ? 2 : 1);
@@ -385,14 +377,14 @@ private slots:
 
     void yearChangeQueriesAgainFromPageOne()
     {
-        Banco b(rete, ListaDocumenti::FATTURA_ATTIVA);
+        Banco b(ListaDocumenti::FATTURA_ATTIVA);
         QVERIFY(b.pronto());
         b.lista->setTestoRicerca(QStringLiteral("Rossi"));
         // Two activations subscribe once.
         QVERIFY(b.attiva(pagina(ListaDocumenti::FATTURA_ATTIVA, 1, 3, 20)));
         QVERIFY(b.attiva(pagina(ListaDocumenti::FATTURA_ATTIVA, 1, 3, 20)));
         QCOMPARE(b.app->annoSelector()->iscritti(), 2); // the menu and the list
-        b.peer.enqueue(pagina(ListaDocumenti::FATTURA_ATTIVA, 2, 3, 20));
+        b.rete.accoda(pagina(ListaDocumenti::FATTURA_ATTIVA, 2, 3, 20));
         b.tira();
         QTRY_COMPARE(b.lista->lista()->count(), 40);
         QCOMPARE(b.lista->pagina(), 2);
@@ -401,7 +393,7 @@ private slots:
         // The box holds another text now, not yet searched.
         b.lista->setTestoRicerca(QStringLiteral("Bianchi"));
         QSignalSpy risultati(b.lista->service(), &Servizio::result);
-        b.peer.enqueue(pagina(ListaDocumenti::FATTURA_ATTIVA, 1, 1, 2, QStringLiteral("anno")));
+        b.rete.accoda(pagina(ListaDocumenti::FATTURA_ATTIVA, 1, 1, 2, QStringLiteral("anno")));
         b.app->annoSelector()->scegli(2);
         QCOMPARE(b.app->annoContabile(), b.anno(2));
         QVERIFY(b.lista->busy());
@@ -422,10 +414,10 @@ private slots:
 
         // Its next pages keep the new year.
         b.lista->setTestoRicerca(QString());
-        b.peer.enqueue(pagina(ListaDocumenti::FATTURA_ATTIVA, 1, 2, 20, QStringLiteral("anno")));
+        b.rete.accoda(pagina(ListaDocumenti::FATTURA_ATTIVA, 1, 2, 20, QStringLiteral("anno")));
         b.app->annoSelector()->scegli(1);
         QTRY_COMPARE(b.lista->lista()->count(), 20);
-        b.peer.enqueue(pagina(ListaDocumenti::FATTURA_ATTIVA, 2, 2, 3, QStringLiteral("anno")));
+        b.rete.accoda(pagina(ListaDocumenti::FATTURA_ATTIVA, 2, 2, 3, QStringLiteral("anno")));
         b.tira();
         QTRY_COMPARE(b.lista->lista()->count(), 23);
         QCOMPARE(valore(b.inviate().last(), "pagina"), QStringLiteral("2"));
@@ -458,7 +450,7 @@ private slots:
         QFETCH(QString, editor);
         QFETCH(QString, isProforma);
         QFETCH(bool, immediata);
-        Banco b(rete, QString());
+        Banco b { QString() };
         QVERIFY(b.pronto());
         Navigatore* nav = b.app->nav()->rightNav();
         QuilloraSmartphone* app = b.app.get();
@@ -474,7 +466,7 @@ private slots:
         auto lista = [nav] { return qobject_cast<ListaDocumenti*>(nav->currentItem()); };
 
         // Opened as the menu opens it.
-        b.peer.enqueue(pagina(tipoDoc, 1, 2, 5));
+        b.rete.accoda(pagina(tipoDoc, 1, 2, 5));
         QVERIFY(nav->push(QStringLiteral("ListaDocumenti"), { { QStringLiteral("tipoDoc"), tipoDoc } }, true));
         QPointer<ListaDocumenti> prima = lista();
         QVERIFY(prima);
@@ -512,7 +504,7 @@ private slots:
         QTRY_VERIFY(prima.isNull()); // not kept while covered
 
         // Back from the editor: a new list of the same kind, empty box, page 1 again.
-        b.peer.enqueue(pagina(tipoDoc, 1, 2, 4, QStringLiteral("ritorno")));
+        b.rete.accoda(pagina(tipoDoc, 1, 2, 4, QStringLiteral("ritorno")));
         nav->popView();
         QPointer<ListaDocumenti> seconda = lista();
         QVERIFY(seconda);
@@ -538,7 +530,7 @@ private slots:
     // Opened from the menu through the shell's registry, as in the app.
     void fromTheMenuThroughTheShell()
     {
-        Banco b(rete, QString());
+        Banco b { QString() };
         QVERIFY(b.pronto());
         QTest::failOnWarning(QRegularExpression(QStringLiteral(".+")));
         QQuickView view;
@@ -552,7 +544,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&view));
         Navigatore* nav = b.app->nav()->rightNav();
 
-        b.peer.enqueue(pagina(ListaDocumenti::PROFORMA, 1, 1, 3));
+        b.rete.accoda(pagina(ListaDocumenti::PROFORMA, 1, 1, 3));
         b.app->nav()->menu()->visualizzaPagina(QStringLiteral("views.fatturaAttiva.ListaProforma"));
         QCOMPARE(nav->currentName(), QStringLiteral("ListaDocumenti"));
         QObject* vista = nav->currentItem();
@@ -593,7 +585,7 @@ private slots:
     void rowsDrawn()
     {
         QFETCH(QString, tipoDoc);
-        Banco b(rete, QString());
+        Banco b { QString() };
         QVERIFY(b.pronto());
         const Tipo& t = tipo(tipoDoc);
         const QString altro = QLatin1String(t.liquidato) == QLatin1String("mittenteLiquidato")
@@ -613,7 +605,7 @@ private slots:
             da += inserito.size() + chiusa.size();
         }
         risposta = testoRisposta.toUtf8();
-        b.peer.enqueue(risposta);
+        b.rete.accoda(risposta);
 
         QTest::failOnWarning(QRegularExpression(QStringLiteral(".+")));
         QQuickView view;
@@ -707,7 +699,7 @@ private slots:
         campo->forceActiveFocus();
         for (const char c : QByteArrayLiteral("Esposito"))
             QTest::keyClick(&view, c);
-        b.peer.enqueue(pagina(tipoDoc, 1, 1, 1, QStringLiteral("cerca")));
+        b.rete.accoda(pagina(tipoDoc, 1, 1, 1, QStringLiteral("cerca")));
         QTest::keyClick(&view, Qt::Key_Return);
         QTRY_COMPARE(logica->lista()->testo(0, QStringLiteral("id")), QStringLiteral("cerca-1-0"));
         const QUrlQuery cerca = b.inviate().last();
@@ -718,7 +710,7 @@ private slots:
         QCOMPARE(valore(cerca, "numFattura"), QStringLiteral("Esposito"));
 
         // Scrolled to its end, a long list shows its last row, amount included, clear of the add button.
-        b.peer.enqueue(pagina(tipoDoc, 1, 1, 30, QStringLiteral("molte")));
+        b.rete.accoda(pagina(tipoDoc, 1, 1, 30, QStringLiteral("molte")));
         QTest::keyClick(&view, Qt::Key_Return);
         QTRY_COMPARE(logica->lista()->count(), 30);
         QMetaObject::invokeMethod(listView, "positionViewAtEnd");

@@ -1,5 +1,6 @@
-#include "AccessoDiProva.h"
+#include "BancoSchermi.h"
 #include "Config.h"
+#include "ContestoApp.h"
 #include "FixtureServer.h"
 #include "ListaPaginata.h"
 #include "MessageBox.h"
@@ -10,7 +11,6 @@
 #include "Settings.h"
 
 #include <QAbstractItemModelTester>
-#include <QNetworkAccessManager>
 #include <QPersistentModelIndex>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -39,7 +39,7 @@ public:
     }
 
 protected:
-    [[nodiscard]] QString endpoint() const override { return app()->session()->DOCUMENTI_URL; }
+    [[nodiscard]] QString endpoint() const override { return contesto()->session()->DOCUMENTI_URL; }
     [[nodiscard]] QString action() const override { return Config::ACTION_FA_LIST; }
     [[nodiscard]] QString rowElement() const override { return QStringLiteral("fattura"); }
     [[nodiscard]] QStringList parametriRicerca() const override
@@ -48,7 +48,7 @@ protected:
     }
     void parametriAggiuntivi(Richiesta& xml) const override
     {
-        xml.set(QStringLiteral("annoContabile"), QString::number(app()->annoContabile()));
+        xml.set(QStringLiteral("annoContabile"), QString::number(contesto()->annoContabile()));
     }
     [[nodiscard]] bool svuotaAllAvvio() const override { return m_svuota; }
 
@@ -84,42 +84,25 @@ constexpr qreal kTop = 50;
 class TestListaPaginata : public QObject {
     Q_OBJECT
 
-    QNetworkAccessManager rete;
-
-    // A signed-in application and one list on a loopback peer.
-    struct Banco {
-        FixtureServer peer;
-        std::unique_ptr<QuilloraSmartphone> app;
+    // A signed-in application and one list on the recording network.
+    struct Banco : BancoSchermi {
         std::unique_ptr<ListaProva> lista;
-        QNetworkAccessManager& rete;
-        int accesso = 0; // requests of the sign-in, before the list's own
 
-        explicit Banco(QNetworkAccessManager& r, bool svuota = true)
-            : rete(r)
+        explicit Banco(bool svuota = true)
         {
-            app = accediDiProva(peer, rete, QStringLiteral("7"), QStringLiteral("Studio Neri"), QStringLiteral("anna"));
-            if (app->token() != QLatin1String("tok-7"))
+            if (!accesso())
                 return;
             app->setAnnoContabile(2025);
-            accesso = int(peer.received().size());
             lista = std::make_unique<ListaProva>(app.get(), svuota);
         }
 
-        // Idle keep-alive connections would hold the peer's shutdown for their whole timeout.
-        ~Banco() { rete.clearConnectionCache(); }
-        Banco(const Banco&) = delete;
-        Banco& operator=(const Banco&) = delete;
-
-        [[nodiscard]] bool pronto() const { return app->token() == QLatin1String("tok-7") && accesso == 2; }
-        // What the list sent, in the order the peer got it.
+        [[nodiscard]] bool pronto() const { return lista != nullptr; }
+        // What the list sent, in order.
         [[nodiscard]] QList<QUrlQuery> inviate() const
         {
             QList<QUrlQuery> out;
-            const auto tutte = peer.received();
-            for (qsizetype i = accesso; i < tutte.size(); ++i) {
-                if (tutte[i].path == kPath)
-                    out.append(tutte[i].form);
-            }
+            for (const ReteRegistrata::Inviata& i : BancoSchermi::inviate(kPath))
+                out.append(i.parametri);
             return out;
         }
         [[nodiscard]] QStringList pagineChieste() const
@@ -131,15 +114,15 @@ class TestListaPaginata : public QObject {
         }
         [[nodiscard]] bool attendiInvii(int n) const
         {
-            return QTest::qWaitFor([&] { return inviate().size() >= n; }, 10000);
+            return QTest::qWaitFor([&] { return inviate().size() >= n; }, 5000);
         }
         // Starts a query and waits until its answer has been merged.
         [[nodiscard]] bool carica(const QByteArray& risposta)
         {
             QSignalSpy risultati(lista->service(), &Servizio::result);
-            peer.enqueue(risposta);
+            rete.accoda(risposta);
             lista->avviaRicerca();
-            return risultati.wait(10000);
+            return risultati.wait(5000);
         }
         // One pull past the end by `oltre` and the release there.
         void tira(qreal oltre)
@@ -147,12 +130,12 @@ class TestListaPaginata : public QObject {
             lista->trascinamento(kFine + oltre, kContenuto, kAltezza, kTop);
             lista->rilascio(kFine + oltre, kContenuto, kAltezza);
         }
-        // A query sent after everything else: once the peer has it, anything sent before it has
-        // arrived too, so the pages asked for can be counted.
+        // A query sent after everything else: once it is recorded, anything sent before it is too,
+        // so the pages asked for can be counted.
         [[nodiscard]] QStringList pagineDopoSentinella()
         {
             const int prima = int(inviate().size());
-            peer.enqueue(pagina(1, 1, 0));
+            rete.accoda(pagina(1, 1, 0));
             lista->avviaRicerca();
             if (!attendiInvii(prima + 1))
                 return {};
@@ -189,13 +172,13 @@ private slots:
     {
         QFETCH(QString, prima);
         QFETCH(QString, testo);
-        Banco b(rete);
+        Banco b;
         QVERIFY(b.pronto());
         if (!prima.isNull()) {
             // An earlier query that went on to page 2, so that the new one visibly starts again.
             b.lista->setTestoRicerca(prima);
             QVERIFY(b.carica(pagina(1, 3, 20)));
-            b.peer.enqueue(pagina(2, 3, 20));
+            b.rete.accoda(pagina(2, 3, 20));
             b.tira(30);
             QTRY_COMPARE(b.lista->lista()->count(), 40);
             QCOMPARE(b.lista->pagina(), 2);
@@ -204,7 +187,7 @@ private slots:
 
         b.lista->setTestoRicerca(testo);
         QSignalSpy risultati(b.lista->service(), &Servizio::result);
-        b.peer.enqueue(pagina(1, 2, 20));
+        b.rete.accoda(pagina(1, 2, 20));
         b.lista->avviaRicerca();
         QVERIFY(b.lista->busy());
         QCOMPARE(b.lista->pagina(), 1);
@@ -240,7 +223,7 @@ private slots:
     void pageRows()
     {
         QFETCH(int, righe);
-        Banco b(rete);
+        Banco b;
         QVERIFY(b.pronto());
         QSignalSpy striscia(b.lista.get(), &ListaPaginata::loadingGroupVisibleChanged);
         QVERIFY(b.carica(pagina(1, 4, righe)));
@@ -268,7 +251,7 @@ private slots:
 
     void onePullAsksOnePage()
     {
-        Banco b(rete);
+        Banco b;
         QVERIFY(b.pronto());
         b.lista->setTestoRicerca(QStringLiteral("Rossi"));
         QVERIFY(b.carica(pagina(1, 3, 20)));
@@ -285,7 +268,7 @@ private slots:
         QCOMPARE(b.lista->loadingGroupY(), kTop + kAltezza - 60);
         QCOMPARE(mostrata.size(), 1); // shown once, so faded in once
 
-        b.peer.enqueue({ 200, pagina(2, 3, 20), 300 });
+        b.rete.accoda(ReteRegistrata::trattenuto(pagina(2, 3, 20)));
         b.lista->rilascio(kFine + 60, kContenuto, kAltezza);
         QVERIFY(!b.lista->loadingGroupVisible());
         QCOMPARE(b.lista->pagina(), 2);
@@ -297,6 +280,7 @@ private slots:
         QVERIFY(!b.lista->loadingGroupVisible());
         QCOMPARE(b.lista->pagina(), 2);
         QVERIFY(b.attendiInvii(2));
+        b.rete.rilascia();
         QTRY_COMPARE(b.lista->lista()->count(), 40);
         QVERIFY(b.lista->scroolToEndEnabled());
 
@@ -315,7 +299,7 @@ private slots:
         QCOMPARE(b.lista->lista()->testo(39, QStringLiteral("id")), QStringLiteral("q-2-19"));
 
         // Page 3 is the last: after it, pulls neither show the strip nor ask.
-        b.peer.enqueue(pagina(3, 3, 5));
+        b.rete.accoda(pagina(3, 3, 5));
         b.tira(30);
         QTRY_COMPARE(b.lista->lista()->count(), 45);
         QCOMPARE(b.lista->pagina(), 3);
@@ -350,11 +334,11 @@ private slots:
         QFETCH(qreal, oltre);
         QFETCH(qreal, rilascio);
         QFETCH(bool, vista);
-        Banco b(rete);
+        Banco b;
         QVERIFY(b.pronto());
         QVERIFY(b.carica(risposte.first()));
         for (qsizetype i = 1; i < risposte.size(); ++i) {
-            b.peer.enqueue(risposte[i]);
+            b.rete.accoda(risposte[i]);
             b.tira(30);
             QTRY_COMPARE(b.lista->pagina(), int(i + 1));
             QTRY_VERIFY(b.lista->scroolToEndEnabled());
@@ -379,11 +363,11 @@ private slots:
 
     void emptyNextPageLeavesLatchAndRows()
     {
-        Banco b(rete);
+        Banco b;
         QVERIFY(b.pronto());
         QVERIFY(b.carica(pagina(1, 3, 20)));
         QSignalSpy risultati(b.lista->service(), &Servizio::result);
-        b.peer.enqueue(pagina(2, 3, 0));
+        b.rete.accoda(pagina(2, 3, 0));
         b.tira(30);
         QVERIFY(risultati.wait());
         QCOMPARE(b.lista->lista()->count(), 20);
@@ -398,26 +382,29 @@ private slots:
     {
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("corpo");
-        QTest::newRow("http error") << 500 << pagina(2, 3, 20);
-        QTest::newRow("not an answer") << 200 << QByteArray("<html>gateway</html>");
-        QTest::newRow("error code") << 200 << FixtureServer::envelope(QStringLiteral("-2"), QStringLiteral("guasto"));
+        QTest::addColumn<QString>("messaggio");
+        QTest::newRow("http error") << 500 << pagina(2, 3, 20) << Config::MSG_000;
+        QTest::newRow("not an answer") << 200 << QByteArray("<html>gateway</html>") << Config::MSG_000;
+        QTest::newRow("error code") << 200 << FixtureServer::envelope(QStringLiteral("-2"), QStringLiteral("guasto"))
+                                    << QStringLiteral("guasto");
     }
     void failedNextPage()
     {
         QFETCH(int, status);
         QFETCH(QByteArray, corpo);
-        Banco b(rete);
+        QFETCH(QString, messaggio);
+        Banco b;
         QVERIFY(b.pronto());
         QVERIFY(b.carica(pagina(1, 3, 20)));
         MessageBoxLayer* boxes = b.app->messageBoxes();
         const int aperte = boxes->count();
 
-        b.peer.enqueue({ status, corpo, 0 });
+        b.rete.accoda(ReteRegistrata::risposta(status, corpo));
         b.tira(30);
         QTRY_COMPARE(boxes->count(), aperte + 1);
         QCOMPARE(boxes->top()->type(), MessageBox::MB_OK);
         QCOMPARE(boxes->top()->title(), QStringLiteral("Attenzione"));
-        QCOMPARE(boxes->top()->message(), Config::MSG_000);
+        QCOMPARE(boxes->top()->message(), messaggio);
         QVERIFY(!b.lista->busy());
         // Not rolled back: the page stays raised, the latch cleared, the rows as they were.
         QCOMPARE(b.lista->pagina(), 2);
@@ -431,9 +418,9 @@ private slots:
 
     void failedQueryLeavesTheWaitState()
     {
-        Banco b(rete);
+        Banco b;
         QVERIFY(b.pronto());
-        b.peer.enqueue({ 503, QByteArray(), 0 });
+        b.rete.accoda(ReteRegistrata::http(503));
         b.lista->avviaRicerca();
         QVERIFY(b.lista->busy());
         QTRY_VERIFY(!b.lista->busy());
@@ -457,33 +444,36 @@ private slots:
         QFETCH(bool, svuota);
         QFETCH(bool, paginaSuccessiva);
         QFETCH(int, status);
-        Banco b(rete, svuota);
+        Banco b(svuota);
         QVERIFY(b.pronto());
         QSignalSpy esiti(b.lista->service(), &Servizio::result);
         QSignalSpy guasti(b.lista->service(), &Servizio::fault);
         b.lista->setTestoRicerca(QStringLiteral("vecchia"));
         const QByteArray tarda = paginaSuccessiva ? pagina(2, 3, 20, QStringLiteral("vecchia"))
                                                   : pagina(1, 3, 20, QStringLiteral("vecchia"));
+        ReteRegistrata::Esito lenta = ReteRegistrata::risposta(status, tarda);
+        lenta.trattenuto = true;
         if (paginaSuccessiva) {
             QVERIFY(b.carica(pagina(1, 3, 20, QStringLiteral("vecchia"))));
-            b.peer.enqueue({ status, tarda, 800 });
+            b.rete.accoda(lenta);
             b.tira(30);
         } else {
-            b.peer.enqueue({ status, tarda, 800 });
+            b.rete.accoda(lenta);
             b.lista->avviaRicerca();
         }
-        // The old request has reached the peer (and taken the late answer) before the new query.
+        // The old request has been sent (and taken the late answer) before the new query.
         QVERIFY(b.attendiInvii(paginaSuccessiva ? 2 : 1));
         const qsizetype primaDellaNuova = esiti.size();
 
         b.lista->setTestoRicerca(QStringLiteral("nuova"));
-        b.peer.enqueue(pagina(1, 2, 3, QStringLiteral("nuova")));
+        b.rete.accoda(pagina(1, 2, 3, QStringLiteral("nuova")));
         b.lista->avviaRicerca();
         QTRY_COMPARE(b.lista->lista()->count(), 3);
         QVERIFY(!b.lista->busy());
         const int aperte = b.app->messageBoxes()->count();
 
-        // Wait for the late one to be delivered by the service object, then look.
+        // The late one is delivered by the service object; then look.
+        b.rete.rilascia();
         if (status == 200)
             QTRY_COMPARE_WITH_TIMEOUT(esiti.size(), primaDellaNuova + 2, 10000);
         else
@@ -498,7 +488,7 @@ private slots:
         QCOMPARE(b.app->messageBoxes()->count(), aperte);
 
         // The new query pages on normally.
-        b.peer.enqueue(pagina(2, 2, 2, QStringLiteral("nuova")));
+        b.rete.accoda(pagina(2, 2, 2, QStringLiteral("nuova")));
         b.tira(30);
         QTRY_COMPARE(b.lista->lista()->count(), 5);
         QCOMPARE(b.lista->lista()->testo(4, QStringLiteral("id")), QStringLiteral("nuova-2-1"));
@@ -508,15 +498,15 @@ private slots:
     // A list that keeps its rows while a new query runs replaces them when page 1 arrives.
     void rowsKeptUntilTheFirstPage()
     {
-        Banco b(rete, false);
+        Banco b(false);
         QVERIFY(b.pronto());
         QVERIFY(b.carica(pagina(1, 3, 20, QStringLiteral("a"))));
-        b.peer.enqueue(pagina(2, 3, 20, QStringLiteral("a")));
+        b.rete.accoda(pagina(2, 3, 20, QStringLiteral("a")));
         b.tira(30);
         QTRY_COMPARE(b.lista->lista()->count(), 40);
 
         QSignalSpy risultati(b.lista->service(), &Servizio::result);
-        b.peer.enqueue(pagina(1, 1, 2, QStringLiteral("b")));
+        b.rete.accoda(pagina(1, 1, 2, QStringLiteral("b")));
         b.lista->avviaRicerca();
         QVERIFY(b.lista->busy());
         QCOMPARE(b.lista->pagina(), 1);
@@ -531,7 +521,7 @@ private slots:
 
     void modelAppendsWithoutReset()
     {
-        Banco b(rete);
+        Banco b;
         QVERIFY(b.pronto());
         RigheModel* m = b.lista->lista();
         QAbstractItemModelTester tester(m, QAbstractItemModelTester::FailureReportingMode::QtTest);
@@ -541,10 +531,10 @@ private slots:
 
         QVERIFY(b.carica(pagina(1, 3, 20)));
         const QPersistentModelIndex quinta(m->index(5));
-        b.peer.enqueue(pagina(2, 3, 20));
+        b.rete.accoda(pagina(2, 3, 20));
         b.tira(30);
         QTRY_COMPARE(m->count(), 40);
-        b.peer.enqueue(pagina(3, 3, 1));
+        b.rete.accoda(pagina(3, 3, 1));
         b.tira(30);
         QTRY_COMPARE(m->count(), 41);
 
@@ -565,7 +555,7 @@ private slots:
         QVERIFY(!m->data(m->index(0), Qt::DisplayRole).isValid());
 
         // A new query is the one reset.
-        b.peer.enqueue(pagina(1, 1, 2));
+        b.rete.accoda(pagina(1, 1, 2));
         b.lista->avviaRicerca();
         QCOMPARE(reset.size(), 1);
         QCOMPARE(m->count(), 0);
@@ -578,7 +568,7 @@ private slots:
     // The shared layout drawn and driven with the pointer and the keyboard.
     void viewPullPastTheEnd()
     {
-        Banco b(rete);
+        Banco b;
         QVERIFY(b.pronto());
         QQuickWindow window;
         window.resize(360, 640);
@@ -619,9 +609,10 @@ ListaPaginataView {
 
         // Enter in the empty box: a query without search parameters, from page 1.
         testo->forceActiveFocus();
-        b.peer.enqueue(pagina(1, 3, 20));
+        b.rete.accoda(ReteRegistrata::trattenuto(pagina(1, 3, 20)));
         QTest::keyClick(&window, Qt::Key_Return);
         QVERIFY(b.lista->busy());
+        b.rete.rilascia();
         QTRY_COMPARE(b.lista->lista()->count(), 20);
         QCOMPARE(b.inviate().size(), 1);
         const QUrlQuery prima = b.inviate().first();
@@ -663,7 +654,7 @@ ListaPaginataView {
         // The strip fills the gap that opened under the last row.
         QCOMPARE(striscia->y(), ultima->mapToItem(vista, QPointF(0, ultima->height())).y());
 
-        b.peer.enqueue(pagina(2, 3, 20));
+        b.rete.accoda(pagina(2, 3, 20));
         QTest::mouseRelease(&window, Qt::LeftButton, {}, inizio - QPoint(0, 180), 16);
         QVERIFY(!striscia->isVisible());
         QCOMPARE(b.lista->pagina(), 2);
@@ -693,7 +684,7 @@ ListaPaginataView {
         QCOMPARE(b.lista->pagina(), 2);
 
         // Enter with the text typed: the query starts again from page 1 with it.
-        b.peer.enqueue(pagina(1, 1, 4));
+        b.rete.accoda(pagina(1, 1, 4));
         testo->forceActiveFocus();
         QTest::keyClick(&window, Qt::Key_Enter);
         QTRY_COMPARE(b.lista->lista()->count(), 4);
@@ -706,7 +697,7 @@ ListaPaginataView {
     // while more pages exist; a query answered with no rows says so.
     void viewWheelAndNoResults()
     {
-        Banco b(rete);
+        Banco b;
         QVERIFY(b.pronto());
         QQuickWindow window;
         window.resize(360, 640);
@@ -758,7 +749,7 @@ ListaPaginataView {
         QVERIFY(b.carica(pagina(1, 2, 20)));
         QTRY_COMPARE(b.lista->lista()->count(), 20);
         QTRY_VERIFY(!mostrato());
-        b.peer.enqueue(pagina(2, 2, 20));
+        b.rete.accoda(pagina(2, 2, 20));
         rotella();
         QTRY_COMPARE(b.lista->lista()->count(), 40);
         QCOMPARE(b.pagineChieste(), (QStringList { "1", "2" }));

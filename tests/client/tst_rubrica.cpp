@@ -1,4 +1,4 @@
-#include "AccessoDiProva.h"
+#include "BancoSchermi.h"
 #include "Config.h"
 #include "FixtureServer.h"
 #include "Home.h"
@@ -12,8 +12,8 @@
 #include "RubricaFornitoriLista.h"
 #include "Servizio.h"
 #include "Settings.h"
+#include "Trova.h"
 
-#include <QNetworkAccessManager>
 #include <QPointer>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -105,79 +105,28 @@ QString valore(const QUrlQuery& q, const QString& nome)
 class TestRubrica : public QObject {
     Q_OBJECT
 
-    QNetworkAccessManager rete;
-
-    // An item by its name, through the QObject tree and the tree of drawn items: a Repeater's rows
-    // are reached only by the second.
-    static QQuickItem* trova(QObject* radice, const QString& nome)
-    {
-        if (auto* trovato = radice->findChild<QQuickItem*>(nome))
-            return trovato;
-        auto* item = qobject_cast<QQuickItem*>(radice);
-        if (!item)
-            return nullptr;
-        for (QQuickItem* figlio : item->childItems()) {
-            if (figlio->objectName() == nome)
-                return figlio;
-            if (QQuickItem* trovato = trova(figlio, nome))
-                return trovato;
-        }
-        return nullptr;
-    }
-
-    // A signed-in application whose content stack builds the address-book views by name, plus a
-    // kept document editor to call the pickers.
-    struct Banco {
-        FixtureServer peer;
-        std::unique_ptr<QuilloraSmartphone> app;
-        QNetworkAccessManager& rete;
-        Navigatore* nav = nullptr;
-        int accesso = 0; // requests of the sign-in, before the views' own
-
-        explicit Banco(QNetworkAccessManager& r)
-            : rete(r)
+    // A signed-in application on the recording network whose content stack builds the address-book
+    // views by name, plus a kept document editor to call the pickers.
+    struct Banco : BancoSchermi {
+        Banco()
         {
-            app = accediDiProva(peer, rete, QStringLiteral("7"), QStringLiteral("Studio Neri"), QStringLiteral("anna"));
-            if (app->token() != QLatin1String("tok-7"))
+            if (!accesso())
                 return;
-            accesso = int(peer.received().size());
-            nav = app->nav()->rightNav();
+            conSchermi();
             QuilloraSmartphone* a = app.get();
-            nav->setFabbrica([a](const QString& nome, const QVariantMap& dati) -> QObject* {
-                if (nome == QLatin1String("RubricaClientiLista") || nome == QLatin1String("RubricaFornitoriLista")) {
-                    RubricaLista* lista = nome == QLatin1String("RubricaClientiLista")
-                        ? static_cast<RubricaLista*>(new RubricaClientiLista(a, a))
-                        : new RubricaFornitoriLista(a, a);
-                    lista->setDati(dati);
-                    return lista;
-                }
-                if (nome == QLatin1String("RubricaDettaglio")) {
-                    auto* dettaglio = new RubricaDettaglio(a);
-                    dettaglio->setDati(dati);
-                    dettaglio->setApp(a);
-                    return dettaglio;
-                }
+            altre = [a](const QString& nome, const QVariantMap&) -> QObject* {
                 if (nome.startsWith(QLatin1String("Dettaglio")))
                     return new EditorChiamante(a);
-                return new QObject(a);
-            });
-            nav->push(QStringLiteral("Empty"));
+                return nullptr;
+            };
         }
 
-        // Idle keep-alive connections would hold the peer's shutdown for their whole timeout.
-        ~Banco() { rete.clearConnectionCache(); }
-        Banco(const Banco&) = delete;
-        Banco& operator=(const Banco&) = delete;
-
-        [[nodiscard]] bool pronto() const { return nav && accesso == 2; }
+        [[nodiscard]] bool pronto() const { return accesso(); }
         [[nodiscard]] QList<QUrlQuery> inviate() const
         {
             QList<QUrlQuery> out;
-            const auto tutte = peer.received();
-            for (qsizetype i = accesso; i < tutte.size(); ++i) {
-                if (tutte[i].path == kPath)
-                    out.append(tutte[i].form);
-            }
+            for (const ReteRegistrata::Inviata& i : BancoSchermi::inviate(kPath))
+                out.append(i.parametri);
             return out;
         }
         [[nodiscard]] QStringList azioni() const
@@ -189,16 +138,15 @@ class TestRubrica : public QObject {
         }
         [[nodiscard]] bool attendiInvii(int n) const
         {
-            return QTest::qWaitFor([&] { return inviate().size() >= n; }, 10000);
+            return QTest::qWaitFor([&] { return inviate().size() >= n; }, 5000);
         }
         template <class T> [[nodiscard]] T* cima() const { return qobject_cast<T*>(nav->currentItem()); }
-        [[nodiscard]] MessageBox* box() const { return app->messageBoxes()->top(); }
         [[nodiscard]] bool waiter() const { return box() && box()->type() == MessageBox::MB_WAIT; }
 
         // Pushes a list and lets its first query be answered; the list, or null.
         RubricaLista* apriLista(const QString& nome, const QByteArray& risposta, const QVariantMap& dati = {})
         {
-            peer.enqueue(risposta);
+            rete.accoda(risposta);
             const int prima = int(inviate().size());
             if (!nav->push(nome, dati, true))
                 return nullptr;
@@ -210,7 +158,7 @@ class TestRubrica : public QObject {
         // Opens row `riga` of the list on top in the editor and lets its load be answered.
         RubricaDettaglio* apriContatto(int riga, const QVariantMap& caricato)
         {
-            peer.enqueue(contattoRisposta(Config::ACTION_CO_LOAD, caricato));
+            rete.accoda(contattoRisposta(Config::ACTION_CO_LOAD, caricato));
             cima<RubricaLista>()->listChangeHandler(riga);
             auto* dettaglio = cima<RubricaDettaglio>();
             if (!dettaglio
@@ -245,20 +193,20 @@ private slots:
         QFETCH(QString, idTipo);
         QFETCH(QString, prima);
         QFETCH(QString, testo);
-        Banco b(rete);
+        Banco b;
         QVERIFY(b.pronto());
         RubricaLista* lista = b.apriLista(vista, paginaContatti({ record(1) }));
         QVERIFY(lista);
         if (!prima.isNull()) {
             lista->setTestoRicerca(prima);
-            b.peer.enqueue(paginaContatti({ record(1) }));
+            b.rete.accoda(paginaContatti({ record(1) }));
             lista->avviaRicerca();
             QVERIFY(b.attendiInvii(2));
             QTRY_VERIFY(!lista->busy());
         }
 
         lista->setTestoRicerca(testo);
-        b.peer.enqueue(paginaContatti({ record(2) }));
+        b.rete.accoda(paginaContatti({ record(2) }));
         const int invii = int(b.inviate().size());
         lista->avviaRicerca();
         QVERIFY(lista->busy());
@@ -292,7 +240,7 @@ private slots:
     void pageRows()
     {
         QFETCH(int, righe);
-        Banco b(rete);
+        Banco b;
         QVERIFY(b.pronto());
         RubricaLista* lista
             = b.apriLista(QStringLiteral("RubricaClientiLista"), paginaContatti({ record(7), record(8) }));
@@ -303,10 +251,12 @@ private slots:
         QList<QVariantMap> attesi;
         for (int i = 0; i < righe; ++i)
             attesi.append(record(i));
-        b.peer.enqueue({ 200, paginaContatti(attesi), 300 });
+        b.rete.accoda(ReteRegistrata::trattenuto(paginaContatti(attesi)));
         lista->avviaRicerca();
         QVERIFY(lista->busy());
+        QTest::qWait(20);
         QCOMPARE(lista->lista()->count(), 2);
+        b.rete.rilascia();
         QTRY_VERIFY(!lista->busy());
 
         QCOMPARE(lista->lista()->count(), righe);
@@ -320,40 +270,43 @@ private slots:
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("corpo");
         QTest::addColumn<bool>("attesa"); // the list is still waiting after the answer
-        QTest::addColumn<bool>("messaggio");
+        QTest::addColumn<QString>("messaggio"); // empty: none
         QTest::newRow("-1") << 200 << FixtureServer::envelope(QStringLiteral("-1"), QStringLiteral("no")) << true
-                            << true;
+                            << QStringLiteral("no");
         QTest::newRow("-2") << 200 << FixtureServer::envelope(QStringLiteral("-2"), QStringLiteral("guasto")) << true
-                            << true;
-        QTest::newRow("http error") << 503 << QByteArray() << false << true;
-        QTest::newRow("not an answer") << 200 << QByteArray("<html>proxy</html>") << false << true;
+                            << QStringLiteral("guasto");
+        QTest::newRow("refusal without a message")
+            << 200 << FixtureServer::envelope(QStringLiteral("-1")) << true << Config::MSG_000;
+        QTest::newRow("http error") << 503 << QByteArray() << false << Config::MSG_000;
+        QTest::newRow("not an answer") << 200 << QByteArray("<html>proxy</html>") << false << Config::MSG_000;
+        // The answer belongs to the query it was sent for, whatever its code: a page without rows.
         QTest::newRow("another operation's code")
-            << 200 << FixtureServer::envelope(Config::ACTION_UT_LOGIN) << true << false;
+            << 200 << FixtureServer::envelope(Config::ACTION_UT_LOGIN) << false << QString();
     }
     void answerHandling()
     {
         QFETCH(int, status);
         QFETCH(QByteArray, corpo);
         QFETCH(bool, attesa);
-        QFETCH(bool, messaggio);
-        Banco b(rete);
+        QFETCH(QString, messaggio);
+        Banco b;
         QVERIFY(b.pronto());
         RubricaLista* lista = b.apriLista(QStringLiteral("RubricaFornitoriLista"), paginaContatti({ record(1, "2") }));
         QVERIFY(lista);
 
         QSignalSpy risultati(lista->service(), &Servizio::result);
         QSignalSpy guasti(lista->service(), &Servizio::fault);
-        b.peer.enqueue({ status, corpo, 0 });
+        b.rete.accoda(ReteRegistrata::risposta(status, corpo));
         lista->avviaRicerca();
         QTRY_COMPARE(risultati.size() + guasti.size(), 1);
 
         QCOMPARE(lista->busy(), attesa);
         QCOMPARE(lista->lista()->count(), 1); // the rows loaded so far stay
-        QCOMPARE(b.app->messageBoxes()->count(), messaggio ? 1 : 0);
-        if (messaggio) {
+        QCOMPARE(b.app->messageBoxes()->count(), messaggio.isEmpty() ? 0 : 1);
+        if (!messaggio.isEmpty()) {
             QCOMPARE(b.box()->type(), MessageBox::MB_OK);
             QCOMPARE(b.box()->title(), QStringLiteral("Attenzione"));
-            QCOMPARE(b.box()->message(), Config::MSG_000);
+            QCOMPARE(b.box()->message(), messaggio);
         }
     }
 
@@ -381,7 +334,7 @@ private slots:
         QFETCH(QString, vista);
         QFETCH(QString, tipoId);
         QFETCH(QString, tipologiaDati);
-        Banco b(rete);
+        Banco b;
         QVERIFY(b.pronto());
         QVERIFY(b.nav->push(chiamante));
         auto* editor = b.cima<EditorChiamante>();
@@ -419,7 +372,7 @@ private slots:
         lista->listChangeHandler(0);
         QCOMPARE(b.nav->depth(), profondita);
         QCOMPARE(b.nav->currentItem(), sopra);
-        b.peer.enqueue(paginaContatti(righe)); // the list queries again when it is uncovered
+        b.rete.accoda(paginaContatti(righe)); // the list queries again when it is uncovered
         b.nav->popView();
         QCOMPARE(b.nav->currentItem(), lista);
         QTRY_VERIFY(!lista->busy());
@@ -437,7 +390,7 @@ private slots:
     // leaving the list hands back nothing the editor would take for a counterpart.
     void browseModeHandsBackNothing()
     {
-        Banco b(rete);
+        Banco b;
         QVERIFY(b.pronto());
         QVERIFY(b.nav->push(QStringLiteral("DettaglioFattAttiva")));
         auto* editor = b.cima<EditorChiamante>();
@@ -445,7 +398,7 @@ private slots:
         QVERIFY(lista);
         QVERIFY(!lista->isSelectedEvent());
         QVERIFY(b.apriContatto(0, record(1)));
-        b.peer.enqueue(paginaContatti({ record(1) }));
+        b.rete.accoda(paginaContatti({ record(1) }));
         b.nav->popView(); // the editor's back button
         QCOMPARE(b.nav->currentItem(), lista);
         QTRY_VERIFY(!lista->busy());
@@ -467,21 +420,21 @@ private slots:
     void editorPopRequeriesTheSearch()
     {
         QFETCH(QString, operazione);
-        Banco b(rete);
+        Banco b;
         QVERIFY(b.pronto());
         RubricaLista* lista = b.apriLista(QStringLiteral("RubricaClientiLista"), paginaContatti({}));
         QVERIFY(lista);
         lista->setTestoRicerca(QStringLiteral("Ros"));
-        b.peer.enqueue(paginaContatti({ record(1), record(2), record(3) }, 1, 2));
+        b.rete.accoda(paginaContatti({ record(1), record(2), record(3) }, 1, 2));
         lista->avviaRicerca();
         QTRY_COMPARE(lista->lista()->count(), 3);
-        b.peer.enqueue(paginaContatti({ record(4) }, 2, 2));
+        b.rete.accoda(paginaContatti({ record(4) }, 2, 2));
         lista->loadNextPage();
         QTRY_COMPARE(lista->lista()->count(), 4);
         QCOMPARE(lista->pagina(), 2);
 
         // The row's record goes to the editor as it stands; the list waits beneath.
-        b.peer.enqueue(contattoRisposta(Config::ACTION_CO_LOAD, record(2)));
+        b.rete.accoda(contattoRisposta(Config::ACTION_CO_LOAD, record(2)));
         lista->listChangeHandler(1);
         QCOMPARE(b.nav->currentName(), QStringLiteral("RubricaDettaglio"));
         QCOMPARE(b.nav->dataAt(b.nav->depth() - 1), record(2));
@@ -497,17 +450,17 @@ private slots:
         const int invii = int(b.inviate().size());
         QPointer<RubricaDettaglio> aperto = dettaglio;
         // The operation's answer first, then the page of the query that follows it.
-        const FixtureServer::Answer pagina { 200, paginaContatti({ record(2) }), 300 };
+        const ReteRegistrata::Esito pagina = ReteRegistrata::trattenuto(paginaContatti({ record(2) }));
         if (operazione == QLatin1String("salva")) {
             dettaglio->setCampo(QStringLiteral("citta"), QStringLiteral("Torino (TO)"));
             QVariantMap salvato = record(2);
             salvato.insert(QStringLiteral("citta"), QStringLiteral("Torino (TO)"));
-            b.peer.enqueue(contattoRisposta(Config::ACTION_CO_SAVE, salvato));
-            b.peer.enqueue(pagina);
+            b.rete.accoda(contattoRisposta(Config::ACTION_CO_SAVE, salvato));
+            b.rete.accoda(pagina);
             dettaglio->salva();
         } else if (operazione == QLatin1String("cancella")) {
-            b.peer.enqueue(FixtureServer::envelope(Config::ACTION_CO_CANCEL));
-            b.peer.enqueue(pagina);
+            b.rete.accoda(FixtureServer::envelope(Config::ACTION_CO_CANCEL));
+            b.rete.accoda(pagina);
             dettaglio->cancella();
             QVERIFY(b.box());
             QCOMPARE(b.box()->type(), MessageBox::MB_YESNO);
@@ -515,7 +468,7 @@ private slots:
             QCOMPARE(b.box()->message(), kDomanda);
             b.box()->press(QStringLiteral("yesBtn"));
         } else {
-            b.peer.enqueue(pagina);
+            b.rete.accoda(pagina);
             b.nav->popView();
         }
         QTRY_COMPARE(b.nav->currentItem(), lista);
@@ -530,6 +483,7 @@ private slots:
         QCOMPARE(valore(q, "email"), QStringLiteral("Ros"));
         QVERIFY(lista->busy());
         QCOMPARE(lista->lista()->count(), 4);
+        b.rete.rilascia();
         QTRY_VERIFY(!lista->busy());
         QCOMPARE(lista->lista()->count(), 1);
         QCOMPARE(lista->pagina(), 1);
@@ -556,7 +510,7 @@ private slots:
         QFETCH(QString, vista);
         QFETCH(QString, tipoId);
         QFETCH(QString, titolo);
-        Banco b(rete);
+        Banco b;
         QVERIFY(b.pronto());
         RubricaLista* lista = b.apriLista(vista, paginaContatti({ record(1, tipoId) }));
         QVERIFY(lista);
@@ -587,8 +541,8 @@ private slots:
         QStringList idVisti;
         connect(dettaglio, &RubricaDettaglio::datiChanged, this,
             [&] { idVisti.append(dettaglio->dati().value(QStringLiteral("id")).toString()); });
-        b.peer.enqueue(contattoRisposta(Config::ACTION_CO_SAVE, salvato));
-        b.peer.enqueue(paginaContatti({ record(1, tipoId), salvato }));
+        b.rete.accoda(contattoRisposta(Config::ACTION_CO_SAVE, salvato));
+        b.rete.accoda(paginaContatti({ record(1, tipoId), salvato }));
         dettaglio->salva();
         QVERIFY(b.waiter());
         QVERIFY(b.attendiInvii(invii + 1));
@@ -613,7 +567,7 @@ private slots:
 
     void waiterUntilTheLoad()
     {
-        Banco b(rete);
+        Banco b;
         QVERIFY(b.pronto());
         RubricaLista* lista
             = b.apriLista(QStringLiteral("RubricaFornitoriLista"), paginaContatti({ record(5, "2"), record(6, "2") }));
@@ -622,7 +576,7 @@ private slots:
         // The service knows more than the row said: the load fills the form from its answer.
         QVariantMap caricato = record(6, "2");
         caricato.insert(QStringLiteral("telefono"), QStringLiteral("011 7654321"));
-        b.peer.enqueue({ 200, contattoRisposta(Config::ACTION_CO_LOAD, caricato), 400 });
+        b.rete.accoda(ReteRegistrata::trattenuto(contattoRisposta(Config::ACTION_CO_LOAD, caricato)));
         lista->listChangeHandler(1);
         auto* dettaglio = b.cima<RubricaDettaglio>();
         QVERIFY(dettaglio);
@@ -642,6 +596,7 @@ private slots:
         QCOMPARE(valore(q, "idUtenteInLavorazione"), QStringLiteral("u7"));
         QVERIFY(b.waiter()); // still, while the answer is on its way
 
+        b.rete.rilascia();
         QTRY_COMPARE(dettaglio->state(), RubricaDettaglio::STATO_FORM);
         QVERIFY(!b.waiter());
         QCOMPARE(b.app->messageBoxes()->count(), 0);
@@ -653,8 +608,8 @@ private slots:
         QCOMPARE(dettaglio->tipoId(), QStringLiteral("2"));
 
         // The save sends the identity and every non-empty field under its own name.
-        b.peer.enqueue(contattoRisposta(Config::ACTION_CO_SAVE, caricato));
-        b.peer.enqueue(paginaContatti({}));
+        b.rete.accoda(contattoRisposta(Config::ACTION_CO_SAVE, caricato));
+        b.rete.accoda(paginaContatti({}));
         dettaglio->salva();
         QVERIFY(b.attendiInvii(3));
         const QUrlQuery s = b.inviate().at(2);
@@ -675,7 +630,7 @@ private slots:
     // still brings the stored contact back and leaves the editor.
     void saveBranchFollowsTheRequest()
     {
-        Banco b(rete);
+        Banco b;
         QVERIFY(b.pronto());
         RubricaLista* lista = b.apriLista(QStringLiteral("RubricaClientiLista"), paginaContatti({ record(1) }));
         QVERIFY(lista);
@@ -686,8 +641,8 @@ private slots:
         QStringList idVisti;
         connect(dettaglio, &RubricaDettaglio::datiChanged, this,
             [&] { idVisti.append(dettaglio->dati().value(QStringLiteral("id")).toString()); });
-        b.peer.enqueue(contattoRisposta(Config::ACTION_CO_LOAD, salvato));
-        b.peer.enqueue(paginaContatti({ salvato }));
+        b.rete.accoda(contattoRisposta(Config::ACTION_CO_LOAD, salvato));
+        b.rete.accoda(paginaContatti({ salvato }));
         dettaglio->salva();
         QTRY_COMPARE(b.nav->currentItem(), lista);
         QCOMPARE(idVisti, QStringList { "77" });
@@ -697,7 +652,7 @@ private slots:
 
     void noToTheDeletionSendsNothing()
     {
-        Banco b(rete);
+        Banco b;
         QVERIFY(b.pronto());
         QVERIFY(b.apriLista(QStringLiteral("RubricaClientiLista"), paginaContatti({ record(1) })));
         RubricaDettaglio* dettaglio = b.apriContatto(0, record(1));
@@ -716,7 +671,7 @@ private slots:
         QCOMPARE(dettaglio->campo(QStringLiteral("ragSociale")), record(1).value("ragSociale").toString());
 
         // The next request to go out is the save that follows: nothing was sent before it.
-        b.peer.enqueue(FixtureServer::envelope(QStringLiteral("-1")));
+        b.rete.accoda(FixtureServer::envelope(QStringLiteral("-1")));
         dettaglio->salva();
         QVERIFY(b.attendiInvii(invii + 1));
         QTest::qWait(50);
@@ -730,22 +685,27 @@ private slots:
         QTest::addColumn<QString>("operazione");
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("corpo");
+        QTest::addColumn<QString>("messaggio");
         for (const char* op : { "salva", "cancella" }) {
             QTest::addRow("%s: -1", op) << op << 200
-                                        << FixtureServer::envelope(QStringLiteral("-1"), QStringLiteral("rifiutato"));
+                                        << FixtureServer::envelope(QStringLiteral("-1"), QStringLiteral("rifiutato"))
+                                        << QStringLiteral("rifiutato");
             QTest::addRow("%s: -2", op) << op << 200
-                                        << FixtureServer::envelope(QStringLiteral("-2"), QStringLiteral("guasto"));
-            QTest::addRow("%s: http error", op) << op << 500 << QByteArray();
+                                        << FixtureServer::envelope(QStringLiteral("-2"), QStringLiteral("guasto"))
+                                        << QStringLiteral("guasto");
+            QTest::addRow("%s: http error", op) << op << 500 << QByteArray() << Config::MSG_000;
+            QTest::addRow("%s: service unreachable", op) << op << 0 << QByteArray() << Config::MSG_IRRAGGIUNGIBILE;
         }
         QTest::newRow("salva: no contatto in the answer")
-            << "salva" << 200 << FixtureServer::envelope(Config::ACTION_CO_SAVE);
+            << "salva" << 200 << FixtureServer::envelope(Config::ACTION_CO_SAVE) << Config::MSG_000;
     }
     void failedSaveOrDeletion()
     {
         QFETCH(QString, operazione);
         QFETCH(int, status);
         QFETCH(QByteArray, corpo);
-        Banco b(rete);
+        QFETCH(QString, messaggio);
+        Banco b;
         QVERIFY(b.pronto());
         RubricaLista* lista = b.apriLista(QStringLiteral("RubricaClientiLista"), paginaContatti({ record(1) }));
         QVERIFY(lista);
@@ -757,7 +717,7 @@ private slots:
 
         QSignalSpy risultati(dettaglio->service(), &Servizio::result);
         QSignalSpy guasti(dettaglio->service(), &Servizio::fault);
-        b.peer.enqueue({ status, corpo, 0 });
+        b.rete.accoda(ReteRegistrata::risposta(status, corpo));
         if (operazione == QLatin1String("salva")) {
             dettaglio->salva();
         } else {
@@ -771,7 +731,7 @@ private slots:
         QCOMPARE(b.app->messageBoxes()->count(), 1);
         QCOMPARE(b.box()->type(), MessageBox::MB_OK);
         QCOMPARE(b.box()->title(), QStringLiteral("Attenzione"));
-        QCOMPARE(b.box()->message(), Config::MSG_000);
+        QCOMPARE(b.box()->message(), messaggio);
         QCOMPARE(b.nav->depth(), profondita);
         QCOMPARE(b.nav->currentItem(), dettaglio);
         QCOMPARE(dettaglio->state(), RubricaDettaglio::STATO_FORM);
@@ -781,35 +741,62 @@ private slots:
         QCOMPARE(b.inviate().size(), invii + 1); // the list did not query again
     }
 
+    // Leaving the editor while its load is under way ends the wait with it: the request is
+    // dropped, nothing arrives later, the list beneath queries again.
+    void leavingDuringTheLoadEndsTheWait()
+    {
+        Banco b;
+        QVERIFY(b.pronto());
+        RubricaLista* lista = b.apriLista(QStringLiteral("RubricaClientiLista"), paginaContatti({ record(1) }));
+        QVERIFY(lista);
+        b.rete.accoda(ReteRegistrata::trattenuto(contattoRisposta(Config::ACTION_CO_LOAD, record(1))));
+        lista->listChangeHandler(0);
+        QPointer<RubricaDettaglio> dettaglio = b.cima<RubricaDettaglio>();
+        QVERIFY(dettaglio);
+        QVERIFY(b.waiter());
+        b.rete.accoda(paginaContatti({ record(1) }));
+        b.nav->popView();
+        QTRY_VERIFY(dettaglio.isNull());
+        QVERIFY(!b.waiter());
+        QCOMPARE(b.rete.interrotte(), 1);
+        QTRY_VERIFY(!lista->busy());
+        QCOMPARE(b.azioni().mid(1), (QStringList { "CO54", "CO53" }));
+        QCOMPARE(b.app->messageBoxes()->count(), 0);
+    }
+
     // A load that did not arrive never shows a form: saving an empty one under the contact's id
     // would blank the stored contact. The back button still leaves.
     void failedLoadKeepsWaiting_data()
     {
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("corpo");
-        QTest::newRow("-1") << 200 << FixtureServer::envelope(QStringLiteral("-1"), QStringLiteral("non trovato"));
-        QTest::newRow("http error") << 502 << QByteArray();
-        QTest::newRow("no contatto in the answer") << 200 << FixtureServer::envelope(Config::ACTION_CO_LOAD);
+        QTest::addColumn<QString>("messaggio");
+        QTest::newRow("-1") << 200 << FixtureServer::envelope(QStringLiteral("-1"), QStringLiteral("non trovato"))
+                            << QStringLiteral("non trovato");
+        QTest::newRow("http error") << 502 << QByteArray() << Config::MSG_000;
+        QTest::newRow("no contatto in the answer")
+            << 200 << FixtureServer::envelope(Config::ACTION_CO_LOAD) << Config::MSG_000;
     }
     void failedLoadKeepsWaiting()
     {
         QFETCH(int, status);
         QFETCH(QByteArray, corpo);
-        Banco b(rete);
+        QFETCH(QString, messaggio);
+        Banco b;
         QVERIFY(b.pronto());
         RubricaLista* lista = b.apriLista(QStringLiteral("RubricaClientiLista"), paginaContatti({ record(1) }));
         QVERIFY(lista);
-        b.peer.enqueue({ status, corpo, 0 });
+        b.rete.accoda(ReteRegistrata::risposta(status, corpo));
         lista->listChangeHandler(0);
         auto* dettaglio = b.cima<RubricaDettaglio>();
         QVERIFY(dettaglio);
         QVERIFY(b.waiter());
         QTRY_VERIFY(b.box() && b.box()->type() == MessageBox::MB_OK);
         QCOMPARE(b.app->messageBoxes()->count(), 1);
-        QCOMPARE(b.box()->message(), Config::MSG_000);
+        QCOMPARE(b.box()->message(), messaggio);
         QCOMPARE(dettaglio->state(), RubricaDettaglio::STATO_ATTESA);
 
-        b.peer.enqueue(paginaContatti({ record(1) }));
+        b.rete.accoda(paginaContatti({ record(1) }));
         b.nav->popView();
         QCOMPARE(b.nav->currentItem(), lista);
         QVERIFY(b.attendiInvii(3));
@@ -834,9 +821,9 @@ private slots:
     {
         QFETCH(QVariantMap, dati);
         QFETCH(bool, carica);
-        Banco b(rete);
+        Banco b;
         QVERIFY(b.pronto());
-        b.peer.enqueue(contattoRisposta(Config::ACTION_CO_LOAD, record(1)));
+        b.rete.accoda(contattoRisposta(Config::ACTION_CO_LOAD, record(1)));
         QVERIFY(b.nav->push(QStringLiteral("RubricaDettaglio"), dati, true));
         auto* dettaglio = b.cima<RubricaDettaglio>();
         QVERIFY(dettaglio);
@@ -856,7 +843,7 @@ private slots:
     // the pointer and the keyboard.
     void layoutsThroughTheRegistry()
     {
-        Banco b(rete);
+        Banco b;
         QVERIFY(b.pronto());
         QTest::failOnWarning(QRegularExpression(QStringLiteral(".+")));
         QQuickStyle::setStyle(QStringLiteral("Material"));
@@ -893,7 +880,7 @@ private slots:
         };
 
         // Browse: the list from its name, its rows drawn by RubricaItem.
-        b.peer.enqueue(paginaContatti({ record(1), record(2) }));
+        b.rete.accoda(paginaContatti({ record(1), record(2) }));
         QVERIFY(b.nav->push(QStringLiteral("RubricaClientiLista"), {}, true));
         auto* lista = qobject_cast<QQuickItem*>(b.nav->currentItem());
         QVERIFY(lista);
@@ -912,14 +899,14 @@ private slots:
         QVERIFY(testo);
         testo->forceActiveFocus();
         batti(QStringLiteral("Rossi"));
-        b.peer.enqueue(paginaContatti({ record(1), record(2) }));
+        b.rete.accoda(paginaContatti({ record(1), record(2) }));
         QTest::keyClick(&view, Qt::Key_Return);
         QVERIFY(b.attendiInvii(2));
         QCOMPARE(valore(b.inviate().last(), "ragSociale"), QStringLiteral("Rossi"));
         QTRY_VERIFY(riga(lista, 1) && riga(lista, 1)->isVisible());
 
         // A tapped row opens the editor, which loads and shows the contact.
-        b.peer.enqueue(contattoRisposta(Config::ACTION_CO_LOAD, record(2)));
+        b.rete.accoda(contattoRisposta(Config::ACTION_CO_LOAD, record(2)));
         clic(riga(lista, 1));
         QCOMPARE(b.nav->currentName(), QStringLiteral("RubricaDettaglio"));
         auto* dettaglio = qobject_cast<QQuickItem*>(b.nav->currentItem());
@@ -946,8 +933,8 @@ private slots:
         QTRY_VERIFY(azioni->property("opened").toBool());
         QVariantMap salvato = record(2);
         salvato.insert(QStringLiteral("citta"), QStringLiteral("Torino (TO)"));
-        b.peer.enqueue(contattoRisposta(Config::ACTION_CO_SAVE, salvato));
-        b.peer.enqueue(paginaContatti({ record(1), salvato }));
+        b.rete.accoda(contattoRisposta(Config::ACTION_CO_SAVE, salvato));
+        b.rete.accoda(paginaContatti({ record(1), salvato }));
         const int invii = int(b.inviate().size());
         clic(trova(dettaglio, QStringLiteral("bSalva")));
         QVERIFY(b.attendiInvii(invii + 1));
@@ -969,7 +956,7 @@ private slots:
         QVERIFY(b.nav->push(QStringLiteral("DettaglioFattAttiva")));
         auto* editor = qobject_cast<EditorChiamante*>(b.nav->currentItem());
         QVERIFY(editor);
-        b.peer.enqueue(paginaContatti({ record(1), record(2) }));
+        b.rete.accoda(paginaContatti({ record(1), record(2) }));
         QVERIFY(b.nav->push(QStringLiteral("RubricaClientiLista"), { { "isSelectedEvent", true } }, true));
         auto* picker = qobject_cast<QQuickItem*>(b.nav->currentItem());
         QVERIFY(picker);
@@ -985,7 +972,7 @@ private slots:
         QCOMPARE(editor->ritorni.first().toMap(), atteso);
 
         // The shell's back button over the picker: an empty object.
-        b.peer.enqueue(paginaContatti({ record(1) }));
+        b.rete.accoda(paginaContatti({ record(1) }));
         QVERIFY(b.nav->push(QStringLiteral("RubricaClientiLista"), { { "isSelectedEvent", true } }, true));
         QTRY_VERIFY(b.nav->currentItem() && qobject_cast<QQuickItem*>(b.nav->currentItem())->isVisible());
         clic(view.rootObject()->findChild<QQuickItem*>(QStringLiteral("bIndietro")));

@@ -332,18 +332,19 @@ private slots:
         QVERIFY(attesa(propri));
         QCOMPARE(nomi(propri), QStringList());
 
-        // Anna's id handed to Marco's editor.
+        // Anna's id handed to Marco's editor: the service's refusal is what he reads.
+        const QString nonTrovato = QStringLiteral("Contatto non trovato: potrebbe essere stato eliminato.");
         QVERIFY(nav(*marco)->push(QStringLiteral("RubricaDettaglio"), { { "id", id }, { "tipoId", "1" } }, true));
         auto* dettaglio = cima<RubricaDettaglio>(*marco);
         QVERIFY(dettaglio);
-        QTRY_COMPARE_WITH_TIMEOUT(messaggio(*marco), Config::MSG_000, 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(messaggio(*marco), nonTrovato, 15000);
         QCOMPARE(dettaglio->state(), RubricaDettaglio::STATO_ATTESA);
         QVERIFY(dettaglio->campo(QStringLiteral("ragSociale")).isEmpty());
         chiudiBox(*marco);
 
         dettaglio->setCampo(QStringLiteral("ragSociale"), QStringLiteral("Preso da Marco"));
         dettaglio->salva();
-        QTRY_COMPARE_WITH_TIMEOUT(messaggio(*marco), Config::MSG_000, 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(messaggio(*marco), nonTrovato, 15000);
         QCOMPARE(nav(*marco)->currentItem(), dettaglio);
         chiudiBox(*marco);
 
@@ -351,7 +352,7 @@ private slots:
         QCOMPARE(anna->messageBoxes()->count(), 0);
         QVERIFY(marco->messageBoxes()->top());
         marco->messageBoxes()->top()->press(QStringLiteral("yesBtn"));
-        QTRY_COMPARE_WITH_TIMEOUT(messaggio(*marco), Config::MSG_000, 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(messaggio(*marco), nonTrovato, 15000);
         QCOMPARE(nav(*marco)->currentItem(), dettaglio);
         chiudiBox(*marco);
 

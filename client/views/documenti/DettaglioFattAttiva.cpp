@@ -1,15 +1,13 @@
 #include "DettaglioFattAttiva.h"
 
 #include "Config.h"
+#include "ContestoApp.h"
 #include "Elemento.h"
 #include "FormatoData.h"
 #include "FormatoNumerico.h"
-#include "Home.h"
 #include "MessageBox.h"
 #include "MessageBoxEvent.h"
 #include "Navigatore.h"
-#include "QuilloraSmartphone.h"
-#include "Servizio.h"
 #include "Utente.h"
 
 #include <QDesktopServices>
@@ -69,56 +67,32 @@ QVariantMap comeMappa(const QVariant& valore)
 } // namespace
 
 DettaglioFattAttiva::DettaglioFattAttiva(QObject* parent)
-    : QObject(parent)
+    : Schermata(parent)
     , m_tabella(new RigheDocumentoModel(this))
 {
     // Every change of the lines by the user is the service's to recalculate.
     connect(m_tabella, &RigheDocumentoModel::righeModificate, this, &DettaglioFattAttiva::aggiornaImporti);
 }
 
-DettaglioFattAttiva::DettaglioFattAttiva(QuilloraSmartphone* app, const QVariantMap& dati, QObject* parent)
+DettaglioFattAttiva::DettaglioFattAttiva(QObject* app, const QVariantMap& dati, QObject* parent)
     : DettaglioFattAttiva(parent)
 {
     setDati(dati);
     setApp(app);
 }
 
-void DettaglioFattAttiva::setApp(QuilloraSmartphone* app)
+void DettaglioFattAttiva::appImpostata()
 {
-    if (m_app || !app)
-        return;
-    m_app = app;
-    m_service = app->creaServizio(this);
-    m_conteggi = app->creaServizio(this);
-    m_nuovoNumero = app->creaServizio(this);
-    for (Servizio* s : { m_service, m_conteggi, m_nuovoNumero })
-        s->setUrl(app->session()->DOCUMENTI_URL);
-    connect(m_service, &Servizio::result, this, &DettaglioFattAttiva::httpResult);
-    connect(m_service, &Servizio::fault, this, &DettaglioFattAttiva::httpFault);
-    connect(m_conteggi, &Servizio::result, this, &DettaglioFattAttiva::conteggiResult);
-    // A failure of a recalculation or a number request that a later one has replaced no longer matters.
-    connect(m_conteggi, &Servizio::fault, this, [this](const QString&, quint64 sequenza) {
-        if (sequenza == m_ultimoConteggio)
-            fallito();
-    });
-    connect(m_nuovoNumero, &Servizio::result, this, &DettaglioFattAttiva::numeroResult);
-    connect(m_nuovoNumero, &Servizio::fault, this, [this](const QString&, quint64 sequenza) {
-        if (sequenza == m_ultimoNumero)
-            fallito();
-    });
-    m_tabella->setApp(app);
-    emit appChanged();
+    m_conteggi = contesto()->creaServizio(this);
+    m_nuovoNumero = contesto()->creaServizio(this);
+    m_tabella->setApp(app());
 }
 
-void DettaglioFattAttiva::setDati(const QVariantMap& dati)
+void DettaglioFattAttiva::datiImpostati()
 {
-    if (dati == m_dati)
-        return;
-    m_dati = dati;
     // The kind shows in the title from the start; once prepared, only a conversion changes it.
     if (!m_preparato)
-        setTipodoc(dati.value(kIsProforma).toString() == QLatin1String("true") ? TIPO_PROFORMA : TIPO_FATTURA);
-    emit datiChanged();
+        setTipodoc(dati().value(kIsProforma).toString() == QLatin1String("true") ? TIPO_PROFORMA : TIPO_FATTURA);
 }
 
 QString DettaglioFattAttiva::titolo() const
@@ -150,17 +124,26 @@ void DettaglioFattAttiva::setAzioniAperte(bool aperte)
 
 void DettaglioFattAttiva::init()
 {
-    if (!m_app || m_preparato)
+    if (!contesto() || m_preparato)
         return;
     m_preparato = true;
     // The kind goes into both request objects, where it stays for every later send.
-    setTipodoc(m_dati.value(kIsProforma).toString() == QLatin1String("true") ? TIPO_PROFORMA : TIPO_FATTURA);
-    const QString id = m_dati.value(kId).toString();
+    setTipodoc(dati().value(kIsProforma).toString() == QLatin1String("true") ? TIPO_PROFORMA : TIPO_FATTURA);
+    const QString id = dati().value(kId).toString();
     if (!id.isEmpty()) {
-        m_app->showWaiter(true);
         setIdentita(id, m_idPDF, m_nomePDF);
         m_xml.set(kIdDocumento, id);
-        invia(Config::ACTION_FA_LOAD);
+        inviaDocumento(Config::ACTION_FA_LOAD, [this](const Risposta& risposta) {
+            const Elemento fattura = risposta.elemento("fattura");
+            // A load answer without its document would show an empty form under the document's
+            // id, which the next save would store over it; the editor stays waiting instead.
+            if (fattura.isNull()) {
+                mostra(kAttenzione, kOperazioneFallita);
+                return;
+            }
+            leggiDocumento(fattura);
+            setState(STATO_FATTURA);
+        });
         return;
     }
     setState(STATO_FATTURA);
@@ -181,7 +164,7 @@ void DettaglioFattAttiva::setTipodoc(const QString& tipodoc)
 
 void DettaglioFattAttiva::preparaNuovaFattura()
 {
-    if (const Utente* u = m_app->utente()) {
+    if (const Utente* u = contesto()->utente()) {
         impostaPercentuali(
             u->getInpsPercentuale(), u->getCassaPercentuale(), u->getRaPercentuale(), u->getRpPercentuale());
     }
@@ -190,72 +173,43 @@ void DettaglioFattAttiva::preparaNuovaFattura()
 
 void DettaglioFattAttiva::getNuovoNumFattura()
 {
-    m_app->showWaiter(true);
+    ContestoApp* c = contesto();
     m_xmlNumFattura.setAction(Config::ACTION_FA_NUMERO);
     // The number follows the year of the date the document will carry: today, as the phone sees it.
-    m_xmlNumFattura.set(kData, FormatoData::formatta(m_app->adesso().date()));
-    m_app->impostaSessione(m_xmlNumFattura);
-    m_ultimoNumero = m_nuovoNumero->send(m_xmlNumFattura);
+    m_xmlNumFattura.set(kData, FormatoData::formatta(c->adesso().date()));
+    // Only the latest number request names a number the document may still take.
+    inviaSu(
+        m_nuovoNumero, m_xmlNumFattura, c->session()->DOCUMENTI_URL,
+        [this](const Risposta& risposta) { numeroRicevuto(risposta); },
+        [this](const Guasto& guasto) { mostraGuasto(guasto, kInfo); },
+        { .tipo = QStringLiteral("numero"), .ultimaVince = true });
 }
 
-void DettaglioFattAttiva::numeroResult(const Risposta& risposta)
+void DettaglioFattAttiva::numeroRicevuto(const Risposta& risposta)
 {
-    if (!m_app || risposta.sequenza() != m_ultimoNumero)
-        return;
-    if (risposta.isErrore()) {
-        fallito();
-        return;
-    }
-    if (risposta.returnCod() == Config::ACTION_FA_NUMERO) {
-        const Elemento fattura = risposta.elemento("fattura");
-        m_dataFattura = FormatoData::formatta(m_app->adesso().date());
-        m_numero = fattura.testo("numero");
-        if (m_nota.isEmpty())
-            m_nota = fattura.testo("nota");
-        emit campiChanged();
-        impostaPagamentoDa(QStringLiteral("isDefault"), QStringLiteral("true"));
-    }
-    m_app->showWaiter(false);
+    const Elemento fattura = risposta.elemento("fattura");
+    m_dataFattura = FormatoData::formatta(contesto()->adesso().date());
+    m_numero = fattura.testo("numero");
+    if (m_nota.isEmpty())
+        m_nota = fattura.testo("nota");
+    emit campiChanged();
+    impostaPagamentoDa(QStringLiteral("isDefault"), QStringLiteral("true"));
 }
 
-void DettaglioFattAttiva::invia(const QString& azione)
+void DettaglioFattAttiva::inviaDocumento(const QString& azione, Servizio::SuRisultato suRisultato)
 {
     m_xml.setAction(azione);
-    m_app->impostaSessione(m_xml);
-    m_inviate.insert(m_service->send(m_xml), azione);
+    invia(m_xml, contesto()->session()->DOCUMENTI_URL, std::move(suRisultato),
+        [this](const Guasto& guasto) { guastoDocumento(guasto, kOperazioneFallita); });
 }
 
-void DettaglioFattAttiva::httpResult(const Risposta& risposta)
+void DettaglioFattAttiva::guastoDocumento(const Guasto& guasto, const QString& rifiuto)
 {
-    const QString inviata = m_inviate.take(risposta.sequenza());
-    if (!m_app)
-        return;
-    const QString cod = risposta.returnCod().trimmed();
-    const Elemento fattura = risposta.elemento("fattura");
-    // Every negative code is a refusal: none may pass for a load, a save or a deletion. A load
-    // answer without its document would show an empty form under the document's id, which the
-    // next save would store over it; the editor stays waiting instead.
-    if (risposta.isErrore() || (inviata == Config::ACTION_FA_LOAD && fattura.isNull())) {
-        m_app->showWaiter(false);
-        mostra(kAttenzione, kOperazioneFallita);
-        return;
-    }
-    if (inviata == Config::ACTION_FA_LOAD) {
-        leggiDocumento(fattura);
-        setState(STATO_FATTURA);
-    } else if (cod == Config::ACTION_FA_SAVE_GEN) {
-        leggiSalvataggio(fattura);
-    } else if (cod == Config::ACTION_FA_CANCEL) {
-        tornaAllaLista();
-    }
-    m_app->showWaiter(false);
-}
-
-void DettaglioFattAttiva::httpFault(const QString& motivo, quint64 sequenza)
-{
-    Q_UNUSED(motivo);
-    m_inviate.remove(sequenza);
-    fallito();
+    // Every negative code is a refusal: none may pass for a load, a save or a deletion.
+    if (guasto.tipo() == Guasto::Tipo::Rifiuto)
+        mostraGuasto(guasto, kAttenzione, rifiuto);
+    else
+        mostraGuasto(guasto, kInfo);
 }
 
 void DettaglioFattAttiva::leggiDocumento(const Elemento& fattura)
@@ -364,7 +318,7 @@ void DettaglioFattAttiva::impostaPagamento(const QString& id, const QString& lab
 void DettaglioFattAttiva::impostaPagamentoDa(const QString& campo, const QString& valore)
 {
     // The last entry that matches wins; none leaves the choice as it is.
-    const QVariantList pagamenti = m_app->session()->pagamenti();
+    const QVariantList pagamenti = contesto()->session()->pagamenti();
     for (qsizetype i = pagamenti.size() - 1; i >= 0; --i) {
         const QVariantMap voce = pagamenti.at(i).toMap();
         if (voce.value(campo).toString() == valore) {
@@ -389,25 +343,19 @@ void DettaglioFattAttiva::caricaDati()
 
 void DettaglioFattAttiva::aggiornaImporti()
 {
-    if (!m_app)
+    ContestoApp* c = contesto();
+    if (!c)
         return;
-    m_app->showWaiter(true);
     m_xml.setAction(Config::ACTION_FAP_CONTEGGI);
     caricaDati();
-    m_app->impostaSessione(m_xml);
-    m_ultimoConteggio = m_conteggi->send(m_xml);
-}
-
-void DettaglioFattAttiva::conteggiResult(const Risposta& risposta)
-{
     // Only the latest recalculation describes the document as it stands now.
-    if (!m_app || risposta.sequenza() != m_ultimoConteggio)
-        return;
-    m_app->showWaiter(false);
-    if (risposta.isErrore())
-        mostra(kInfo, kConteggiFalliti);
-    else if (risposta.returnCod() == Config::ACTION_FAP_CONTEGGI)
-        leggiTotali(risposta.root());
+    inviaSu(
+        m_conteggi, m_xml, c->session()->DOCUMENTI_URL,
+        [this](const Risposta& risposta) { leggiTotali(risposta.root()); },
+        [this](const Guasto& guasto) {
+            mostraGuasto(guasto, kInfo, guasto.tipo() == Guasto::Tipo::Rifiuto ? kConteggiFalliti : Config::MSG_000);
+        },
+        { .tipo = QStringLiteral("conteggi"), .ultimaVince = true });
 }
 
 void DettaglioFattAttiva::gestioneRitornoVoceDettaglio(const QVariant& ritorno)
@@ -433,7 +381,7 @@ void DettaglioFattAttiva::scegliCliente()
 void DettaglioFattAttiva::salva()
 {
     setAzioniAperte(false);
-    if (!m_app)
+    if (!contesto())
         return;
     if (m_numero.isEmpty()) {
         mostra(kInfo, QStringLiteral("Il 'Numero fattura' è obbligatorio"));
@@ -460,31 +408,31 @@ void DettaglioFattAttiva::salva()
     m_xml.set(kLiquidato, m_liquidato ? QStringLiteral("1") : QStringLiteral("0"));
     m_xml.set(kNota, m_nota);
     caricaDati();
-    m_app->showWaiter(true);
-    invia(Config::ACTION_FA_SAVE_GEN);
+    inviaDocumento(Config::ACTION_FA_SAVE_GEN,
+        [this](const Risposta& risposta) { leggiSalvataggio(risposta.elemento("fattura")); });
 }
 
 void DettaglioFattAttiva::cancella()
 {
     setAzioniAperte(false);
     // Only a document the service holds can be deleted.
-    if (!m_app || m_idDocumento.isEmpty())
+    ContestoApp* c = contesto();
+    if (!c || m_idDocumento.isEmpty())
         return;
-    MessageBox* box = MessageBox::show(m_app->messageBoxes(), MessageBox::MB_YESNO, kAttenzione,
-        QStringLiteral("Vuoi procedere con la cancellazione?"));
+    MessageBox* box = MessageBox::show(
+        c->messageBoxes(), MessageBox::MB_YESNO, kAttenzione, QStringLiteral("Vuoi procedere con la cancellazione?"));
     connect(box, &MessageBox::messageBoxEvent, this, [this](const MessageBoxEvent& e) {
-        if (e.type() != MessageBoxEvent::MESSAGEBOX_YES || !m_app)
+        if (e.type() != MessageBoxEvent::MESSAGEBOX_YES || !contesto())
             return;
-        m_app->showWaiter(true);
         m_xml.set(kIdDocumento, m_idDocumento);
-        invia(Config::ACTION_FA_CANCEL);
+        inviaDocumento(Config::ACTION_FA_CANCEL, [this](const Risposta&) { tornaAllaLista(); });
     });
 }
 
 void DettaglioFattAttiva::proformaToFattura()
 {
     setAzioniAperte(false);
-    if (!m_app || m_tipodoc != TIPO_PROFORMA)
+    if (!contesto() || m_tipodoc != TIPO_PROFORMA)
         return;
     setTipodoc(TIPO_FATTURA);
     // The next save creates a new document. The proforma's PDF and attachments are not the
@@ -494,23 +442,24 @@ void DettaglioFattAttiva::proformaToFattura()
     m_allegati.clear();
     preparaNuovaFattura();
     m_tabella->azzeraId();
-    m_dati.insert(kIsProforma, QStringLiteral("false"));
+    datiModificabili().insert(kIsProforma, QStringLiteral("false"));
     emit datiChanged();
 }
 
 QString DettaglioFattAttiva::indirizzoAnteprima() const
 {
-    if (!m_app || m_idPDF.isEmpty())
+    const ContestoApp* c = contesto();
+    if (!c || m_idPDF.isEmpty())
         return {};
-    return m_app->session()->indirizzoFile(
-        m_app->token(), m_app->idUtenteInLavorazione(), QStringLiteral("0"), m_idPDF);
+    return c->session()->indirizzoFile(c->token(), c->idUtenteInLavorazione(), QStringLiteral("0"), m_idPDF);
 }
 
 QString DettaglioFattAttiva::indirizzoStampa() const
 {
-    if (!m_app || m_idPDF.isEmpty())
+    const ContestoApp* c = contesto();
+    if (!c || m_idPDF.isEmpty())
         return {};
-    return m_app->session()->indirizzoStampa(m_app->token(), m_app->idUtenteInLavorazione(), m_idPDF);
+    return c->session()->indirizzoStampa(c->token(), c->idUtenteInLavorazione(), m_idPDF);
 }
 
 void DettaglioFattAttiva::visualizzaAnteprima()
@@ -552,24 +501,8 @@ void DettaglioFattAttiva::visualizzaAllegati()
 void DettaglioFattAttiva::apri(const QString& vista, const QVariantMap& dati)
 {
     // A view the content stack does not know (yet) opens nothing, and the editor stays as it is.
-    if (m_app)
-        m_app->nav()->rightNav()->push(vista, dati);
-}
-
-void DettaglioFattAttiva::tornaAllaLista()
-{
-    Navigatore* nav = m_app->nav()->rightNav();
-    // An answer that comes after the editor has left the top must not pop the view above it.
-    if (nav && nav->inCima(this))
-        nav->popView();
-}
-
-void DettaglioFattAttiva::setState(const QString& state)
-{
-    if (state == m_state)
-        return;
-    m_state = state;
-    emit stateChanged();
+    if (ContestoApp* c = contesto())
+        c->navigatore()->push(vista, dati);
 }
 
 void DettaglioFattAttiva::setIdentita(const QString& idDocumento, const QString& idPDF, const QString& nomePDF)
@@ -580,17 +513,4 @@ void DettaglioFattAttiva::setIdentita(const QString& idDocumento, const QString&
     m_idPDF = idPDF;
     m_nomePDF = nomePDF;
     emit identitaChanged();
-}
-
-void DettaglioFattAttiva::mostra(const QString& titolo, const QString& testo)
-{
-    MessageBox::show(m_app->messageBoxes(), MessageBox::MB_OK, titolo, testo);
-}
-
-void DettaglioFattAttiva::fallito()
-{
-    if (!m_app)
-        return;
-    m_app->showWaiter(false);
-    mostra(kInfo, Config::MSG_000);
 }

@@ -2,11 +2,9 @@
 
 #include "Richiesta.h"
 #include "RigheDocumentoModel.h"
-#include "Risposta.h"
+#include "Schermata.h"
 
-#include <QHash>
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -14,9 +12,9 @@
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
+class ContestoApp;
+class Elemento;
 class QuilloraSmartphone;
-class Servizio;
-Q_MOC_INCLUDE("QuilloraSmartphone.h")
 
 // The editor of one sales invoice or proforma: client, number, dates, subject, payment method,
 // settled switch, lines, the totals that the service computes and the four percentages behind
@@ -26,13 +24,10 @@ Q_MOC_INCLUDE("QuilloraSmartphone.h")
 // ("FA11.1") stores it and renders its PDF; deleting ("FA12") asks first. A proforma can be
 // turned into a new invoice. The editor stays alive while the views it opens cover it, so what
 // the user typed survives them. The layout DettaglioFattAttiva.qml draws it.
-class DettaglioFattAttiva : public QObject {
+class DettaglioFattAttiva : public Schermata {
     Q_OBJECT
     // The layout of the same name is the QML type "DettaglioFattAttiva"; the logic takes another name.
     QML_NAMED_ELEMENT(DettaglioFattAttivaLogica)
-    Q_PROPERTY(QuilloraSmartphone* app READ app WRITE setApp NOTIFY appChanged)
-    Q_PROPERTY(QVariantMap dati READ dati WRITE setDati NOTIFY datiChanged)
-    Q_PROPERTY(QString state READ state NOTIFY stateChanged)
     Q_PROPERTY(QString tipodoc READ tipodoc NOTIFY tipoChanged)
     Q_PROPERTY(QString titolo READ titolo NOTIFY tipoChanged)
     Q_PROPERTY(QString labelLiquidato READ labelLiquidato NOTIFY tipoChanged)
@@ -75,7 +70,6 @@ class DettaglioFattAttiva : public QObject {
     Q_PROPERTY(QString rpPercentuale READ rpPercentuale NOTIFY percentualiChanged)
 
 public:
-    static inline const QString STATO_ATTESA = QStringLiteral("wait");
     static inline const QString STATO_FATTURA = QStringLiteral("fattura");
     static inline const QString TIPO_FATTURA = QStringLiteral("1");
     static inline const QString TIPO_PROFORMA = QStringLiteral("5");
@@ -89,17 +83,10 @@ public:
     static inline const QString B_STAMPA = QStringLiteral("bStampa");
 
     explicit DettaglioFattAttiva(QObject* parent = nullptr);
-    DettaglioFattAttiva(QuilloraSmartphone* app, const QVariantMap& dati, QObject* parent);
+    DettaglioFattAttiva(QObject* app, const QVariantMap& dati, QObject* parent);
 
-    [[nodiscard]] QuilloraSmartphone* app() const { return m_app; }
-    // Creates the view's three service objects. A view belongs to one application for its whole
-    // life: once set, later values are ignored.
-    void setApp(QuilloraSmartphone* app);
-    // The handed record: a row of the document list, or a new record holding only isProforma.
-    [[nodiscard]] QVariantMap dati() const { return m_dati; }
-    void setDati(const QVariantMap& dati);
-
-    [[nodiscard]] QString state() const { return m_state; }
+    // The handed record (`dati`) is a row of the document list, or a new record holding only
+    // isProforma.
     [[nodiscard]] QString tipodoc() const { return m_tipodoc; }
     [[nodiscard]] QString titolo() const;
     [[nodiscard]] QString labelLiquidato() const;
@@ -139,7 +126,8 @@ public:
 
     [[nodiscard]] const Richiesta& xml() const { return m_xml; }
     [[nodiscard]] const Richiesta& xmlNumFattura() const { return m_xmlNumFattura; }
-    [[nodiscard]] Servizio* service() const { return m_service; }
+    // Loads, saves and deletions go on `service`; recalculations and the number request each on
+    // their own, where the latest request wins.
     [[nodiscard]] Servizio* conteggi() const { return m_conteggi; }
     [[nodiscard]] Servizio* nuovoNumero() const { return m_nuovoNumero; }
 
@@ -174,9 +162,6 @@ public:
     [[nodiscard]] QString indirizzoStampa() const;
 
 signals:
-    void appChanged();
-    void datiChanged();
-    void stateChanged();
     void tipoChanged();
     void azioniAperteChanged();
     void identitaChanged();
@@ -186,46 +171,37 @@ signals:
     void totaliChanged();
     void percentualiChanged();
 
+protected:
+    void appImpostata() override;
+    void datiImpostati() override;
+
 private:
-    void httpResult(const Risposta& risposta);
-    void httpFault(const QString& motivo, quint64 sequenza);
-    void conteggiResult(const Risposta& risposta);
-    void numeroResult(const Risposta& risposta);
+    void numeroRicevuto(const Risposta& risposta);
+    // A request of the document itself (load, save, deletion) on `service`.
+    void inviaDocumento(const QString& azione, Servizio::SuRisultato suRisultato);
+    // The failure of a request of the document: a refusal shows the service's message (or
+    // `rifiuto`), anything else the generic failure.
+    void guastoDocumento(const Guasto& guasto, const QString& rifiuto);
 
     void setTipodoc(const QString& tipodoc);
     void preparaNuovaFattura();
     void getNuovoNumFattura();
     void caricaDati();
-    void invia(const QString& azione);
     void leggiDocumento(const Elemento& fattura);
     void leggiSalvataggio(const Elemento& fattura);
     void leggiTotali(const Elemento& origine);
     void impostaPercentuali(const QString& inps, const QString& cassa, const QString& ra, const QString& rp);
     void impostaPagamentoDa(const QString& campo, const QString& valore);
     void apri(const QString& vista, const QVariantMap& dati);
-    void tornaAllaLista();
-    void setState(const QString& state);
     void setIdentita(const QString& idDocumento, const QString& idPDF, const QString& nomePDF);
-    void mostra(const QString& titolo, const QString& testo);
-    void fallito();
 
-    QPointer<QuilloraSmartphone> m_app;
-    Servizio* m_service = nullptr;
     Servizio* m_conteggi = nullptr;
     Servizio* m_nuovoNumero = nullptr;
     // `service` and `conteggi` share one request object; the number request has its own.
     Richiesta m_xml;
     Richiesta m_xmlNumFattura;
-    QVariantMap m_dati;
     bool m_preparato = false;
-    // The action of each send on `service` still unanswered: a load is told by what was asked.
-    QHash<quint64, QString> m_inviate;
-    // The latest send on `conteggi` and on `nuovoNumero`: an older answer that arrives later
-    // would show totals or a number that no longer belong to the document.
-    quint64 m_ultimoConteggio = 0;
-    quint64 m_ultimoNumero = 0;
 
-    QString m_state = STATO_ATTESA;
     QString m_tipodoc = TIPO_FATTURA;
     bool m_azioniAperte = false;
     QString m_idDocumento;

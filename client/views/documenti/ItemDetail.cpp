@@ -1,10 +1,8 @@
 #include "ItemDetail.h"
 
 #include "Config.h"
-#include "Home.h"
-#include "MessageBox.h"
+#include "ContestoApp.h"
 #include "Navigatore.h"
-#include "QuilloraSmartphone.h"
 #include "RigaDocumento.h"
 #include "Utente.h"
 
@@ -16,34 +14,13 @@ QString testoDi(const QVariantMap& mappa, const char* campo)
 } // namespace
 
 ItemDetail::ItemDetail(QObject* parent)
-    : QObject(parent)
+    : Schermata(parent)
 {
-}
-
-QuilloraSmartphone* ItemDetail::app() const
-{
-    return m_app;
-}
-
-void ItemDetail::setApp(QuilloraSmartphone* app)
-{
-    if (m_app == app)
-        return;
-    m_app = app;
-    emit appChanged();
-}
-
-void ItemDetail::setDati(const QVariantMap& dati)
-{
-    if (m_dati == dati)
-        return;
-    m_dati = dati;
-    emit datiChanged();
 }
 
 QString ItemDetail::titolo() const
 {
-    return m_dati.isEmpty() ? QStringLiteral("Nuova riga") : QStringLiteral("Modifica riga");
+    return dati().isEmpty() ? QStringLiteral("Nuova riga") : QStringLiteral("Modifica riga");
 }
 
 void ItemDetail::setTesto(const QString& testo)
@@ -87,19 +64,20 @@ void ItemDetail::init()
 
 void ItemDetail::prepara()
 {
-    m_ivaXCombo = m_app ? m_app->session()->ivaXCombo() : QVariantList();
+    ContestoApp* c = contesto();
+    m_ivaXCombo = c ? c->session()->ivaXCombo() : QVariantList();
     emit ivaXComboChanged();
 
     QString idIva;
-    if (m_dati.isEmpty()) {
+    if (dati().isEmpty()) {
         setCampo(m_importoUnitario, QStringLiteral("0"), &ItemDetail::importoUnitarioChanged);
         setCampo(m_quantita, QStringLiteral("1"), &ItemDetail::quantitaChanged);
         setCampo(m_sconto, QStringLiteral("0"), &ItemDetail::scontoChanged);
         setImporto(QStringLiteral("0"));
-        if (m_app && m_app->utente())
-            idIva = m_app->utente()->getIvaId();
+        if (c && c->utente())
+            idIva = c->utente()->getIvaId();
     } else {
-        const RigaDocumento riga = RigaDocumento::daMappa(m_dati);
+        const RigaDocumento riga = RigaDocumento::daMappa(dati());
         setCampo(m_myID, riga.id, &ItemDetail::myIDChanged);
         setCampo(m_importoUnitario, riga.importoUnitario, &ItemDetail::importoUnitarioChanged);
         setCampo(m_quantita, riga.quantita, &ItemDetail::quantitaChanged);
@@ -120,9 +98,10 @@ void ItemDetail::scegliIva(const QString& data, const QString& label)
 
 bool ItemDetail::apriListino()
 {
-    if (!m_app)
+    ContestoApp* c = contesto();
+    if (!c)
         return false;
-    return m_app->nav()->rightNav()->push(VISTA_LISTINO, { { QStringLiteral("isSelectedEvent"), true } });
+    return c->navigatore()->push(VISTA_LISTINO, { { QStringLiteral("isSelectedEvent"), true } });
 }
 
 void ItemDetail::cancellaListino()
@@ -132,21 +111,23 @@ void ItemDetail::cancellaListino()
 
 void ItemDetail::conferma()
 {
-    if (!m_app || !m_annullato)
+    ContestoApp* c = contesto();
+    if (!c || !m_annullato)
         return;
     if (m_idIva == NESSUNA_IVA) {
-        MessageBox::show(m_app->messageBoxes(), MessageBox::MB_OK, QStringLiteral("Info"), MSG_IVA_OBBLIGATORIA);
+        mostra(QStringLiteral("Info"), MSG_IVA_OBBLIGATORIA);
         return;
     }
     m_annullato = false;
-    m_app->nav()->rightNav()->popView();
+    c->navigatore()->popView();
 }
 
 void ItemDetail::annulla()
 {
-    if (!m_app || !m_annullato)
+    ContestoApp* c = contesto();
+    if (!c || !m_annullato)
         return;
-    m_app->nav()->rightNav()->popView();
+    c->navigatore()->popView();
 }
 
 QVariant ItemDetail::createReturnObject() const

@@ -1,27 +1,23 @@
 #pragma once
 
+#include "Schermata.h"
+
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
-class QuilloraSmartphone;
-Q_MOC_INCLUDE("QuilloraSmartphone.h")
-
 // The line entry: creates or edits one line of a document and hands it back to the editor that
 // pushed it as an "itemFattura" object (an empty object when the user cancels or goes back). The
 // line's total is the only figure it computes. It stays alive while the price list above it is
 // used as a picker, so what the user typed survives the pick. The layout ItemDetail.qml creates
 // it with the application and the handed record.
-class ItemDetail : public QObject {
+class ItemDetail : public Schermata {
     Q_OBJECT
     // The layout of the same name is the QML type "ItemDetail"; the logic takes another name.
     QML_NAMED_ELEMENT(ItemDetailLogica)
-    Q_PROPERTY(QuilloraSmartphone* app READ app WRITE setApp NOTIFY appChanged)
-    Q_PROPERTY(QVariantMap dati READ dati WRITE setDati NOTIFY datiChanged)
     Q_PROPERTY(QString titolo READ titolo NOTIFY datiChanged)
     Q_PROPERTY(QString myID READ myID NOTIFY myIDChanged)
     // The description (the text area `testo`), handed back as `nota`.
@@ -49,11 +45,7 @@ public:
 
     explicit ItemDetail(QObject* parent = nullptr);
 
-    [[nodiscard]] QuilloraSmartphone* app() const;
-    void setApp(QuilloraSmartphone* app);
-    // The line record to edit; an empty map for a new line.
-    [[nodiscard]] QVariantMap dati() const { return m_dati; }
-    void setDati(const QVariantMap& dati);
+    // The handed record (`dati`) is the line to edit; an empty map for a new line.
 
     [[nodiscard]] QString titolo() const;
     [[nodiscard]] QString myID() const { return m_myID; }
@@ -103,8 +95,6 @@ public:
     Q_INVOKABLE void gestioneRitornoDettaglio(const QVariant& ritorno);
 
 signals:
-    void appChanged();
-    void datiChanged();
     void myIDChanged();
     void testoChanged();
     void listinoChanged();
@@ -127,8 +117,6 @@ private:
     void setImporto(const QString& importo);
     bool setCampo(QString& campo, const QString& valore, void (ItemDetail::*segnale)());
 
-    QPointer<QuilloraSmartphone> m_app;
-    QVariantMap m_dati;
     bool m_preparato = false;
     bool m_annullato = true;
     QString m_myID = QStringLiteral("0");

@@ -1,9 +1,10 @@
 #include "ListaDocumenti.h"
 
+#include "AnnoContabile.h"
 #include "Config.h"
+#include "ContestoApp.h"
 #include "Home.h"
 #include "Navigatore.h"
-#include "QuilloraSmartphone.h"
 #include "Registro.h"
 #include "RigheModel.h"
 
@@ -40,7 +41,7 @@ ListaDocumenti::ListaDocumenti(QObject* parent)
     connect(lista(), &QAbstractItemModel::modelReset, this, [this] { setSelectedIndex(-1); });
 }
 
-ListaDocumenti::ListaDocumenti(QuilloraSmartphone* app, const QString& tipoDoc, QObject* parent)
+ListaDocumenti::ListaDocumenti(QObject* app, const QString& tipoDoc, QObject* parent)
     : ListaDocumenti(parent)
 {
     setApp(app);
@@ -111,10 +112,10 @@ void ListaDocumenti::setSelectedIndex(int riga)
 
 void ListaDocumenti::init()
 {
-    if (!m_tipo || !app())
+    if (!m_tipo || !contesto())
         return;
     avviaRicerca();
-    app()->annoSelector()->iscrivi(this, "avviaRicerca");
+    contesto()->annoSelector()->iscrivi(this, "avviaRicerca");
 }
 
 void ListaDocumenti::apriDocumento(int riga)
@@ -137,15 +138,15 @@ void ListaDocumenti::nuovoDocumento()
 
 void ListaDocumenti::apri(QVariantMap record)
 {
-    if (!m_tipo || !app())
+    if (!m_tipo || !contesto())
         return;
     record.insert(kIsProforma, m_tipo->isProforma);
-    app()->nav()->rightNav()->push(m_tipo->editor, record, m_tipo->immediata);
+    contesto()->navigatore()->push(m_tipo->editor, record, m_tipo->immediata);
 }
 
 QString ListaDocumenti::endpoint() const
 {
-    return app() ? app()->session()->DOCUMENTI_URL : QString();
+    return app() ? contesto()->session()->DOCUMENTI_URL : QString();
 }
 
 QString ListaDocumenti::action() const
@@ -172,7 +173,7 @@ void ListaDocumenti::parametriAggiuntivi(Richiesta& xml) const
     // The counterparty of the other side is never searched here, whatever the request held before.
     xml.clear(m_tipo->altraControparte);
     // The year selected at this moment: after a year change the menu, subscribed first, has set it.
-    xml.set(kAnnoContabile, QString::number(app()->annoContabile()));
+    xml.set(kAnnoContabile, QString::number(contesto()->annoContabile()));
     if (m_tipo->tipodoc.isEmpty())
         xml.clear(kTipodoc);
     else

@@ -8,8 +8,6 @@
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
-class QuilloraSmartphone;
-
 // The list of the documents of one kind for the selected accounting year: sales invoices,
 // proforma, purchase invoices or quotes. It queries on every activation, on Enter in the search
 // box and on every change of year; a tap opens the tapped document in its kind's editor, the add
@@ -33,7 +31,7 @@ public:
 
     // For the layout: the application and the kind come later, through `app` and `tipoDoc`.
     explicit ListaDocumenti(QObject* parent = nullptr);
-    ListaDocumenti(QuilloraSmartphone* app, const QString& tipoDoc, QObject* parent);
+    ListaDocumenti(QObject* app, const QString& tipoDoc, QObject* parent);
 
     // One of the four kinds; any other text is a list that shows and asks nothing.
     [[nodiscard]] QString tipoDoc() const { return m_tipoDoc; }

@@ -1,33 +1,17 @@
 #include "PreviewDocumento.h"
 
-#include "QuilloraSmartphone.h"
+#include "ContestoApp.h"
 
 #include <cmath>
 
 PreviewDocumento::PreviewDocumento(QObject* parent)
-    : QObject(parent)
+    : Schermata(parent)
 {
-}
-
-void PreviewDocumento::setApp(QuilloraSmartphone* app)
-{
-    if (m_app || !app)
-        return;
-    m_app = app;
-    emit appChanged();
-}
-
-void PreviewDocumento::setDati(const QVariantMap& dati)
-{
-    if (dati == m_dati)
-        return;
-    m_dati = dati;
-    emit datiChanged();
 }
 
 QString PreviewDocumento::baseUrl() const
 {
-    return m_dati.value(QStringLiteral("baseUrl")).toString();
+    return dati().value(QStringLiteral("baseUrl")).toString();
 }
 
 void PreviewDocumento::init()
@@ -41,18 +25,16 @@ void PreviewDocumento::init()
 
 void PreviewDocumento::onComplete()
 {
-    if (m_state != STATO_MOSTRATO) {
-        m_state = STATO_MOSTRATO;
-        emit stateChanged();
-    }
+    setState(STATO_MOSTRATO);
     fitOn();
 }
 
 void PreviewDocumento::fitOn()
 {
-    if (!m_app)
+    const ContestoApp* c = contesto();
+    if (!c)
         return;
-    const int disponibile = m_app->getWith() - 40;
+    const int disponibile = c->getWith() - 40;
     // Off screen the width is 0: there is nothing to fit to, and a negative scale would mirror the page.
     if (disponibile <= 0 || LARGHEZZA_DA_ADATTARE <= disponibile)
         return;

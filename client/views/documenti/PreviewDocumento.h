@@ -1,34 +1,27 @@
 #pragma once
 
-#include <QObject>
-#include <QPointer>
-#include <QString>
-#include <QVariantMap>
-#include <QtQml/qqmlregistration.h>
+#include "Schermata.h"
 
-class QuilloraSmartphone;
-Q_MOC_INCLUDE("QuilloraSmartphone.h")
+#include <QObject>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
 
 // The preview of a document's PDF: the picture of its page, fetched from the address it was handed
 // (`baseUrl`), fitted to the width of the screen once it has loaded and zoomed with two fingers.
 // Until the picture has loaded the view waits; a picture that cannot be loaded leaves it waiting,
 // and the back button still closes it. The layout PreviewDocumento.qml draws it.
-class PreviewDocumento : public QObject {
+class PreviewDocumento : public Schermata {
     Q_OBJECT
     // The layout of the same name is the QML type "PreviewDocumento"; the logic takes another name.
     QML_NAMED_ELEMENT(PreviewDocumentoLogica)
-    Q_PROPERTY(QuilloraSmartphone* app READ app WRITE setApp NOTIFY appChanged)
-    Q_PROPERTY(QVariantMap dati READ dati WRITE setDati NOTIFY datiChanged)
     Q_PROPERTY(QString baseUrl READ baseUrl NOTIFY datiChanged)
     Q_PROPERTY(QString sorgente READ sorgente NOTIFY sorgenteChanged)
-    Q_PROPERTY(QString state READ state NOTIFY stateChanged)
     Q_PROPERTY(double myScaleX READ myScaleX NOTIFY scalaChanged)
     Q_PROPERTY(double myScaleY READ myScaleY NOTIFY scalaChanged)
     Q_PROPERTY(int larghezzaPagina READ larghezzaPagina CONSTANT)
     Q_PROPERTY(int margine READ margine CONSTANT)
 
 public:
-    static inline const QString STATO_ATTESA = QStringLiteral("wait");
     static inline const QString STATO_MOSTRATO = QStringLiteral("State1");
     // The page picture is drawn 1190 units wide with a margin of 40 on either side.
     static constexpr int LARGHEZZA_PAGINA = 1190;
@@ -37,16 +30,10 @@ public:
 
     explicit PreviewDocumento(QObject* parent = nullptr);
 
-    [[nodiscard]] QuilloraSmartphone* app() const { return m_app; }
-    // A view belongs to one application for its whole life: once set, later values are ignored.
-    void setApp(QuilloraSmartphone* app);
-    [[nodiscard]] QVariantMap dati() const { return m_dati; }
-    void setDati(const QVariantMap& dati);
     // The complete address of the page picture, as handed over.
     [[nodiscard]] QString baseUrl() const;
     // What the picture loads: empty until the view has become active.
     [[nodiscard]] QString sorgente() const { return m_sorgente; }
-    [[nodiscard]] QString state() const { return m_state; }
     [[nodiscard]] double myScaleX() const { return m_scaleX; }
     [[nodiscard]] double myScaleY() const { return m_scaleY; }
     [[nodiscard]] static int larghezzaPagina() { return LARGHEZZA_PAGINA; }
@@ -63,19 +50,13 @@ public:
     Q_INVOKABLE void onZoom(double scaleX, double scaleY);
 
 signals:
-    void appChanged();
-    void datiChanged();
     void sorgenteChanged();
-    void stateChanged();
     void scalaChanged();
 
 private:
     void setScala(double x, double y);
 
-    QPointer<QuilloraSmartphone> m_app;
-    QVariantMap m_dati;
     QString m_sorgente;
-    QString m_state = STATO_ATTESA;
     double m_scaleX = 1;
     double m_scaleY = 1;
 };

@@ -1,11 +1,11 @@
 #include "RigheDocumentoModel.h"
 
+#include "ContestoApp.h"
 #include "Elemento.h"
 #include "Home.h"
 #include "MessageBox.h"
 #include "MessageBoxEvent.h"
 #include "Navigatore.h"
-#include "QuilloraSmartphone.h"
 
 RigheDocumentoModel::RigheDocumentoModel(QObject* parent)
     : QAbstractListModel(parent)
@@ -29,16 +29,17 @@ QHash<int, QByteArray> RigheDocumentoModel::roleNames() const
     return { { RecordRole, "record" } };
 }
 
-QuilloraSmartphone* RigheDocumentoModel::app() const
+QObject* RigheDocumentoModel::app() const
 {
     return m_app;
 }
 
-void RigheDocumentoModel::setApp(QuilloraSmartphone* app)
+void RigheDocumentoModel::setApp(QObject* app)
 {
     if (m_app == app)
         return;
     m_app = app;
+    m_contesto = qobject_cast<ContestoApp*>(app);
     emit appChanged();
 }
 
@@ -131,9 +132,9 @@ bool RigheDocumentoModel::gestioneRitorno(const QVariant& ritorno)
 
 void RigheDocumentoModel::chiediRimozione(int riga)
 {
-    if (!m_app || riga < 0 || riga >= m_righe.size())
+    if (!m_app || !m_contesto || riga < 0 || riga >= m_righe.size())
         return;
-    MessageBox* box = MessageBox::show(m_app->messageBoxes(), MessageBox::MB_YESNO, QStringLiteral("Attenzione"),
+    MessageBox* box = MessageBox::show(m_contesto->messageBoxes(), MessageBox::MB_YESNO, QStringLiteral("Attenzione"),
         QStringLiteral("Confermi la cancellazione?"));
     connect(box, &MessageBox::messageBoxEvent, this, [this, riga](const MessageBoxEvent& e) {
         if (e.type() != MessageBoxEvent::MESSAGEBOX_YES)
@@ -173,6 +174,6 @@ void RigheDocumentoModel::setIndiceSelezionato(int riga)
 
 void RigheDocumentoModel::push(const QVariantMap& dati)
 {
-    if (m_app)
-        m_app->nav()->rightNav()->push(VISTA_DETTAGLIO, dati);
+    if (m_app && m_contesto)
+        m_contesto->navigatore()->push(VISTA_DETTAGLIO, dati);
 }

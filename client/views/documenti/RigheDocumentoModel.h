@@ -12,8 +12,7 @@
 #include <QtQml/qqmlregistration.h>
 
 class Elemento;
-class QuilloraSmartphone;
-Q_MOC_INCLUDE("QuilloraSmartphone.h")
+class ContestoApp;
 
 // A document editor's line table (`tabella`) and how it reacts to its rows: a tap on a row opens
 // that line in the line entry, the add control opens an empty one, the line entry's "itemFattura"
@@ -26,7 +25,7 @@ Q_MOC_INCLUDE("QuilloraSmartphone.h")
 class RigheDocumentoModel : public QAbstractListModel {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QuilloraSmartphone* app READ app WRITE setApp NOTIFY appChanged)
+    Q_PROPERTY(QObject* app READ app WRITE setApp NOTIFY appChanged)
     Q_PROPERTY(int count READ count NOTIFY countChanged)
     Q_PROPERTY(bool haTabella READ haTabella NOTIFY haTabellaChanged)
     Q_PROPERTY(int indiceSelezionato READ indiceSelezionato NOTIFY indiceSelezionatoChanged)
@@ -45,8 +44,8 @@ public:
     [[nodiscard]] QHash<int, QByteArray> roleNames() const override;
 
     // The application whose content stack shows the line entry and whose layer shows the question.
-    [[nodiscard]] QuilloraSmartphone* app() const;
-    void setApp(QuilloraSmartphone* app);
+    [[nodiscard]] QObject* app() const;
+    void setApp(QObject* app);
     [[nodiscard]] int count() const { return int(m_righe.size()); }
     [[nodiscard]] bool haTabella() const { return m_haTabella; }
     // The row being edited in the line entry; -1 for none (a new line, or nothing open).
@@ -96,7 +95,8 @@ private:
     void setIndiceSelezionato(int riga);
     void push(const QVariantMap& dati);
 
-    QPointer<QuilloraSmartphone> m_app;
+    QPointer<QObject> m_app;
+    ContestoApp* m_contesto = nullptr;
     QList<RigaDocumento> m_righe;
     bool m_haTabella = false;
     int m_indiceSelezionato = -1;

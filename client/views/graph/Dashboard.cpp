@@ -2,10 +2,8 @@
 
 #include "AnnoContabile.h"
 #include "Config.h"
+#include "ContestoApp.h"
 #include "Decimale.h"
-#include "MessageBox.h"
-#include "QuilloraSmartphone.h"
-#include "Servizio.h"
 
 #include <optional>
 
@@ -18,76 +16,48 @@ const QString kDato = QStringLiteral("dato");
 } // namespace
 
 Dashboard::Dashboard(QObject* parent)
-    : QObject(parent)
+    : Schermata(parent)
 {
-}
-
-void Dashboard::setApp(QuilloraSmartphone* app)
-{
-    if (m_app || !app)
-        return;
-    m_app = app;
-    m_service = app->creaServizio(this);
-    connect(m_service, &Servizio::result, this, &Dashboard::httpResult);
-    connect(m_service, &Servizio::fault, this, &Dashboard::httpFault);
-    emit appChanged();
 }
 
 void Dashboard::init()
 {
-    if (!m_app)
+    ContestoApp* c = contesto();
+    if (!c)
         return;
     // The money format has no settings to build: formatoValuta is a pure function.
-    m_service->setUrl(m_app->session()->DIAGRAMMI_URL);
     m_xml.setAction(Config::ACTION_DI_DASHBOARD);
     avviaRicerca();
-    m_app->annoSelector()->iscrivi(this, "avviaRicerca");
+    c->annoSelector()->iscrivi(this, "avviaRicerca");
 }
 
 void Dashboard::avviaRicerca()
 {
-    if (!m_app)
+    ContestoApp* c = contesto();
+    if (!c)
         return;
-    m_app->showWaiter(true);
-    m_app->impostaSessione(m_xml);
     // The year selected now: after a year change the menu, subscribed first, has already set it.
-    m_xml.set(kAnno, QString::number(m_app->annoContabile()));
-    m_service->send(m_xml);
+    m_xml.set(kAnno, QString::number(c->annoContabile()));
+    invia(
+        m_xml, c->session()->DIAGRAMMI_URL, [this](const Risposta& risposta) { risultato(risposta); },
+        [this](const Guasto& guasto) {
+            // The service answered: the dashboard shows what it has, beside the failure.
+            if (guasto.tipo() == Guasto::Tipo::Rifiuto)
+                setState(STATO_MOSTRATO);
+            mostraGuasto(guasto);
+        },
+        { .tipo = QStringLiteral("dashboard"), .ultimaVince = true });
 }
 
-bool Dashboard::daGestire(quint64 sequenza)
+void Dashboard::risultato(const Risposta& risposta)
 {
-    if (!m_app || sequenza < m_ultimaGestita)
-        return false;
-    m_ultimaGestita = sequenza;
-    return true;
-}
-
-void Dashboard::httpResult(const Risposta& risposta)
-{
-    if (!daGestire(risposta.sequenza()))
-        return;
-    m_app->showWaiter(false);
     setState(STATO_MOSTRATO);
-    if (risposta.isErrore()) {
-        mostraMsg000();
-        return;
-    }
     const QList<Elemento> mesi = risposta.lista("mese");
     if (!aggiornaTotali(mesi)) {
-        mostraMsg000();
+        mostraGuasto(Guasto());
         return;
     }
     aggiornaGrafico(mesi);
-}
-
-void Dashboard::httpFault(const QString& motivo, quint64 sequenza)
-{
-    Q_UNUSED(motivo);
-    if (!daGestire(sequenza))
-        return;
-    m_app->showWaiter(false);
-    mostraMsg000();
 }
 
 bool Dashboard::aggiornaTotali(const QList<Elemento>& mesi)
@@ -165,17 +135,4 @@ QVariant Dashboard::invertData(Serie serie, const QVariantMap& item, const QStri
     if (!d)
         return {};
     return (serie == Costi ? -*d : *d).toDouble();
-}
-
-void Dashboard::setState(const QString& state)
-{
-    if (state == m_state)
-        return;
-    m_state = state;
-    emit stateChanged();
-}
-
-void Dashboard::mostraMsg000()
-{
-    MessageBox::show(m_app->messageBoxes(), MessageBox::MB_OK, QStringLiteral("Attenzione"), Config::MSG_000);
 }

@@ -2,11 +2,10 @@
 
 #include "Elemento.h"
 #include "Richiesta.h"
-#include "Risposta.h"
+#include "Schermata.h"
 
 #include <QList>
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -14,21 +13,15 @@
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
-class QuilloraSmartphone;
-class Servizio;
-Q_MOC_INCLUDE("QuilloraSmartphone.h")
-
 // The dashboard's logic: for the selected accounting year it asks the service for the monthly
 // figures ("DI19") and turns them into the two totals (each split into a large and a small label),
 // the pie data and the area chart's series. It queries on every activation and on every change of
 // year. Totals are summed on the decimal digits, never in binary floating point, so that the shown
 // cents are the service's cents. The layout Dashboard.qml creates it with the application it is given.
-class Dashboard : public QObject {
+class Dashboard : public Schermata {
     Q_OBJECT
     // The layout of the same name is the QML type "Dashboard"; the logic takes another name.
     QML_NAMED_ELEMENT(DashboardLogica)
-    Q_PROPERTY(QuilloraSmartphone* app READ app WRITE setApp NOTIFY appChanged)
-    Q_PROPERTY(QString state READ state NOTIFY stateChanged)
     Q_PROPERTY(QString imponibile READ imponibile NOTIFY totaliChanged)
     Q_PROPERTY(QString imponibileCent READ imponibileCent NOTIFY totaliChanged)
     Q_PROPERTY(QString costi READ costi NOTIFY totaliChanged)
@@ -43,17 +36,10 @@ public:
     enum Serie { Ricavi, Costi };
     Q_ENUM(Serie)
 
-    static inline const QString STATO_ATTESA = QStringLiteral("wait");
     static inline const QString STATO_MOSTRATO = QStringLiteral("State1");
 
     explicit Dashboard(QObject* parent = nullptr);
 
-    [[nodiscard]] QuilloraSmartphone* app() const { return m_app; }
-    // Creates the view's service object on the application's network access. A view belongs to
-    // one application for its whole life: once set, later values are ignored.
-    void setApp(QuilloraSmartphone* app);
-
-    [[nodiscard]] QString state() const { return m_state; }
     [[nodiscard]] QString imponibile() const { return m_imponibile; }
     [[nodiscard]] QString imponibileCent() const { return m_imponibileCent; }
     [[nodiscard]] QString costi() const { return m_costi; }
@@ -67,12 +53,12 @@ public:
     [[nodiscard]] QVariantList serieCosti() const { return m_serieCosti; }
 
     [[nodiscard]] const Richiesta& xml() const { return m_xml; }
-    [[nodiscard]] Servizio* service() const { return m_service; }
 
     // Each activation: the endpoint and the action, the query, and the subscription to the year
     // selector (subscribing again changes nothing).
     Q_INVOKABLE void init();
-    // Shows the waiter and sends the request with the year selected at this moment. It serves the
+    // Sends the request with the year selected at this moment, the waiter showing; the latest
+    // request wins, so figures of a year the user has left never replace newer ones. It serves the
     // first load and every "yearChangeEvent".
     Q_INVOKABLE void avviaRicerca();
     // Sums the months' taxable sales and purchases and fills the pie and the four labels. A month
@@ -91,25 +77,14 @@ public:
     [[nodiscard]] static QVariant invertData(Serie serie, const QVariantMap& item, const QString& campo);
 
 signals:
-    void appChanged();
-    void stateChanged();
     void totaliChanged();
     void graficoChanged();
 
 private:
-    void httpResult(const Risposta& risposta);
-    void httpFault(const QString& motivo, quint64 sequenza);
-    // Whether the answer (or fault) of send `sequenza` still counts: one older than an answer
-    // already handled belongs to a year the user has left and must not replace newer figures.
-    bool daGestire(quint64 sequenza);
+    void risultato(const Risposta& risposta);
     void aggiornaGrafico(const QList<Elemento>& mesi);
-    void setState(const QString& state);
-    void mostraMsg000();
 
-    QPointer<QuilloraSmartphone> m_app;
-    Servizio* m_service = nullptr;
     Richiesta m_xml;
-    QString m_state = STATO_ATTESA;
     QString m_imponibile;
     QString m_imponibileCent;
     QString m_costi;
@@ -118,5 +93,4 @@ private:
     QStringList m_categorie;
     QVariantList m_serieRicavi;
     QVariantList m_serieCosti;
-    quint64 m_ultimaGestita = 0;
 };

@@ -1,13 +1,13 @@
 #include "RubricaClientiLista.h"
 
-#include "QuilloraSmartphone.h"
+#include "ContestoApp.h"
 
 RubricaClientiLista::RubricaClientiLista(QObject* parent)
     : RubricaLista(parent)
 {
 }
 
-RubricaClientiLista::RubricaClientiLista(QuilloraSmartphone* app, QObject* parent)
+RubricaClientiLista::RubricaClientiLista(QObject* app, QObject* parent)
     : RubricaLista(app, parent)
 {
 }

@@ -13,7 +13,7 @@ class RubricaClientiLista : public RubricaLista {
 
 public:
     explicit RubricaClientiLista(QObject* parent = nullptr);
-    RubricaClientiLista(QuilloraSmartphone* app, QObject* parent);
+    RubricaClientiLista(QObject* app, QObject* parent);
 
     [[nodiscard]] QString idTipo() const override { return QStringLiteral("1"); }
     [[nodiscard]] QString tipologiaDati() const override { return QStringLiteral("rubricaClienti"); }

@@ -1,13 +1,10 @@
 #include "RubricaDettaglio.h"
 
 #include "Config.h"
+#include "ContestoApp.h"
 #include "Elemento.h"
-#include "Home.h"
 #include "MessageBox.h"
 #include "MessageBoxEvent.h"
-#include "Navigatore.h"
-#include "QuilloraSmartphone.h"
-#include "Servizio.h"
 
 namespace {
 const QString kId = QStringLiteral("id");
@@ -24,28 +21,13 @@ const QStringList RubricaDettaglio::CAMPI = { QStringLiteral("ragSociale"), QStr
     QStringLiteral("fax"), QStringLiteral("email"), QStringLiteral("web"), QStringLiteral("nota") };
 
 RubricaDettaglio::RubricaDettaglio(QObject* parent)
-    : QObject(parent)
+    : Schermata(parent)
 {
 }
 
-void RubricaDettaglio::setApp(QuilloraSmartphone* app)
+void RubricaDettaglio::datiImpostati()
 {
-    if (m_app || !app)
-        return;
-    m_app = app;
-    m_service = app->creaServizio(this);
-    connect(m_service, &Servizio::result, this, &RubricaDettaglio::httpResult);
-    connect(m_service, &Servizio::fault, this, &RubricaDettaglio::httpFault);
-    emit appChanged();
-}
-
-void RubricaDettaglio::setDati(const QVariantMap& dati)
-{
-    if (dati == m_dati)
-        return;
-    m_dati = dati;
-    setIdentita(dati.value(kId).toString(), dati.value(kIdGruppo).toString(), dati.value(kTipoId).toString());
-    emit datiChanged();
+    setIdentita(dati().value(kId).toString(), dati().value(kIdGruppo).toString(), dati().value(kTipoId).toString());
 }
 
 QString RubricaDettaglio::titolo() const
@@ -78,31 +60,39 @@ void RubricaDettaglio::setCampo(const QString& nome, const QString& valore)
 
 void RubricaDettaglio::init()
 {
-    if (!m_app)
+    ContestoApp* c = contesto();
+    if (!c)
         return;
     // A record the working user owns stays waiting; the service sends no owner with its contacts,
     // so every record it listed is loaded.
-    if (m_dati.isEmpty()
-        || (m_dati.contains(kOwner) && m_dati.value(kOwner).toString() == m_app->idUtenteInLavorazione()))
+    if (dati().isEmpty() || (dati().contains(kOwner) && dati().value(kOwner).toString() == c->idUtenteInLavorazione()))
         return;
-    m_service->setUrl(m_app->session()->RUBRICA_URL);
-    m_xml.setAction(Config::ACTION_CO_LOAD);
     if (m_idContatto.isEmpty()) {
         setState(STATO_FORM);
         return;
     }
-    m_app->showWaiter(true);
     m_xml.set(kId, m_idContatto);
-    invia(Config::ACTION_CO_LOAD);
+    // A load that never arrived leaves the form hidden: an empty form under the contact's id would
+    // blank it at the next save.
+    inviaAzione(
+        Config::ACTION_CO_LOAD,
+        [this](const Risposta& risposta) {
+            Elemento contatto;
+            if (!contattoDi(risposta, contatto))
+                return;
+            riempi(contatto);
+            setIsNewContatto(false);
+            setIdentita(contatto.testo(kId), contatto.testo(kIdGruppo), contatto.testo(kTipoId));
+            setState(STATO_FORM);
+        },
+        false);
 }
 
 void RubricaDettaglio::salva()
 {
     setAzioniAperte(false);
-    if (!m_app)
+    if (!contesto())
         return;
-    m_app->showWaiter(true);
-    m_service->setUrl(m_app->session()->RUBRICA_URL);
     // An empty value clears its parameter: a field the user emptied is not sent, and a new contact
     // travels without an id.
     m_xml.set(kId, m_idContatto);
@@ -110,113 +100,64 @@ void RubricaDettaglio::salva()
     m_xml.set(kTipoId, m_tipoId);
     for (const QString& nome : CAMPI)
         m_xml.set(nome, campo(nome));
-    invia(Config::ACTION_CO_SAVE);
+    inviaAzione(
+        Config::ACTION_CO_SAVE,
+        [this](const Risposta& risposta) {
+            // Without the stored contact there is no proof of the save: the form stays for another try.
+            Elemento contatto;
+            if (!contattoDi(risposta, contatto))
+                return;
+            setIdentita(contatto.testo(kId), contatto.testo(kIdGruppo), contatto.testo(kTipoId));
+            datiModificabili().insert(kId, m_idContatto);
+            emit datiChanged();
+            tornaAllaLista();
+        },
+        true);
 }
 
 void RubricaDettaglio::cancella()
 {
     setAzioniAperte(false);
-    if (!m_app || m_idContatto.isEmpty())
+    ContestoApp* c = contesto();
+    if (!c || m_idContatto.isEmpty())
         return;
-    MessageBox* box = MessageBox::show(m_app->messageBoxes(), MessageBox::MB_YESNO, kAttenzione,
-        QStringLiteral("Vuoi procedere con la cancellazione?"));
+    MessageBox* box = MessageBox::show(
+        c->messageBoxes(), MessageBox::MB_YESNO, kAttenzione, QStringLiteral("Vuoi procedere con la cancellazione?"));
     connect(box, &MessageBox::messageBoxEvent, this, [this](const MessageBoxEvent& e) {
-        if (e.type() != MessageBoxEvent::MESSAGEBOX_YES || !m_app)
+        if (e.type() != MessageBoxEvent::MESSAGEBOX_YES)
             return;
-        m_app->showWaiter(true);
-        m_service->setUrl(m_app->session()->RUBRICA_URL);
         m_xml.set(kId, m_idContatto);
-        invia(Config::ACTION_CO_CANCEL);
+        inviaAzione(
+            Config::ACTION_CO_CANCEL, [this](const Risposta&) { tornaAllaLista(); }, true);
     });
 }
 
-void RubricaDettaglio::invia(const QString& azione)
+void RubricaDettaglio::inviaAzione(const QString& azione, Servizio::SuRisultato suRisultato, bool mostraForm)
 {
+    ContestoApp* c = contesto();
+    if (!c)
+        return;
     m_xml.setAction(azione);
-    m_app->impostaSessione(m_xml);
-    m_inviate.insert(m_service->send(m_xml), azione);
+    invia(m_xml, c->session()->RUBRICA_URL, std::move(suRisultato), [this, mostraForm](const Guasto& guasto) {
+        if (mostraForm)
+            setState(STATO_FORM);
+        mostraGuasto(guasto);
+    });
 }
 
-void RubricaDettaglio::httpResult(const Risposta& risposta)
+bool RubricaDettaglio::contattoDi(const Risposta& risposta, Elemento& contatto)
 {
-    const QString inviata = m_inviate.take(risposta.sequenza());
-    const QString cod = risposta.returnCod();
-    // Every negative code is a refusal or a failure of the service, "-2" as much as "-1": none of
-    // them may be taken for a save or a deletion that happened.
-    if (risposta.isErrore()) {
-        fallito();
-        return;
-    }
-    if (inviata == Config::ACTION_CO_SAVE) {
-        const Elemento contatto = risposta.elemento("contatto");
-        // Without the stored contact there is no proof of the save: the form stays for another try.
-        if (contatto.isNull()) {
-            fallito();
-            return;
-        }
-        setIdentita(contatto.testo(kId), contatto.testo(kIdGruppo), contatto.testo(kTipoId));
-        m_dati.insert(kId, m_idContatto);
-        emit datiChanged();
-        tornaAllaLista();
-    } else if (cod == Config::ACTION_CO_CANCEL) {
-        tornaAllaLista();
-    } else if (cod == Config::ACTION_CO_LOAD) {
-        const Elemento contatto = risposta.elemento("contatto");
-        // An empty form under an existing id would blank the contact at the next save.
-        if (contatto.isNull()) {
-            fallito();
-            return;
-        }
-        riempi(contatto);
-        setIsNewContatto(false);
-        setIdentita(contatto.testo(kId), contatto.testo(kIdGruppo), contatto.testo(kTipoId));
-        setState(STATO_FORM);
-    }
-    if (m_app)
-        m_app->showWaiter(false);
-}
-
-void RubricaDettaglio::httpFault(const QString& motivo, quint64 sequenza)
-{
-    Q_UNUSED(motivo);
-    const QString inviata = m_inviate.take(sequenza);
-    // A load that never arrived leaves the form hidden, as a refused one does: an empty form under
-    // the contact's id would blank it at the next save.
-    if (inviata != Config::ACTION_CO_LOAD)
-        setState(STATO_FORM);
-    fallito();
-}
-
-void RubricaDettaglio::fallito()
-{
-    if (!m_app)
-        return;
-    m_app->showWaiter(false);
-    MessageBox::show(m_app->messageBoxes(), MessageBox::MB_OK, kAttenzione, Config::MSG_000);
+    contatto = risposta.elemento("contatto");
+    if (!contatto.isNull())
+        return true;
+    mostraGuasto(Guasto());
+    return false;
 }
 
 void RubricaDettaglio::riempi(const Elemento& contatto)
 {
     for (const QString& nome : CAMPI)
         setCampo(nome, contatto.testo(nome));
-}
-
-void RubricaDettaglio::tornaAllaLista()
-{
-    if (!m_app)
-        return;
-    Navigatore* nav = m_app->nav()->rightNav();
-    // An answer that comes after the view has left the top must not pop the view below it.
-    if (nav && nav->inCima(this))
-        nav->popView();
-}
-
-void RubricaDettaglio::setState(const QString& state)
-{
-    if (state == m_state)
-        return;
-    m_state = state;
-    emit stateChanged();
 }
 
 void RubricaDettaglio::setIdentita(const QString& id, const QString& idGruppo, const QString& tipoId)

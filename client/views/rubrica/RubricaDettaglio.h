@@ -1,31 +1,24 @@
 #pragma once
 
 #include "Richiesta.h"
-#include "Risposta.h"
+#include "Schermata.h"
 
-#include <QHash>
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
-class QuilloraSmartphone;
-class Servizio;
-Q_MOC_INCLUDE("QuilloraSmartphone.h")
+class Elemento;
 
 // The contact editor: one client or supplier as a form of fourteen fields. It loads the handed
 // contact ("CO54") when it becomes active, or shows an empty form for a new one; saves ("CO51")
 // and deletes ("CO52", after a yes) and then pops back to the list, which queries again.
-class RubricaDettaglio : public QObject {
+class RubricaDettaglio : public Schermata {
     Q_OBJECT
     // The layout of the same name is the QML type "RubricaDettaglio"; the logic takes another name.
     QML_NAMED_ELEMENT(RubricaDettaglioLogica)
-    Q_PROPERTY(QuilloraSmartphone* app READ app WRITE setApp NOTIFY appChanged)
-    Q_PROPERTY(QVariantMap dati READ dati WRITE setDati NOTIFY datiChanged)
     Q_PROPERTY(QString titolo READ titolo NOTIFY identitaChanged)
-    Q_PROPERTY(QString state READ state NOTIFY stateChanged)
     Q_PROPERTY(QString idContatto READ idContatto NOTIFY identitaChanged)
     Q_PROPERTY(QString idGruppo READ idGruppo NOTIFY identitaChanged)
     Q_PROPERTY(QString tipoId READ tipoId NOTIFY identitaChanged)
@@ -50,7 +43,6 @@ class RubricaDettaglio : public QObject {
     Q_PROPERTY(QString nota MEMBER m_nota NOTIFY campiChanged)
 
 public:
-    static inline const QString STATO_ATTESA = QStringLiteral("wait");
     static inline const QString STATO_FORM = QStringLiteral("form");
     // The form's fields, in the form's order; each is a property of this name and travels under
     // it in the save request and in the `contatto` of the answers.
@@ -58,17 +50,10 @@ public:
 
     explicit RubricaDettaglio(QObject* parent = nullptr);
 
-    [[nodiscard]] QuilloraSmartphone* app() const { return m_app; }
-    // Creates the view's service object on the application's network access. A view belongs to
-    // one application for its whole life: once set, later values are ignored.
-    void setApp(QuilloraSmartphone* app);
-    // The handed record: a row of the list, or a new contact holding only tipoId. It gives the
-    // identity of the contact on screen.
-    [[nodiscard]] QVariantMap dati() const { return m_dati; }
-    void setDati(const QVariantMap& dati);
+    // The handed record (`dati`) is a row of the list, or a new contact holding only tipoId. It
+    // gives the identity of the contact on screen.
 
     [[nodiscard]] QString titolo() const;
-    [[nodiscard]] QString state() const { return m_state; }
     [[nodiscard]] QString idContatto() const { return m_idContatto; }
     [[nodiscard]] QString idGruppo() const { return m_idGruppo; }
     [[nodiscard]] QString tipoId() const { return m_tipoId; }
@@ -81,7 +66,6 @@ public:
     void setCampo(const QString& nome, const QString& valore);
 
     [[nodiscard]] const Richiesta& xml() const { return m_xml; }
-    [[nodiscard]] Servizio* service() const { return m_service; }
 
     // Each activation: the load of a contact with an id, the empty form for a new one.
     Q_INVOKABLE void init();
@@ -90,37 +74,29 @@ public:
     Q_INVOKABLE void cancella();
 
 signals:
-    void appChanged();
-    void datiChanged();
     void identitaChanged();
-    void stateChanged();
     void azioniAperteChanged();
     void campiChanged();
 
+protected:
+    void datiImpostati() override;
+
 private:
-    void httpResult(const Risposta& risposta);
-    void httpFault(const QString& motivo, quint64 sequenza);
-    void invia(const QString& azione);
-    void setState(const QString& state);
+    // Sends one of the contact's actions; a fault shows the form again (`mostraForm`) and the
+    // failure.
+    void inviaAzione(const QString& azione, Servizio::SuRisultato suRisultato, bool mostraForm);
+    // Takes the contact of an answer; false, with the failure shown, when the answer has none.
+    bool contattoDi(const Risposta& risposta, Elemento& contatto);
     void setIdentita(const QString& id, const QString& idGruppo, const QString& tipoId);
     void setIsNewContatto(bool nuovo);
     void riempi(const Elemento& contatto);
-    void fallito();
-    void tornaAllaLista();
 
-    QPointer<QuilloraSmartphone> m_app;
-    Servizio* m_service = nullptr;
     Richiesta m_xml;
-    QVariantMap m_dati;
-    QString m_state = STATO_ATTESA;
     QString m_idContatto;
     QString m_idGruppo;
     QString m_tipoId;
     bool m_isNewContatto = true;
     bool m_azioniAperte = false;
-    // The action of each send still unanswered: what an answer belongs to is the request's action,
-    // not the answer's code.
-    QHash<quint64, QString> m_inviate;
 
     QString m_ragSociale;
     QString m_riferimento;

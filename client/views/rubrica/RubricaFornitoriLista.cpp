@@ -1,13 +1,13 @@
 #include "RubricaFornitoriLista.h"
 
-#include "QuilloraSmartphone.h"
+#include "ContestoApp.h"
 
 RubricaFornitoriLista::RubricaFornitoriLista(QObject* parent)
     : RubricaLista(parent)
 {
 }
 
-RubricaFornitoriLista::RubricaFornitoriLista(QuilloraSmartphone* app, QObject* parent)
+RubricaFornitoriLista::RubricaFornitoriLista(QObject* app, QObject* parent)
     : RubricaLista(app, parent)
 {
 }

@@ -13,7 +13,7 @@ class RubricaFornitoriLista : public RubricaLista {
 
 public:
     explicit RubricaFornitoriLista(QObject* parent = nullptr);
-    RubricaFornitoriLista(QuilloraSmartphone* app, QObject* parent);
+    RubricaFornitoriLista(QObject* app, QObject* parent);
 
     [[nodiscard]] QString idTipo() const override { return QStringLiteral("2"); }
     [[nodiscard]] QString tipologiaDati() const override { return QStringLiteral("rubricaFornitori"); }

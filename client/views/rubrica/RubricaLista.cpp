@@ -1,9 +1,9 @@
 #include "RubricaLista.h"
 
 #include "Config.h"
+#include "ContestoApp.h"
 #include "Home.h"
 #include "Navigatore.h"
-#include "QuilloraSmartphone.h"
 #include "Richiesta.h"
 #include "Risposta.h"
 
@@ -19,7 +19,7 @@ RubricaLista::RubricaLista(QObject* parent)
 {
 }
 
-RubricaLista::RubricaLista(QuilloraSmartphone* app, QObject* parent)
+RubricaLista::RubricaLista(QObject* app, QObject* parent)
     : ListaPaginata(app, parent)
 {
 }
@@ -46,12 +46,12 @@ void RubricaLista::init()
 void RubricaLista::listChangeHandler(int riga)
 {
     const QVariantMap record = lista()->get(riga);
-    if (record.isEmpty() || !app())
+    if (record.isEmpty() || !contesto())
         return;
     if (isSelectedEvent()) {
         // A tap that reaches a list no longer on top (a second tap while it pops) must not pop
         // whatever view now is.
-        Navigatore* nav = app()->nav()->rightNav();
+        Navigatore* nav = contesto()->navigatore();
         if (!nav || !nav->inCima(this))
             return;
         m_ritorno = record;
@@ -69,9 +69,9 @@ void RubricaLista::nuovoContatto()
 
 void RubricaLista::apriDettaglio(const QVariantMap& record)
 {
-    if (!app())
+    if (!contesto())
         return;
-    if (app()->nav()->rightNav()->push(kDettaglio, record, true))
+    if (contesto()->navigatore()->push(kDettaglio, record, true))
         setBusy(true);
 }
 
@@ -82,7 +82,7 @@ QVariant RubricaLista::createReturnObject() const
 
 QString RubricaLista::endpoint() const
 {
-    return app()->session()->RUBRICA_URL;
+    return contesto()->session()->RUBRICA_URL;
 }
 
 QString RubricaLista::action() const
@@ -105,15 +105,7 @@ void RubricaLista::parametriAggiuntivi(Richiesta& xml) const
     xml.set(QStringLiteral("idTipo"), idTipo());
 }
 
-RubricaLista::Esito RubricaLista::classifica(const Risposta& risposta) const
+void RubricaLista::erroreRisposta(const Guasto& guasto)
 {
-    if (risposta.isErrore())
-        return Esito::Errore;
-    return risposta.returnCod() == Config::ACTION_CO_SHOW ? Esito::Pagina : Esito::Ignora;
-}
-
-void RubricaLista::erroreRisposta(const Risposta& risposta)
-{
-    Q_UNUSED(risposta);
-    mostraMsg000();
+    mostraGuasto(guasto);
 }

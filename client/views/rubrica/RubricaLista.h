@@ -24,7 +24,7 @@ class RubricaLista : public ListaPaginata {
 
 public:
     explicit RubricaLista(QObject* parent = nullptr);
-    RubricaLista(QuilloraSmartphone* app, QObject* parent);
+    RubricaLista(QObject* app, QObject* parent);
 
     // The object the list was pushed with.
     [[nodiscard]] QVariantMap dati() const { return m_dati; }
@@ -55,11 +55,10 @@ protected:
     [[nodiscard]] QString rowElement() const override;
     [[nodiscard]] QStringList parametriRicerca() const override;
     void parametriAggiuntivi(Richiesta& xml) const override;
-    [[nodiscard]] Esito classifica(const Risposta& risposta) const override;
     // The rows on screen stay until the first page of the new query replaces them.
     [[nodiscard]] bool svuotaAllAvvio() const override { return false; }
     // An error code leaves the list waiting until the next query.
-    void erroreRisposta(const Risposta& risposta) override;
+    void erroreRisposta(const Guasto& guasto) override;
 
 private:
     void apriDettaglio(const QVariantMap& record);

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "Servizio.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <QString>
+
+class AnnoContabile;
+class Config;
+class MessageBoxLayer;
+class Navigatore;
+class Richiesta;
+class Utente;
+
+// What a screen may use of the application: its service objects, the session's parameters, the
+// shared waiter, the message boxes, the content stack, the signed-in user and the session's lists.
+// The application object implements it; a screen sees nothing else of it.
+class ContestoApp {
+public:
+    virtual ~ContestoApp() = default;
+
+    // A new service object on the application's network access, owned by `owner`, whose sends
+    // take the shared waiter.
+    [[nodiscard]] virtual Servizio* creaServizio(QObject* owner) const = 0;
+    // Sets the session parameters (token, working user id) on a request object.
+    virtual void impostaSessione(Richiesta& richiesta) const = 0;
+    [[nodiscard]] virtual QString token() const = 0;
+    [[nodiscard]] virtual QString idUtenteInLavorazione() const = 0;
+    // A wait: the shared waiter shows while at least one is held.
+    [[nodiscard]] virtual Servizio::Attesa attendi() = 0;
+    [[nodiscard]] virtual MessageBoxLayer* messageBoxes() const = 0;
+    // The content stack the screens live on.
+    [[nodiscard]] virtual Navigatore* navigatore() const = 0;
+    [[nodiscard]] virtual Utente* utente() const = 0;
+    // The endpoints and the session's reference lists (VAT rates, payment methods, ...).
+    [[nodiscard]] virtual Config* session() const = 0;
+    [[nodiscard]] virtual int annoContabile() const = 0;
+    // The menu's year selector, through which screens subscribe to a change of year.
+    [[nodiscard]] virtual AnnoContabile* annoSelector() const = 0;
+    [[nodiscard]] virtual QDateTime adesso() const = 0;
+    // The window width in layout units; 0 while the application is not on screen.
+    [[nodiscard]] virtual int getWith() const = 0;
+};
+
+#define ContestoApp_iid "quillora.ContestoApp"
+Q_DECLARE_INTERFACE(ContestoApp, ContestoApp_iid)

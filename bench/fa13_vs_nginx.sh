@@ -142,7 +142,7 @@ done
 
 bytes() { wc -c <"$work/www/$1.xml"; }
 printf '%-28s %5s  %-28s  %-28s %6s\n' "" "" "service, requests/s" "nginx, same bytes" ""
-printf '%-28s %5s  %8s %8s %10s  %8s %8s %10s %6s\n' "answer" "conn" "min" "median" "failed" "min" "median" \
+printf '%-28s %5s  %8s %8s %10s  %8s %8s %10s %7s\n' "answer" "conn" "min" "median" "failed" "min" "median" \
   "failed" "ratio"
 for c in "${CONNECTIONS[@]}"; do
   for name in "${names[@]}"; do

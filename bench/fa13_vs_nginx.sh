@@ -5,7 +5,8 @@
 # 10 000 documents. wrk loads each with 64 and with 256 connections; the runs alternate service,
 # nginx, service, nginx, so that both see the same load of the machine. Prints, per answer and
 # connection count, min and median requests per second of both, the ratio of the medians, and the
-# failed requests (non-2xx answers and socket errors, timeouts among them).
+# failed requests over all runs: answers other than 2xx, and socket errors (wrk gives up on a
+# request after 2 s: a connection waiting for a free worker thread shows here).
 #
 # nginx is set up alike: one worker per core, its access log on into a file, keep-alive as the
 # service's (at most 100 requests a connection, 5 s idle).
@@ -111,13 +112,13 @@ for name in "${names[@]}"; do
     || { echo "fa13_vs_nginx: the answers of $name differ" >&2; exit 1; }
 done
 
-# URL CONNECTIONS: one wrk run; prints "requests/s failed-requests".
+# URL CONNECTIONS: one wrk run; prints "requests/s non-2xx socket-errors".
 load() {
   wrk -t"$WRK_THREADS" -c"$2" -d"$DURATION" "$1" >"$work/wrk.out" 2>&1 || true
   awk '/^Requests\/sec:/ { rps = $2 }
-       /Non-2xx or 3xx responses:/ { failed += $NF }
-       /Socket errors:/ { gsub(",", ""); failed += $4 + $6 + $8 + $10 }
-       END { printf "%.0f %d\n", rps, failed }' "$work/wrk.out"
+       /Non-2xx or 3xx responses:/ { non2xx += $NF }
+       /Socket errors:/ { gsub(",", ""); socket += $4 + $6 + $8 + $10 }
+       END { printf "%.0f %d %d\n", rps, non2xx, socket }' "$work/wrk.out"
 }
 for name in "${names[@]}"; do # warm-up, untimed
   wrk -t"$WRK_THREADS" -c64 -d1s "$service_url${path[$name]}" >/dev/null 2>&1 || true
@@ -131,31 +132,31 @@ echo "$RUNS interleaved runs of $DURATION per answer, side and connection count;
 for run in $(seq 1 "$RUNS"); do
   for c in "${CONNECTIONS[@]}"; do
     for name in "${names[@]}"; do
-      read -r s_rps s_failed < <(load "$service_url${path[$name]}" "$c")
-      read -r n_rps n_failed < <(load "$nginx_url/$name.xml" "$c")
-      echo "$name $c service $s_rps $s_failed" >>"$results"
-      echo "$name $c nginx $n_rps $n_failed" >>"$results"
-      echo "  run $run, $c connections, $name: service $s_rps/s ($s_failed failed), nginx $n_rps/s ($n_failed failed)" >&2
+      read -r s_rps s_non2xx s_socket < <(load "$service_url${path[$name]}" "$c")
+      read -r n_rps n_non2xx n_socket < <(load "$nginx_url/$name.xml" "$c")
+      echo "$name $c service $s_rps $s_non2xx $s_socket" >>"$results"
+      echo "$name $c nginx $n_rps $n_non2xx $n_socket" >>"$results"
+      echo "  run $run, $c connections, $name: service $s_rps/s, nginx $n_rps/s" >&2
     done
   done
 done
 
 bytes() { wc -c <"$work/www/$1.xml"; }
-printf '%-28s %5s  %-28s  %-28s %6s\n' "" "" "service, requests/s" "nginx, same bytes" ""
-printf '%-28s %5s  %8s %8s %10s  %8s %8s %10s %7s\n' "answer" "conn" "min" "median" "failed" "min" "median" \
-  "failed" "ratio"
+printf '%-28s %5s  %-32s  %-32s %7s\n' "" "" "service, requests/s" "nginx, same bytes" ""
+printf '%-28s %5s  %8s %8s %7s %7s  %8s %8s %7s %7s %7s\n' "answer" "conn" "min" "median" "non-2xx" "sockerr" \
+  "min" "median" "non-2xx" "sockerr" "ratio"
 for c in "${CONNECTIONS[@]}"; do
   for name in "${names[@]}"; do
-    stats() { # SIDE: min median failed-total
-      awk -v n="$name" -v c="$c" -v s="$1" '$1 == n && $2 == c && $3 == s { print $4, $5 }' "$results" \
-        | sort -n | awk '{ v[NR] = $1; f += $2 } END {
-            m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2; printf "%d %d %d\n", v[1], m, f }'
+    stats() { # SIDE: min median non-2xx socket-errors
+      awk -v n="$name" -v c="$c" -v s="$1" '$1 == n && $2 == c && $3 == s { print $4, $5, $6 }' "$results" \
+        | sort -n | awk '{ v[NR] = $1; x += $2; y += $3 } END {
+            m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2; printf "%d %d %d %d\n", v[1], m, x, y }'
     }
-    read -r s_min s_med s_failed < <(stats service)
-    read -r n_min n_med n_failed < <(stats nginx)
-    awk -v name="$name ($(bytes "$name") B)" -v c="$c" -v a="$s_min" -v b="$s_med" -v e="$s_failed" \
-      -v d="$n_min" -v f="$n_med" -v g="$n_failed" 'BEGIN {
-        printf "%-28s %5d  %8d %8d %10d  %8d %8d %10d %7.3f\n", name, c, a, b, e, d, f, g, (f > 0 ? b / f : 0) }'
+    read -r s_min s_med s_non2xx s_socket < <(stats service)
+    read -r n_min n_med n_non2xx n_socket < <(stats nginx)
+    printf '%-28s %5d  %8d %8d %7d %7d  %8d %8d %7d %7d %7.3f\n' "$name ($(bytes "$name") B)" "$c" "$s_min" \
+      "$s_med" "$s_non2xx" "$s_socket" "$n_min" "$n_med" "$n_non2xx" "$n_socket" \
+      "$(awk -v a="$s_med" -v b="$n_med" 'BEGIN { print (b > 0 ? a / b : 0) }')"
   done
 done
-echo "ratio: the service's median over nginx's median, the same bytes answered"
+echo "ratio: the service's median over nginx's median, the same bytes answered; failures summed over the runs"

@@ -1,9 +1,12 @@
 #include "Config.h"
 
+#include "Decimale.h"
 #include "Risposta.h"
 #include "Settings.h"
 
 #include <QUrl>
+
+#include <optional>
 
 namespace {
 QString portOf(const QString& url)
@@ -211,61 +214,13 @@ QString Config::indirizzoLogo(const QString& token, const QString& idUtente, con
 
 QString Config::getFormattedCurrency(const QString& amount)
 {
-    // Decimal arithmetic on the digits themselves: a binary double cannot hold 0.1 or 1234.005 exactly.
-    const QString t = amount.trimmed();
-    qsizetype i = 0;
-    bool negative = false;
-    if (i < t.size() && (t[i] == u'-' || t[i] == u'+')) {
-        negative = t[i] == u'-';
-        ++i;
-    }
-    QString whole;
-    QString fraction;
-    while (i < t.size() && t[i].isDigit() && t[i].unicode() < 128)
-        whole += t[i++];
-    if (i < t.size() && t[i] == u'.') {
-        ++i;
-        while (i < t.size() && t[i].isDigit() && t[i].unicode() < 128)
-            fraction += t[i++];
-    }
-    if (i != t.size() || (whole.isEmpty() && fraction.isEmpty()))
+    const std::optional<Decimale> letto = Decimale::leggi(amount);
+    if (!letto)
         return {};
-
-    // Round half up (away from zero) to cents.
-    QByteArray digits = (whole.isEmpty() ? QStringLiteral("0") : whole).toLatin1();
-    QByteArray cents = fraction.left(2).leftJustified(2, '0').toLatin1();
-    digits += cents;
-    if (fraction.size() > 2 && fraction[2] >= u'5') {
-        qsizetype k = digits.size() - 1;
-        while (k >= 0) {
-            if (digits[k] == '9') {
-                digits[k] = '0';
-                --k;
-            } else {
-                ++digits[k];
-                break;
-            }
-        }
-        if (k < 0)
-            digits.prepend('1');
-    }
-    qsizetype firstNonZero = 0;
-    while (firstNonZero < digits.size() - 3 && digits[firstNonZero] == '0')
-        ++firstNonZero;
-    digits = digits.mid(firstNonZero);
-    const QByteArray intPart = digits.left(digits.size() - 2);
-    const QByteArray decPart = digits.right(2);
-    if (intPart == "0" && decPart == "00")
-        negative = false; // "-0.001" is shown as zero, not as a negative amount
-
-    QString grouped;
-    for (qsizetype k = 0; k < intPart.size(); ++k) {
-        if (k > 0 && (intPart.size() - k) % 3 == 0)
-            grouped += u'.';
-        grouped += QLatin1Char(intPart[k]);
-    }
-    const QString number = grouped + u',' + QString::fromLatin1(decPart);
-    return negative ? QStringLiteral("- €") + number : number + QStringLiteral(" €");
+    const Decimale centesimi = letto->arrotondato(2);
+    if (centesimi.negativo())
+        return QStringLiteral("- €") + centesimi.assoluto().italiano();
+    return centesimi.italiano() + QStringLiteral(" €");
 }
 
 void Config::setListe(const Risposta& risposta)

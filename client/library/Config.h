@@ -252,7 +252,8 @@ public:
     // Every endpoint constant and its path.
     [[nodiscard]] static const QList<std::pair<QString, QString>>& endpoints();
 
-    // Money text of an amount in the service's form ("-1234.5" gives "- €1.234,50").
+    // Money text of an amount in the service's form, rounded half away from zero to cents
+    // ("-1234.5" gives "- €1.234,50", "-0.001" gives "0,00 €").
     // A text that is not such a number gives an empty text: a label never shows a figure it was not given.
     Q_INVOKABLE static QString getFormattedCurrency(const QString& amount);
 

@@ -1,104 +1,50 @@
 #include "FormatoNumerico.h"
 
-#include "Config.h"
+#include "Decimale.h"
 
 #include <algorithm>
 #include <optional>
 
 namespace {
 
-// A figure read from text: its sign and its digits on either side of the point.
-struct Cifra {
-    bool negativo = false;
-    QString intera;
-    QString decimali;
-};
-
 bool isDigit(QChar c)
 {
     return c >= u'0' && c <= u'9';
 }
 
-std::optional<Cifra> leggiCifra(const QString& testo)
+const Decimale& massimoPercentuale()
 {
-    const QString t = testo.trimmed();
-    Cifra cifra;
-    qsizetype i = 0;
-    if (i < t.size() && (t[i] == u'-' || t[i] == u'+')) {
-        cifra.negativo = t[i] == u'-';
-        ++i;
-    }
-    while (i < t.size() && isDigit(t[i]))
-        cifra.intera += t[i++];
-    if (i < t.size() && t[i] == u'.') {
-        ++i;
-        while (i < t.size() && isDigit(t[i]))
-            cifra.decimali += t[i++];
-    }
-    if (i != t.size() || (cifra.intera.isEmpty() && cifra.decimali.isEmpty()))
-        return std::nullopt;
-    return cifra;
+    static const Decimale massimo = *Decimale::leggi(FormatoNumerico::MASSIMO_PERCENTUALE);
+    return massimo;
 }
 
-// Greater than 100, compared on the digits.
-bool superaMassimo(const Cifra& cifra)
+// The decimals shown for a figure that has `conteggio` of them by countDecimal's rule.
+int decimaliMostrati(int conteggio, FormatoNumerico::Tipo tipo, bool enableDecimal)
 {
-    if (cifra.negativo)
-        return false;
-    QString intera = cifra.intera;
-    while (intera.size() > 1 && intera.front() == u'0')
-        intera.remove(0, 1);
-    const QString& massimo = FormatoNumerico::MASSIMO_PERCENTUALE;
-    if (intera.size() != massimo.size())
-        return intera.size() > massimo.size();
-    if (intera != massimo)
-        return intera > massimo;
-    return std::any_of(cifra.decimali.cbegin(), cifra.decimali.cend(), [](QChar c) { return c != u'0'; });
+    if (tipo == FormatoNumerico::Percentuale)
+        return conteggio == 0 ? 0 : conteggio == 3 ? 3 : 2;
+    if (enableDecimal)
+        return 2;
+    return conteggio > 3 ? 4 : conteggio == 3 ? 3 : 2;
 }
 
-// The figure rounded half away from zero to `decimali` places, grouped in threes with ".", with
-// "," before the decimals; `negativo` tells whether a minus belongs in front of it.
-QString cifreMostrate(const Cifra& cifra, int decimali, bool& negativo)
+// The kind's sign removed: "%" from a percentage, "€" from the other two.
+QString senzaSegno(const QString& testo, FormatoNumerico::Tipo tipo)
 {
-    QString cifre = (cifra.intera.isEmpty() ? QStringLiteral("0") : cifra.intera)
-        + cifra.decimali.left(decimali).leftJustified(decimali, u'0');
-    if (cifra.decimali.size() > decimali && cifra.decimali[decimali] >= u'5') {
-        qsizetype k = cifre.size() - 1;
-        for (; k >= 0 && cifre[k] == u'9'; --k)
-            cifre[k] = u'0';
-        if (k < 0)
-            cifre.prepend(u'1');
-        else
-            cifre[k] = QChar(cifre[k].unicode() + 1);
-    }
-    qsizetype primaSignificativa = 0;
-    while (primaSignificativa < cifre.size() - decimali - 1 && cifre[primaSignificativa] == u'0')
-        ++primaSignificativa;
-    cifre = cifre.mid(primaSignificativa);
-    const QString intera = cifre.left(cifre.size() - decimali);
-    const QString parteDecimale = cifre.right(decimali);
-    negativo = cifra.negativo && std::any_of(cifre.cbegin(), cifre.cend(), [](QChar c) { return c != u'0'; });
-
-    QString out;
-    for (qsizetype k = 0; k < intera.size(); ++k) {
-        if (k > 0 && (intera.size() - k) % 3 == 0)
-            out += u'.';
-        out += intera[k];
-    }
-    if (decimali > 0)
-        out += u',' + parteDecimale;
+    QString out = testo;
+    out.remove(tipo == FormatoNumerico::Percentuale ? u'%' : u'€');
     return out;
 }
 
-// The shown form of a value that reads as a figure.
-QString mostra(const QString& valore, FormatoNumerico::Tipo tipo, bool enableDecimal)
+// The shown form of a figure: rounded half away from zero to the decimals its kind shows for it
+// (counted as countDecimal counts them on its text: none when all of them are zeros), Italian
+// digits, and the kind's sign; a figure that rounds to zero has no minus.
+QString mostra(const Decimale& cifra, FormatoNumerico::Tipo tipo, bool enableDecimal)
 {
-    const int decimali = FormatoNumerico::decimali(valore.trimmed(), tipo, enableDecimal);
-    if (tipo == FormatoNumerico::Importo && decimali == 2)
-        return Config::getFormattedCurrency(valore);
-    const std::optional<Cifra> cifra = leggiCifra(valore);
-    bool negativo = false;
-    const QString numero = cifreMostrate(*cifra, decimali, negativo);
+    const int conteggio = cifra.intero() ? 0 : int(cifra.scala());
+    const Decimale arrotondata = cifra.arrotondato(decimaliMostrati(conteggio, tipo, enableDecimal));
+    const bool negativo = arrotondata.negativo();
+    const QString numero = arrotondata.assoluto().italiano();
     switch (tipo) {
     case FormatoNumerico::Importo:
         return negativo ? QStringLiteral("- €") + numero : numero + QStringLiteral(" €");
@@ -114,16 +60,15 @@ QString mostra(const QString& valore, FormatoNumerico::Tipo tipo, bool enableDec
 // so that what is shown reads back to what the views send; when neither is, `testo` itself.
 QString mostraOLascia(const QString& testo, FormatoNumerico::Tipo tipo, bool enableDecimal, bool limita)
 {
-    const QString normalizzato = FormatoNumerico::normalizza(testo);
-    if (FormatoNumerico::isCifra(normalizzato))
-        return mostra(normalizzato, tipo, enableDecimal);
-    const QString letto = FormatoNumerico::leggi(testo, tipo);
-    const std::optional<Cifra> cifra = leggiCifra(letto);
-    if (!cifra)
+    if (const std::optional<Decimale> cifra = Decimale::leggi(FormatoNumerico::normalizza(testo)))
+        return mostra(*cifra, tipo, enableDecimal);
+    // What `leggi` reads from the text, as a figure.
+    const std::optional<Decimale> letta = Decimale::leggiItaliano(senzaSegno(testo, tipo));
+    if (!letta)
         return testo;
-    if (limita && superaMassimo(*cifra))
-        return mostra(FormatoNumerico::MASSIMO_PERCENTUALE, tipo, enableDecimal);
-    return mostra(letto, tipo, enableDecimal);
+    if (limita && *letta > massimoPercentuale())
+        return mostra(massimoPercentuale(), tipo, enableDecimal);
+    return mostra(*letta, tipo, enableDecimal);
 }
 
 } // namespace
@@ -147,11 +92,7 @@ QString FormatoNumerico::togli(const QString& testo, Tipo tipo)
 
 QString FormatoNumerico::leggi(const QString& testo, Tipo tipo)
 {
-    QString out = togli(testo, tipo);
-    const qsizetype virgola = out.indexOf(u',');
-    if (virgola >= 0)
-        out[virgola] = u'.';
-    return out;
+    return Decimale::formaSemplice(senzaSegno(testo, tipo));
 }
 
 QString FormatoNumerico::normalizza(const QString& valore)
@@ -179,17 +120,12 @@ int FormatoNumerico::countDecimal(const QString& valore)
 
 int FormatoNumerico::decimali(const QString& valore, Tipo tipo, bool enableDecimal)
 {
-    const int conteggio = countDecimal(valore);
-    if (tipo == Percentuale)
-        return conteggio == 0 ? 0 : conteggio == 3 ? 3 : 2;
-    if (enableDecimal)
-        return 2;
-    return conteggio > 3 ? 4 : conteggio == 3 ? 3 : 2;
+    return decimaliMostrati(countDecimal(valore), tipo, enableDecimal);
 }
 
 bool FormatoNumerico::isCifra(const QString& testo)
 {
-    return leggiCifra(testo).has_value();
+    return Decimale::leggi(testo).has_value();
 }
 
 QString FormatoNumerico::formatta(const QString& valore, Tipo tipo, bool enableDecimal)
@@ -205,8 +141,8 @@ QString FormatoNumerico::uscita(const QString& testo, Tipo tipo, bool enableDeci
         const qsizetype virgola = lettura.indexOf(u',');
         if (virgola >= 0)
             lettura[virgola] = u'.';
-        const std::optional<Cifra> cifra = leggiCifra(lettura);
-        if (cifra && superaMassimo(*cifra))
+        const std::optional<Decimale> cifra = Decimale::leggi(lettura);
+        if (cifra && *cifra > massimoPercentuale())
             t = MASSIMO_PERCENTUALE;
     }
     t = t.trimmed();

@@ -9,7 +9,7 @@
 // its two forms: the shown text ("1.234,50 €", grouped, decimal comma, sign after the figure) and
 // the value `text` ("1234.50", what the views put into requests).
 //
-// Figures are handled as digit text, never as binary floating point: an amount may exceed what a
+// Figures are handled as `Decimale`, never as binary floating point: an amount may exceed what a
 // double holds exactly, and "0.1" must stay "0.1".
 //
 // Shown forms, positive and negative (each reads back to its value through `leggi`, since only the

@@ -8,6 +8,7 @@
 #include "MonitorRete.h"
 #include "Navigatore.h"
 #include "ProfiloSocial.h"
+#include "Registro.h"
 #include "Servizio.h"
 
 #include <QDesktopServices>
@@ -22,6 +23,8 @@ const QString kApplication = QStringLiteral("application");
 const QString kInfo = QStringLiteral("Info");
 const QString kAttenzione = QStringLiteral("Attenzione");
 const QString kAppType = QStringLiteral("smartphone");
+
+const QString kProfiloFatturazione = QStringLiteral("ProfiloFatturazioneView");
 
 // The profile id whose menu shows neither the rating nor the contact entry.
 const QString kProfiloSenzaValutazione = QStringLiteral("3483");
@@ -320,14 +323,17 @@ void QuilloraSmartphone::aperturaSessione(const Risposta& risposta)
         m_credenziali = std::make_pair(user, password);
         m_piattaforma.keystore->salva(user, password);
     }
-    m_nav->rightNav()->push(QStringLiteral("Dashboard"), { { QStringLiteral("isFirstView"), QStringLiteral("true") } });
-    if (ragioneSocialeMancante(m_utente->getRagSociale())) {
+    // The dashboard is the bottom of the stack: Back never goes below it.
+    m_nav->rightNav()->radice(
+        QStringLiteral("Dashboard"), { { QStringLiteral("isFirstView"), QStringLiteral("true") } });
+    // The prompt's OK opens the billing profile: no prompt while that screen does not exist.
+    if (ragioneSocialeMancante(m_utente->getRagSociale()) && Registro::trova(kProfiloFatturazione)) {
         MessageBox* box = MessageBox::show(m_messageBoxes, MessageBox::MB_OK, kInfo,
             QStringLiteral("Prima di utilizzare Quillora compila la tua scheda profilo."));
         connect(box, &MessageBox::messageBoxEvent, this, [this](const MessageBoxEvent& e) {
             if (e.type() == MessageBoxEvent::MESSAGEBOX_OK)
-                m_nav->rightNav()->push(QStringLiteral("ProfiloFatturazioneView"),
-                    { { QStringLiteral("isFirstView"), QStringLiteral("true") } });
+                m_nav->rightNav()->push(
+                    kProfiloFatturazione, { { QStringLiteral("isFirstView"), QStringLiteral("true") } });
         });
     }
     const bool visibili = m_utente->getId() != kProfiloSenzaValutazione;

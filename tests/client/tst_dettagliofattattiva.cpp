@@ -959,7 +959,7 @@ private slots:
         view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
         view.setInitialProperties({ { QStringLiteral("app"), QVariant::fromValue(b.app.get()) } });
         view.setResizeMode(QQuickView::SizeRootObjectToView);
-        view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/Quillora/views/Home.qml")));
+        view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/Quillora/shell/Home.qml")));
         QCOMPARE(view.status(), QQuickView::Ready);
         view.resize(390, 1600);
         view.show();

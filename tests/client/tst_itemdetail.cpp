@@ -5,6 +5,7 @@
 #include "MessageBoxLayer.h"
 #include "Navigatore.h"
 #include "QuilloraSmartphone.h"
+#include "Registro.h"
 #include "RigaDocumento.h"
 #include "RigheDocumentoModel.h"
 #include "Risposta.h"
@@ -27,22 +28,6 @@ Q_IMPORT_QML_PLUGIN(QuilloraPlugin)
 
 // The price list as a picker, which the line entry pushes: it hands back what the test puts in
 // `ritorno` (an entry, or the empty object of its back button).
-class ListinoPicker : public QObject {
-    Q_OBJECT
-
-public:
-    ListinoPicker(QVariantMap dati, QVariantMap* ritorno, QObject* parent)
-        : QObject(parent)
-        , dati(std::move(dati))
-        , ritorno(ritorno)
-    {
-    }
-    Q_INVOKABLE QVariant createReturnObject() const { return *ritorno; }
-
-    QVariantMap dati;
-    QVariantMap* ritorno;
-};
-
 namespace {
 
 // The VAT choices: rate "2" twice (the last entry counts), and no entry "99".
@@ -128,9 +113,6 @@ class TestItemDetail : public QObject {
         std::unique_ptr<QuilloraSmartphone> app;
         std::unique_ptr<QQuickView> view;
         Navigatore* nav = nullptr;
-        QObject* registro = nullptr;
-        QVariantMap ritornoListino;
-        QList<QVariantMap> datiListino; // what each push of the price list was handed
 
         explicit Banco(QNetworkAccessManager& r)
             : rete(r)
@@ -158,17 +140,13 @@ class TestItemDetail : public QObject {
             view->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
             view->setInitialProperties({ { QStringLiteral("app"), QVariant::fromValue(app.get()) } });
             view->setResizeMode(QQuickView::SizeRootObjectToView);
-            view->setSource(QUrl(QStringLiteral("qrc:/qt/qml/Quillora/views/Home.qml")));
+            view->setSource(QUrl(QStringLiteral("qrc:/qt/qml/Quillora/shell/Home.qml")));
             if (view->status() != QQuickView::Ready)
                 return;
             view->resize(390, 900);
             view->show();
             if (!QTest::qWaitForWindowExposed(view.get()))
                 return;
-            for (QObject* o : view->rootObject()->children()) {
-                if (o->property("componenti").isValid())
-                    registro = o;
-            }
             nav = app->nav()->rightNav();
         }
 
@@ -181,16 +159,15 @@ class TestItemDetail : public QObject {
         Banco(const Banco&) = delete;
         Banco& operator=(const Banco&) = delete;
 
-        [[nodiscard]] bool pronto() const { return nav && registro && nav->currentName() == QLatin1String("Empty"); }
+        [[nodiscard]] bool pronto() const { return nav && nav->currentName() == QLatin1String("Empty"); }
 
-        // The editor and the price list beside the shell's registry.
+        // A stand-in editor holding the line table; the other views are the registry's own.
         void conEditore()
         {
             QQuickItem* contenitore = trova(view->rootObject(), QStringLiteral("contenitore"));
             QQmlEngine* engine = view->engine();
             QuilloraSmartphone* a = app.get();
-            QObject* reg = registro;
-            nav->setFabbrica([=, this](const QString& nome, const QVariantMap& dati) -> QObject* {
+            nav->setFabbrica([=](const QString& nome, const QVariantMap& dati) -> QObject* {
                 if (nome == QLatin1String("DettaglioFattAttiva")) {
                     QQmlComponent componente(engine);
                     componente.setData(kEditore, QUrl(QStringLiteral("qrc:/tst_itemdetail/Editore.qml")));
@@ -204,14 +181,7 @@ class TestItemDetail : public QObject {
                     }
                     return editore;
                 }
-                if (nome == QLatin1String("ListinoLista")) {
-                    datiListino.append(dati);
-                    return new ListinoPicker(dati, &ritornoListino, contenitore);
-                }
-                QVariant creata;
-                QMetaObject::invokeMethod(reg, "crea", Q_RETURN_ARG(QVariant, creata), Q_ARG(QVariant, nome),
-                    Q_ARG(QVariant, QVariant(dati)));
-                return creata.value<QObject*>();
+                return nullptr;
             });
         }
 
@@ -324,6 +294,7 @@ private slots:
         QVERIFY(b.cima()->isVisible());
         bool spinto = false;
         QVERIFY(QMetaObject::invokeMethod(b.logica(), "apriListino", Q_RETURN_ARG(bool, spinto)));
+        QCOMPARE(spinto, Registro::trova(QStringLiteral("ListinoLista")) != nullptr);
         QCOMPARE(b.nav->depth(), spinto ? 3 : 2);
         if (spinto) {
             QCOMPARE(b.nav->currentName(), QStringLiteral("ListinoLista"));
@@ -640,6 +611,8 @@ private slots:
 
     // The price-list row: the picked entry fills description, price and rate and resets the
     // discount; quantity and the taxable switch stay; the picker's back button changes nothing.
+    // Until the price list is a screen of the registry its "Scegli" is hidden and the entry is
+    // handed to the kept view as the content stack hands a picker's answer.
     void pickingFromThePriceList()
     {
         Banco b(rete);
@@ -651,14 +624,17 @@ private slots:
         b.scrivi(QStringLiteral("sconto"), QStringLiteral("10"));
         b.clic(QStringLiteral("imponibile"));
 
-        b.ritornoListino = { { "tipologiaDati", "listino" }, { "idListino", "12" },
-            { "descrizione", "Sviluppo software" }, { "testo", "Modulo fatture <v2>" }, { "importo", "450.50" },
-            { "idIva", "1" }, { "codice", "SW-01" } };
-        b.clic(QStringLiteral("bListino"));
-        QCOMPARE(b.nav->currentName(), QStringLiteral("ListinoLista"));
-        QCOMPARE(b.datiListino.last().value("isSelectedEvent").toBool(), true);
-        b.clic(trova(b.view->rootObject(), QStringLiteral("bIndietro")));
-        QCOMPARE(b.cima(), vista.data()); // the same view, kept while covered
+        const bool listino = Registro::trova(QStringLiteral("ListinoLista")) != nullptr;
+        QCOMPARE(trova(b.cima(), QStringLiteral("bListino"))->isVisible(), listino);
+        if (!listino)
+            QVERIFY(!b.nav->push(QStringLiteral("ListinoLista"), { { QStringLiteral("isSelectedEvent"), true } }));
+        auto scelta = [&b](const QVariantMap& ritorno) {
+            QMetaObject::invokeMethod(b.cima(), "gestioneRitornoDettaglio", Q_ARG(QVariant, QVariant(ritorno)));
+            QMetaObject::invokeMethod(b.cima(), "init");
+        };
+        scelta({ { "tipologiaDati", "listino" }, { "idListino", "12" }, { "descrizione", "Sviluppo software" },
+            { "testo", "Modulo fatture <v2>" }, { "importo", "450.50" }, { "idIva", "1" }, { "codice", "SW-01" } });
+        QCOMPARE(b.cima(), vista.data());
 
         QCOMPARE(b.campo("idListino"), QStringLiteral("12"));
         QCOMPARE(trova(b.cima(), QStringLiteral("desListino"))->property("text").toString(),
@@ -675,17 +651,13 @@ private slots:
         QVERIFY(!trova(b.cima(), QStringLiteral("imponibile"))->property("checked").toBool());
 
         // The picker left by its back button: nothing changes.
-        b.ritornoListino = {};
-        b.clic(QStringLiteral("bListino"));
-        b.nav->popView();
+        scelta({});
         QCOMPARE(b.campo("idListino"), QStringLiteral("12"));
         QCOMPARE(b.mostrato("importo"), QStringLiteral("901,00 €"));
 
         // An entry whose rate the VAT list does not hold: the rate is taken, no other rate's name.
-        b.ritornoListino = { { "tipologiaDati", "listino" }, { "idListino", "13" }, { "descrizione", "Libro" },
-            { "testo", "Manuale" }, { "importo", "30" }, { "idIva", "77" } };
-        b.clic(QStringLiteral("bListino"));
-        b.nav->popView();
+        scelta({ { "tipologiaDati", "listino" }, { "idListino", "13" }, { "descrizione", "Libro" },
+            { "testo", "Manuale" }, { "importo", "30" }, { "idIva", "77" } });
         QCOMPARE(iva->property("myID").toString(), QStringLiteral("77"));
         QCOMPARE(iva->property("label").toString(), QString());
         QCOMPARE(b.mostrato("importo"), QStringLiteral("60,00 €"));

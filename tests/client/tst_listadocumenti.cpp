@@ -9,6 +9,7 @@
 #include "MessageBoxLayer.h"
 #include "Navigatore.h"
 #include "QuilloraSmartphone.h"
+#include "Registro.h"
 #include "RigheModel.h"
 #include "Servizio.h"
 #include "Settings.h"
@@ -461,12 +462,11 @@ private slots:
         QVERIFY(b.pronto());
         Navigatore* nav = b.app->nav()->rightNav();
         QuilloraSmartphone* app = b.app.get();
-        // The list views are real; the editors are stand-ins that know their names, once they exist.
-        bool editori = false;
-        nav->setFabbrica([app, &editori](const QString& nome, const QVariantMap& dati) -> QObject* {
+        // The list views are real; the registry's editors are stand-ins that know their names.
+        nav->setFabbrica([app](const QString& nome, const QVariantMap& dati) -> QObject* {
             if (nome == QLatin1String("ListaDocumenti"))
                 return new ListaDocumenti(app, dati.value(QStringLiteral("tipoDoc")).toString(), app);
-            if (nome == QLatin1String("Empty") || (editori && nome.startsWith(QLatin1String("Dettaglio"))))
+            if (nome == QLatin1String("Empty") || nome.startsWith(QLatin1String("Dettaglio")))
                 return new EditoreDiProva(dati, app);
             return nullptr;
         });
@@ -487,15 +487,17 @@ private slots:
         QCOMPARE(nav->depth(), profondita);
         QCOMPARE(prima->selectedIndex(), -1);
 
-        // While the editor does not exist, a tap and the add button open nothing and the list stays.
-        prima->apriDocumento(3);
-        QCOMPARE(nav->depth(), profondita);
-        QCOMPARE(nav->currentItem(), prima.data());
-        QCOMPARE(prima->selectedIndex(), 3);
-        prima->nuovoDocumento();
-        QCOMPARE(nav->depth(), profondita);
-        QCOMPARE(prima->selectedIndex(), -1);
-        editori = true;
+        // While the kind's editor is no screen of the registry, a tap and the add button open and
+        // select nothing, and the list stays.
+        QCOMPARE(prima->apribile(), Registro::trova(editor) != nullptr);
+        if (!prima->apribile()) {
+            prima->apriDocumento(3);
+            prima->nuovoDocumento();
+            QCOMPARE(nav->depth(), profondita);
+            QCOMPARE(nav->currentItem(), prima.data());
+            QCOMPARE(prima->selectedIndex(), -1);
+            return;
+        }
 
         // A tap on a row: its record, with isProforma, in the kind's editor.
         QVariantMap atteso = prima->lista()->get(3);
@@ -543,7 +545,7 @@ private slots:
         view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
         view.setInitialProperties({ { QStringLiteral("app"), QVariant::fromValue(b.app.get()) } });
         view.setResizeMode(QQuickView::SizeRootObjectToView);
-        view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/Quillora/views/Home.qml")));
+        view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/Quillora/shell/Home.qml")));
         QCOMPARE(view.status(), QQuickView::Ready);
         view.resize(390, 780);
         view.show();
@@ -578,6 +580,9 @@ private slots:
         QTest::addColumn<QString>("tipoDoc");
         QTest::addColumn<QString>("titolo");
         QTest::addColumn<QString>("nuovo");
+        QTest::newRow("sales invoices, by the sender's flag") << "fatturaAttiva"
+                                                              << "Fatture attive"
+                                                              << "Nuova fattura attiva";
         QTest::newRow("purchase invoices, by the recipient's flag") << "fatturaPassiva"
                                                                     << "Fatture passive"
                                                                     << "Nuova fattura passiva";
@@ -662,10 +667,23 @@ private slots:
         QVERIFY(rigaAccessibile->text(QAccessible::Name).contains(QStringLiteral("Studio Rossi & Associati")));
         QCOMPARE(rigaAccessibile->text(QAccessible::Description), QStringLiteral("Liquidato"));
 
-        // Finger down on a row: "down"; the tap selects it (this view stands outside the shell, so
-        // no editor opens and the list stays): "selected", with white texts.
+        // A kind whose editor does not exist: its rows take no touch and are no buttons, and it has
+        // no add button.
         QQuickItem* seconda = riga(listView, 1);
         const QPoint centro = seconda->mapToScene(QPointF(seconda->width() / 2, seconda->height() / 2)).toPoint();
+        QCOMPARE(aggiungi->isVisible(), logica->apribile());
+        QCOMPARE(rigaAccessibile->role(), logica->apribile() ? QAccessible::Button : QAccessible::StaticText);
+        if (!logica->apribile()) {
+            QTest::mousePress(&view, Qt::LeftButton, {}, centro);
+            QCOMPARE(seconda->state(), QStringLiteral("normal"));
+            QTest::mouseRelease(&view, Qt::LeftButton, {}, centro);
+            QCOMPARE(logica->selectedIndex(), -1);
+            QCOMPARE(seconda->state(), QStringLiteral("normal"));
+            return;
+        }
+
+        // Finger down on a row: "down"; the tap selects it (this view stands outside the shell, so
+        // no editor opens and the list stays): "selected", with white texts.
         QTest::mousePress(&view, Qt::LeftButton, {}, centro);
         QTRY_COMPARE(seconda->state(), QStringLiteral("down"));
         QCOMPARE(seconda->findChild<QQuickItem*>(QStringLiteral("outline"))->opacity(), 1.0);

@@ -1,9 +1,13 @@
+#include "AccessoDiProva.h"
 #include "AnnoContabile.h"
 #include "Densita.h"
+#include "FixtureServer.h"
 #include "Home.h"
 #include "Menu.h"
+#include "MessageBoxLayer.h"
 #include "Navigatore.h"
 #include "QuilloraSmartphone.h"
+#include "Registro.h"
 
 #include <QNetworkAccessManager>
 #include <QQmlEngine>
@@ -16,8 +20,8 @@
 
 Q_IMPORT_QML_PLUGIN(QuilloraPlugin)
 
-// A view as the content stack sees one: it records its activations and what it was handed, and
-// returns what the test asks it to.
+// A view as the content stack sees one, built in place of a registered screen: it records its
+// activations and what it was handed, and returns what the test asks it to.
 class VistaDiProva : public QObject {
     Q_OBJECT
 
@@ -48,22 +52,92 @@ public:
     QList<int> anniInterrogati;
 };
 
+// Whether the view is one of the screen's layout: its QML type carries the screen's name.
+bool diTipo(const QObject* vista, const QString& nome)
+{
+    if (!vista)
+        return false;
+    const QString classe = QString::fromLatin1(vista->metaObject()->className());
+    return classe == nome || classe.startsWith(nome + QLatin1String("_QMLTYPE_"));
+}
+
 class TestNavigazione : public QObject {
     Q_OBJECT
 
     QNetworkAccessManager rete;
     QStringList diario;
 
+    // Asked only for the registry's names: the stack refuses every other one before asking.
     Navigatore::Fabbrica fabbrica(QObject* owner)
     {
         return [this, owner](const QString& nome, const QVariantMap& dati) -> QObject* {
-            if (nome == QLatin1String("Sconosciuta"))
-                return nullptr;
             return new VistaDiProva(nome, dati, &diario, owner);
         };
     }
 
     static VistaDiProva* vista(const Navigatore& nav, int i) { return qobject_cast<VistaDiProva*>(nav.itemAt(i)); }
+
+    // An application signed in on the loopback peer, its shell drawn offscreen before the sign-in
+    // as in the window; the views are the registry's own. Requests nobody queued an answer for
+    // fail, which the stack does not mind.
+    struct Shell {
+        FixtureServer peer;
+        QNetworkAccessManager& rete;
+        std::unique_ptr<QQuickView> view;
+        std::unique_ptr<QuilloraSmartphone> app;
+        Navigatore* nav = nullptr;
+        Menu* menu = nullptr;
+
+        Shell(QNetworkAccessManager& r, const QString& ragSociale = QStringLiteral("Studio Rossi"))
+            : rete(r)
+        {
+            app = accediDiProva(
+                peer, rete, QStringLiteral("7"), ragSociale, QStringLiteral("mario"), [this](QuilloraSmartphone& a) {
+                    view = std::make_unique<QQuickView>();
+                    view->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+                    view->setInitialProperties({ { QStringLiteral("app"), QVariant::fromValue(&a) } });
+                    view->setResizeMode(QQuickView::SizeRootObjectToView);
+                    view->setSource(QUrl(QStringLiteral("qrc:/qt/qml/Quillora/shell/Home.qml")));
+                    view->resize(390, 780);
+                    view->show();
+                });
+            nav = app->nav()->rightNav();
+            menu = app->nav()->menu();
+        }
+        ~Shell()
+        {
+            view.reset();
+            rete.clearConnectionCache();
+        }
+        Shell(const Shell&) = delete;
+        Shell& operator=(const Shell&) = delete;
+
+        [[nodiscard]] bool pronto() const
+        {
+            return view->status() == QQuickView::Ready && QTest::qWaitForWindowExposed(view.get())
+                && app->token() == QLatin1String("tok-7");
+        }
+        // By the item tree: a repeater's rows are not the QObject children of their layout.
+        [[nodiscard]] QQuickItem* trova(const QString& nome, QQuickItem* da = nullptr) const
+        {
+            QQuickItem* radice = da ? da : view->rootObject();
+            if (radice->objectName() == nome)
+                return radice;
+            for (QQuickItem* figlio : radice->childItems()) {
+                if (QQuickItem* trovato = trova(nome, figlio))
+                    return trovato;
+            }
+            return nullptr;
+        }
+        // The top view is the one drawn, at the container's size.
+        [[nodiscard]] bool mostrata() const
+        {
+            auto* cima = qobject_cast<QQuickItem*>(nav->currentItem());
+            QQuickItem* contenitore = trova(QStringLiteral("contenitore"));
+            return cima && cima->isVisible() && cima->parentItem() == contenitore && contenitore
+                && cima->width() == contenitore->width();
+        }
+    };
 
 private slots:
     void init() { diario.clear(); }
@@ -94,7 +168,8 @@ private slots:
         Navigatore nav;
         nav.setFabbrica(fabbrica(&nav));
         QVERIFY(nav.push(QStringLiteral("Empty")));
-        QVERIFY(!nav.push(QStringLiteral("Sconosciuta"))); // no such view: nothing changes
+        QVERIFY(!nav.push(QStringLiteral("Sconosciuta"))); // no such screen: nothing changes
+        QVERIFY(!nav.radice(QStringLiteral("Sconosciuta")));
         QCOMPARE(nav.depth(), 1);
 
         // A list that is discarded when covered, and an editor that stays alive.
@@ -144,17 +219,207 @@ private slots:
 
     void theSameEntryTwice()
     {
-        Home home([] {}, {}, {});
-        home.rightNav()->setFabbrica(fabbrica(&home));
-        home.rightNav()->push(QStringLiteral("Empty"));
-        home.menu()->visualizzaPagina(QStringLiteral("views.graph.Dashboard"));
-        QObject* primo = home.rightNav()->currentItem();
-        home.menu()->visualizzaPagina(QStringLiteral("views.graph.Dashboard"));
-        QCOMPARE(home.rightNav()->depth(), 3);
-        home.rightNav()->popView();
-        QCOMPARE(home.rightNav()->currentName(), QStringLiteral("Dashboard"));
-        QCOMPARE(home.rightNav()->depth(), 2);
-        Q_UNUSED(primo);
+        Shell b(rete);
+        QVERIFY(b.pronto());
+        b.menu->visualizzaPagina(QStringLiteral("views.rubrica.RubricaClientiLista"));
+        b.menu->visualizzaPagina(QStringLiteral("views.graph.Dashboard"));
+        QPointer<QObject> primo = b.nav->currentItem();
+        QVERIFY(diTipo(primo, QStringLiteral("Dashboard")));
+        b.menu->visualizzaPagina(QStringLiteral("views.graph.Dashboard"));
+        QCOMPARE(b.nav->depth(), 4);
+        // A second copy above the first, which is discarded while covered.
+        QVERIFY(diTipo(b.nav->currentItem(), QStringLiteral("Dashboard")));
+        QVERIFY(b.nav->currentItem() != primo);
+        QTRY_VERIFY(primo.isNull());
+        QVERIFY(!b.nav->itemAt(2));
+        // Back uncovers the first copy, built again; Back once more the list below it.
+        b.nav->popView();
+        QCOMPARE(b.nav->depth(), 3);
+        QVERIFY(diTipo(b.nav->currentItem(), QStringLiteral("Dashboard")));
+        QVERIFY(b.mostrata());
+        b.nav->popView();
+        QVERIFY(diTipo(b.nav->currentItem(), QStringLiteral("RubricaClientiLista")));
+    }
+
+    // Every entry the menu shows opens its screen in the real shell, and the entries it hides are
+    // exactly those whose screen does not exist; a section with no entry shown has no header.
+    void everyMenuEntryShownOpensItsScreen()
+    {
+        Shell b(rete);
+        QVERIFY(b.pronto());
+        QSet<QString> mostrate;
+        const QVariantList voci = b.menu->voci();
+        for (int i = 0; i < voci.size(); ++i) {
+            const QVariantMap voce = voci.at(i).toMap();
+            const QString chiave = voce.value(QStringLiteral("chiave")).toString();
+            mostrate.insert(chiave);
+            const QString vista = voce.value(QStringLiteral("vista")).toString();
+            if (vista.isEmpty())
+                continue; // the contact and sign-out entries open no screen
+            b.app->nav()->apri();
+            QQuickItem* item = b.trova(QStringLiteral("voce%1").arg(i));
+            QVERIFY2(item && item->isVisible(), qPrintable(chiave));
+            const int prima = b.nav->depth();
+            QMetaObject::invokeMethod(item, "clicked");
+            QCOMPARE(b.app->nav()->state(), QStringLiteral("normal"));
+            QVERIFY2(b.nav->depth() == prima + 1, qPrintable(chiave));
+            QCOMPARE(b.nav->currentName(), vista);
+            QVERIFY2(diTipo(b.nav->currentItem(), vista), qPrintable(chiave));
+            QVERIFY(b.mostrata());
+            b.nav->popView();
+        }
+        QCOMPARE(b.nav->depth(), 1);
+
+        QStringList sezioniAttese;
+        for (const QVariant& v : Menu::tutteLeVoci()) {
+            const QVariantMap voce = v.toMap();
+            const QString chiave = voce.value(QStringLiteral("chiave")).toString();
+            const QString vista = voce.value(QStringLiteral("vista")).toString();
+            const bool esiste = vista.isEmpty() ? voce.value(QStringLiteral("tipo")) != QLatin1String("pagina")
+                                                : Registro::trova(vista) != nullptr;
+            QVERIFY2(mostrate.contains(chiave) == esiste, qPrintable(voce.value(QStringLiteral("titolo")).toString()));
+            if (!esiste) {
+                QVERIFY(!b.nav->push(vista));
+                QCOMPARE(b.nav->depth(), 1);
+            } else if (!sezioniAttese.contains(voce.value(QStringLiteral("sezione")).toString()))
+                sezioniAttese.append(voce.value(QStringLiteral("sezione")).toString());
+        }
+        // The headers drawn, below the year's own.
+        QStringList sezioni;
+        const std::function<void(QQuickItem*)> intestazioni = [&](QQuickItem* item) {
+            if (diTipo(item, QStringLiteral("MenuHeader")) && item->isVisible() && item->height() > 0)
+                sezioni.append(item->property("titolo").toString());
+            for (QQuickItem* figlio : item->childItems())
+                intestazioni(figlio);
+        };
+        intestazioni(b.trova(QStringLiteral("menuStack")));
+        QCOMPARE(sezioni.takeFirst(), QStringLiteral("Anno contabile"));
+        QCOMPARE(sezioni, sezioniAttese);
+    }
+
+    // Each screen of the registry is built from its type into the shell's container, and it stays
+    // alive while covered exactly when the registry says so.
+    void everyScreenOfTheRegistry()
+    {
+        Shell b(rete);
+        QVERIFY(b.pronto());
+        const QStringList nomi = Registro::nomi();
+        QVERIFY(nomi.contains(QStringLiteral("Dashboard")));
+        for (const QString& nome : nomi) {
+            QVERIFY2(b.nav->push(nome), qPrintable(nome));
+            QPointer<QObject> istanza = b.nav->currentItem();
+            QVERIFY2(diTipo(istanza, nome), qPrintable(nome));
+            QVERIFY(b.mostrata());
+            QVERIFY(b.nav->push(QStringLiteral("Empty")));
+            if (Navigatore::restaViva(nome))
+                QVERIFY2(istanza, qPrintable(nome));
+            else
+                QTRY_VERIFY2(istanza.isNull(), qPrintable(nome));
+            b.nav->popView();
+            QCOMPARE(b.nav->currentItem() == istanza.data(), Navigatore::restaViva(nome));
+            QVERIFY(diTipo(b.nav->currentItem(), nome));
+            QVERIFY(b.mostrata());
+            b.nav->popView();
+        }
+        QCOMPARE(b.nav->depth(), 1);
+    }
+
+    // A screen's control that opens another screen shows exactly when that screen exists.
+    void controlsFollowTheRegistry_data()
+    {
+        QTest::addColumn<QString>("schermo");
+        QTest::addColumn<QString>("tipoDoc");
+        QTest::addColumn<QString>("controllo");
+        QTest::addColumn<QString>("destinazione");
+        QTest::newRow("invoice: e-mail") << "DettaglioFattAttiva"
+                                         << ""
+                                         << "bEmail"
+                                         << "EmailDettaglio";
+        QTest::newRow("invoice: attachments") << "DettaglioFattAttiva"
+                                              << ""
+                                              << "bAllegati"
+                                              << "AllegatiLista";
+        QTest::newRow("invoice: preview") << "DettaglioFattAttiva"
+                                          << ""
+                                          << "bAnteprima"
+                                          << "PreviewDocumento";
+        QTest::newRow("line: price list") << "ItemDetail"
+                                          << ""
+                                          << "bListino"
+                                          << "ListinoLista";
+        QTest::newRow("sales invoices: add") << "ListaDocumenti"
+                                             << "fatturaAttiva"
+                                             << "bAggiungi"
+                                             << "DettaglioFattAttiva";
+        QTest::newRow("quotes: add") << "ListaDocumenti"
+                                     << "preventivi"
+                                     << "bAggiungi"
+                                     << "DettaglioPreventivo";
+        QTest::newRow("purchase invoices: add") << "ListaDocumenti"
+                                                << "fatturaPassiva"
+                                                << "bAggiungi"
+                                                << "DettaglioFattPassiva";
+    }
+    void controlsFollowTheRegistry()
+    {
+        QFETCH(QString, schermo);
+        QFETCH(QString, tipoDoc);
+        QFETCH(QString, controllo);
+        QFETCH(QString, destinazione);
+        Shell b(rete);
+        QVERIFY(b.pronto());
+        QVariantMap dati;
+        if (!tipoDoc.isEmpty())
+            dati.insert(QStringLiteral("tipoDoc"), tipoDoc);
+        QVERIFY(b.nav->push(schermo, dati, true));
+        auto* vista = qobject_cast<QQuickItem*>(b.nav->currentItem());
+        QVERIFY(vista);
+        QQuickItem* item = b.trova(controllo, vista);
+        // The editor's actions are in a drop-down: they are drawn once it opens.
+        if (QObject* azioni = vista->findChild<QObject*>(QStringLiteral("azioni"))) {
+            QVERIFY(QMetaObject::invokeMethod(azioni, "open"));
+            item = b.trova(controllo, azioni->property("contentItem").value<QQuickItem*>());
+        }
+        QVERIFY(item);
+        QCOMPARE(item->isVisible(), Registro::trova(destinazione) != nullptr);
+    }
+
+    // After sign-in the dashboard is the bottom of the stack: Back (the device's key, Escape or the
+    // bar's button, which shows only above it) comes back to it and never goes below it.
+    void backStopsAtTheDashboard()
+    {
+        Shell b(rete);
+        QVERIFY(b.pronto());
+        QCOMPARE(b.nav->depth(), 1);
+        QCOMPARE(b.nav->currentName(), QStringLiteral("Dashboard"));
+        QPointer<QObject> dashboard = b.nav->currentItem();
+        QVERIFY(diTipo(dashboard, QStringLiteral("Dashboard")));
+        QQuickItem* indietro = b.trova(QStringLiteral("bIndietro"));
+        QVERIFY(indietro && !indietro->isVisible());
+
+        b.menu->visualizzaPagina(QStringLiteral("views.rubrica.RubricaClientiLista"));
+        QCOMPARE(b.nav->depth(), 2);
+        QVERIFY(indietro->isVisible());
+        b.view->rootObject()->forceActiveFocus();
+        QTest::keyClick(b.view.get(), Qt::Key_Escape);
+        QCOMPARE(b.nav->depth(), 1);
+        QVERIFY(diTipo(b.nav->currentItem(), QStringLiteral("Dashboard")));
+        QVERIFY(!indietro->isVisible());
+        QPointer<QObject> ricostruita = b.nav->currentItem();
+        for (const int tasto : { Qt::Key_Escape, Qt::Key_Back }) {
+            QTest::keyClick(b.view.get(), Qt::Key(tasto));
+            QCOMPARE(b.nav->depth(), 1);
+            QCOMPARE(b.nav->currentItem(), ricostruita.data());
+            QVERIFY(b.mostrata());
+        }
+        QVERIFY(b.nav->popView().isNull());
+        QCOMPARE(b.nav->currentItem(), ricostruita.data());
+
+        // Signing out leaves the placeholder alone on the stack; signing in again puts the
+        // dashboard in its place, not above it.
+        b.menu->visualizzaPagina(QString::fromLatin1(Menu::CHIAVE_USCITA));
+        QCOMPARE(b.nav->depth(), 1);
+        QCOMPARE(b.nav->currentName(), QStringLiteral("Empty"));
     }
 
     void menuEntries()
@@ -169,7 +434,6 @@ private slots:
         Menu* menu = home.menu();
 
         const QVariantList voci = menu->voci();
-        QCOMPARE(voci.size(), 21);
         QCOMPARE(voci.first().toMap().value(QStringLiteral("chiave")).toString(),
             QStringLiteral("views.fatturaAttiva.ListaPreventivi"));
         QCOMPARE(voci.last().toMap().value(QStringLiteral("tipo")).toString(), QStringLiteral("uscita"));
@@ -183,14 +447,16 @@ private slots:
         QCOMPARE(nav->dataAt(1).value(QStringLiteral("tipoDoc")).toString(), QStringLiteral("fatturaPassiva"));
         QVERIFY(nav->immediata());
         home.apri();
-        menu->visualizzaPagina(QStringLiteral("views.configurazione.template.TemplatePreventivo"));
-        QCOMPARE(nav->dataAt(2).value(QStringLiteral("tipoDoc")).toString(), QStringLiteral("6"));
+        menu->visualizzaPagina(QStringLiteral("views.fatturaAttiva.ListaProforma"));
+        QCOMPARE(nav->dataAt(2).value(QStringLiteral("tipoDoc")).toString(), QStringLiteral("proforma"));
 
-        // An unknown key opens nothing but still closes the menu.
-        home.apri();
-        menu->visualizzaPagina(QStringLiteral("views.nonEsiste"));
-        QCOMPARE(home.state(), QStringLiteral("normal"));
-        QCOMPARE(nav->depth(), 3);
+        // An unknown key, and the key of a page that does not exist, open nothing but still close the menu.
+        for (const char* chiave : { "views.nonEsiste", "views.configurazione.template.TemplatePreventivo" }) {
+            home.apri();
+            menu->visualizzaPagina(QString::fromLatin1(chiave));
+            QCOMPARE(home.state(), QStringLiteral("normal"));
+            QCOMPARE(nav->depth(), 3);
+        }
 
         // The contact entry opens the social page and leaves the menu open.
         home.apri();
@@ -203,11 +469,31 @@ private slots:
         QCOMPARE(uscite, 1);
         QCOMPARE(home.state(), QStringLiteral("normal"));
 
+        // Hiding the contact entry moves its section's header onto the next entry shown.
+        auto conTipo = [menu](const QString& tipo) {
+            for (const QVariant& v : menu->voci()) {
+                if (v.toMap().value(QStringLiteral("tipo")) == tipo)
+                    return v.toMap();
+            }
+            return QVariantMap();
+        };
+        QCOMPARE(
+            conTipo(QStringLiteral("contact")).value(QStringLiteral("sezione")).toString(), QStringLiteral("Quillora"));
+        QCOMPARE(conTipo(QStringLiteral("uscita")).value(QStringLiteral("sezione")).toString(), QString());
         QSignalSpy nascoste(menu, &Menu::vociNascosteChanged);
         menu->nascondiItem(true);
         menu->nascondiItem(true);
         QCOMPARE(nascoste.size(), 1);
         QVERIFY(menu->vociNascoste());
+        QVERIFY(conTipo(QStringLiteral("contact")).isEmpty());
+        QCOMPARE(
+            conTipo(QStringLiteral("uscita")).value(QStringLiteral("sezione")).toString(), QStringLiteral("Quillora"));
+
+        // Without a social page the contact entry would open nothing: it is not shown.
+        Home senzaPagina([] {}, [](const QUrl&) {}, QString());
+        QVERIFY(!senzaPagina.menu()->voci().isEmpty());
+        for (const QVariant& v : senzaPagina.menu()->voci())
+            QVERIFY(v.toMap().value(QStringLiteral("tipo")) != QLatin1String("contact"));
     }
 
     void yearSelector()
@@ -276,7 +562,7 @@ private slots:
         view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
         view.setInitialProperties({ { QStringLiteral("app"), QVariant::fromValue(&app) } });
         view.setResizeMode(QQuickView::SizeRootObjectToView);
-        view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/Quillora/views/Home.qml")));
+        view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/Quillora/shell/Home.qml")));
         QCOMPARE(view.status(), QQuickView::Ready);
         view.resize(390, 780);
         view.show();

@@ -72,7 +72,7 @@ class TestPreviewDocumento : public QObject {
             view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
             view.setInitialProperties({ { QStringLiteral("app"), QVariant::fromValue(app.get()) } });
             view.setResizeMode(QQuickView::SizeRootObjectToView);
-            view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/Quillora/views/Home.qml")));
+            view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/Quillora/shell/Home.qml")));
             if (view.status() != QQuickView::Ready)
                 return;
             view.resize(360, 640);

@@ -4,6 +4,7 @@
 #include "Navigatore.h"
 #include "QtKeychainKeystore.h"
 #include "QuilloraSmartphone.h"
+#include "Registro.h"
 #include "ServiceProcess.h"
 #include "Settings.h"
 
@@ -80,10 +81,15 @@ private slots:
         QVERIFY(app->utente()->getPassword().isEmpty()); // never sent back
         QVERIFY(!app->token().isEmpty());
         QCOMPARE(app->nav()->rightNav()->currentName(), QStringLiteral("Dashboard"));
-        // A new profile has no company name yet: the prompt for the billing profile.
-        QCOMPARE(messaggio(*app), QStringLiteral("Prima di utilizzare Quillora compila la tua scheda profilo."));
-        app->messageBoxes()->top()->press(QStringLiteral("okayBtn"));
-        QCOMPARE(app->nav()->rightNav()->currentName(), QStringLiteral("ProfiloFatturazioneView"));
+        QCOMPARE(app->nav()->rightNav()->depth(), 1);
+        // A new profile has no company name yet: the prompt for the billing profile, once that
+        // screen exists; until then no prompt offers an OK that would open nothing.
+        if (Registro::trova(QStringLiteral("ProfiloFatturazioneView"))) {
+            QCOMPARE(messaggio(*app), QStringLiteral("Prima di utilizzare Quillora compila la tua scheda profilo."));
+            app->messageBoxes()->top()->press(QStringLiteral("okayBtn"));
+            QCOMPARE(app->nav()->rightNav()->currentName(), QStringLiteral("ProfiloFatturazioneView"));
+        } else
+            QCOMPARE(app->messageBoxes()->count(), 0);
         QVERIFY(!app->session()->pagamenti().isEmpty());
 
         // Reload on activation keeps the session.

@@ -155,7 +155,7 @@ class TestFatturaReale : public QObject {
         view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
         view.setInitialProperties({ { QStringLiteral("app"), QVariant::fromValue(app) } });
         view.setResizeMode(QQuickView::SizeRootObjectToView);
-        view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/Quillora/views/Home.qml")));
+        view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/Quillora/shell/Home.qml")));
         QCOMPARE(view.status(), QQuickView::Ready);
         view.resize(390, 780);
         view.show();

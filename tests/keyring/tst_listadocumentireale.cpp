@@ -150,7 +150,7 @@ private slots:
         view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
         view.setInitialProperties({ { QStringLiteral("app"), QVariant::fromValue(app.get()) } });
         view.setResizeMode(QQuickView::SizeRootObjectToView);
-        view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/Quillora/views/Home.qml")));
+        view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/Quillora/shell/Home.qml")));
         QCOMPARE(view.status(), QQuickView::Ready);
         view.resize(390, 780);
         view.show();

@@ -293,8 +293,8 @@ private slots:
         QCOMPARE(nomi(clienti), QStringList { "Rossi & Figli S.r.l." });
         nav(*app)->popView();
 
-        // The supplier picker hands the service's record to the purchase invoice editor.
-        QVERIFY(nav(*app)->push(QStringLiteral("DettaglioFattPassiva")));
+        // The supplier picker hands the service's record to the kept editor that called it.
+        QVERIFY(nav(*app)->push(QStringLiteral("DettaglioFattAttiva")));
         auto* editor = cima<EditorChiamante>(*app);
         QVERIFY(nav(*app)->push(QStringLiteral("RubricaFornitoriLista"), { { "isSelectedEvent", true } }, true));
         auto* picker = cima<RubricaLista>(*app);

@@ -5,6 +5,7 @@
 #include "Navigatore.h"
 #include "QtKeychainKeystore.h"
 #include "QuilloraSmartphone.h"
+#include "Registro.h"
 #include "Settings.h"
 
 #include <QNetworkAccessManager>
@@ -88,7 +89,8 @@ class TestSessione : public QObject {
             p.credenzialiPrecedenti = precedenti.get();
             p.dispositivo = QStringLiteral("LINUX TEST");
             app = std::make_unique<QuilloraSmartphone>(s, &rete, p);
-            // Every view name stands for a plain object: what is tested is what the stack is asked to show.
+            // Every screen of the registry stands for a plain object: what is tested is what the stack
+            // is asked to show.
             nav()->setFabbrica([this](const QString&, const QVariantMap&) { return new QObject(app.get()); });
             nav()->push(QStringLiteral("Empty"));
         }
@@ -141,8 +143,8 @@ private slots:
         QCOMPARE(login.queryItemValue(QStringLiteral("device")), QStringLiteral("LINUX TEST"));
         QCOMPARE(login.queryItemValue(QStringLiteral("appType")), QStringLiteral("smartphone"));
         QCOMPARE(stati, QStringList { QStringLiteral("application") }); // the sign-in screen never showed
-        QCOMPARE(b.viste(), (QStringList { "Empty", "Dashboard" }));
-        QCOMPARE(b.nav()->dataAt(1).value(QStringLiteral("isFirstView")).toString(), QStringLiteral("true"));
+        QCOMPARE(b.viste(), QStringList { "Dashboard" }); // the bottom of the stack, nothing below it
+        QCOMPARE(b.nav()->dataAt(0).value(QStringLiteral("isFirstView")).toString(), QStringLiteral("true"));
         QCOMPARE(b.app->messageBoxes()->count(), 0);
         QCOMPARE(b.app->token(), QStringLiteral("tok-7"));
         QCOMPARE(b.app->idUtenteInLavorazione(), QStringLiteral("u7"));
@@ -196,15 +198,17 @@ private slots:
         b.peer.enqueue(accesso(QStringLiteral("9"), ragSociale));
         b.app->start();
         QTRY_COMPARE(b.app->state(), QStringLiteral("application"));
-        QCOMPARE(b.viste(), (QStringList { "Empty", "Dashboard" })); // the dashboard first
-        QCOMPARE(b.app->messageBoxes()->count(), prompt ? 1 : 0);
-        if (!prompt)
+        QCOMPARE(b.viste(), QStringList { "Dashboard" }); // the dashboard first
+        // The prompt's OK opens the billing profile: while that screen does not exist, no prompt.
+        const bool profilo = Registro::trova(QStringLiteral("ProfiloFatturazioneView")) != nullptr;
+        QCOMPARE(b.app->messageBoxes()->count(), prompt && profilo ? 1 : 0);
+        if (!prompt || !profilo)
             return;
         QCOMPARE(b.box()->title(), QStringLiteral("Info"));
         QCOMPARE(b.box()->message(), QStringLiteral("Prima di utilizzare Quillora compila la tua scheda profilo."));
         b.box()->press(QStringLiteral("okayBtn"));
-        QCOMPARE(b.viste(), (QStringList { "Empty", "Dashboard", "ProfiloFatturazioneView" }));
-        QCOMPARE(b.nav()->dataAt(2).value(QStringLiteral("isFirstView")).toString(), QStringLiteral("true"));
+        QCOMPARE(b.viste(), (QStringList { "Dashboard", "ProfiloFatturazioneView" }));
+        QCOMPARE(b.nav()->dataAt(1).value(QStringLiteral("isFirstView")).toString(), QStringLiteral("true"));
     }
 
     void ratingEntriesHiddenForOneProfile()

@@ -24,6 +24,11 @@ Page {
             "bEmail": "Invia per email",
             "bStampa": "Stampa"
         })
+    // The entries that open a screen of their own show only once that screen exists.
+    readonly property var schermi: ({
+            "bAllegati": "AllegatiLista",
+            "bEmail": "EmailDettaglio"
+        })
 
     function init() {
         logica.init();
@@ -179,6 +184,7 @@ Page {
                                 objectName: modelData
                                 Layout.fillWidth: true
                                 text: vista.voci[modelData]
+                                visible: !vista.schermi[modelData] || Registro.esiste(vista.schermi[modelData])
                                 enabled: vista.abilitata(modelData)
                                 Accessible.name: text
                                 Accessible.onPressAction: clicked()

@@ -164,6 +164,7 @@ Page {
 
                 ToolButton {
                     objectName: "bListino"
+                    visible: Registro.esiste("ListinoLista")
                     text: "Scegli"
                     Accessible.name: "Scegli dal listino"
                     Accessible.onPressAction: clicked()

@@ -4,6 +4,7 @@
 #include "Home.h"
 #include "Navigatore.h"
 #include "QuilloraSmartphone.h"
+#include "Registro.h"
 #include "RigheModel.h"
 
 namespace {
@@ -93,6 +94,11 @@ QString ListaDocumenti::nomeNuovo() const
     return m_tipo ? m_tipo->nomeNuovo : QString();
 }
 
+bool ListaDocumenti::apribile() const
+{
+    return m_tipo && Registro::trova(m_tipo->editor);
+}
+
 void ListaDocumenti::setSelectedIndex(int riga)
 {
     if (riga < 0 || riga >= lista()->count())
@@ -113,6 +119,8 @@ void ListaDocumenti::init()
 
 void ListaDocumenti::apriDocumento(int riga)
 {
+    if (!apribile())
+        return;
     setSelectedIndex(riga);
     if (m_selectedIndex < 0)
         return;
@@ -121,6 +129,8 @@ void ListaDocumenti::apriDocumento(int riga)
 
 void ListaDocumenti::nuovoDocumento()
 {
+    if (!apribile())
+        return;
     setSelectedIndex(-1);
     apri({});
 }
@@ -130,7 +140,6 @@ void ListaDocumenti::apri(QVariantMap record)
     if (!m_tipo || !app())
         return;
     record.insert(kIsProforma, m_tipo->isProforma);
-    // A view that does not exist (yet) opens nothing, and this list stays as it is.
     app()->nav()->rightNav()->push(m_tipo->editor, record, m_tipo->immediata);
 }
 

@@ -22,6 +22,7 @@ class ListaDocumenti : public ListaPaginata {
     Q_PROPERTY(QString customTitle READ customTitle NOTIFY tipoDocChanged)
     Q_PROPERTY(bool cicloAttivo READ cicloAttivo NOTIFY tipoDocChanged)
     Q_PROPERTY(QString nomeNuovo READ nomeNuovo NOTIFY tipoDocChanged)
+    Q_PROPERTY(bool apribile READ apribile NOTIFY tipoDocChanged)
     Q_PROPERTY(int selectedIndex READ selectedIndex WRITE setSelectedIndex NOTIFY selectedIndexChanged)
 
 public:
@@ -44,6 +45,8 @@ public:
     [[nodiscard]] bool cicloAttivo() const;
     // What the add button is called for a screen reader.
     [[nodiscard]] QString nomeNuovo() const;
+    // Whether the kind's editor exists: only then do the rows open and the add button show.
+    [[nodiscard]] bool apribile() const;
     // The selected row, -1 for none.
     [[nodiscard]] int selectedIndex() const { return m_selectedIndex; }
     void setSelectedIndex(int riga);

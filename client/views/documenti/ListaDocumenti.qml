@@ -43,6 +43,7 @@ Page {
             cicloAttivo: logica.cicloAttivo
             config: vista.app ? vista.app.session : null
             selezionato: index === logica.selectedIndex
+            apribile: logica.apribile
             onClicked: logica.apriDocumento(index)
         }
     }
@@ -51,6 +52,7 @@ Page {
         id: aggiungi
 
         objectName: "bAggiungi"
+        visible: logica.apribile
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         anchors.margins: 16

@@ -15,6 +15,8 @@ Item {
     // The session's Config, for the money text.
     property Config config: null
     property bool selezionato: false
+    // False for a row that opens nothing: it then takes no touch and is no button.
+    property bool apribile: true
     readonly property bool liquidato: colorState === ListaItemColore.VERDE
 
     signal clicked
@@ -104,10 +106,13 @@ Item {
             }
         }
     ]
-    Accessible.role: Accessible.Button
+    Accessible.role: apribile ? Accessible.Button : Accessible.StaticText
     Accessible.name: [numeroData.text, ragSociale.text, oggetto.text, a.text].filter(t => t !== "").join(", ")
     Accessible.description: record ? (liquidato ? "Liquidato" : "Non liquidato") : ""
-    Accessible.onPressAction: listaItem.clicked()
+    Accessible.onPressAction: {
+        if (apribile)
+            listaItem.clicked();
+    }
 
     Rectangle {
         anchors.fill: parent
@@ -212,6 +217,7 @@ Item {
 
         objectName: "tocco"
         anchors.fill: parent
+        enabled: listaItem.apribile
         onClicked: listaItem.clicked()
     }
 }

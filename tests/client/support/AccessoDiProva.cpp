@@ -7,13 +7,15 @@
 
 #include <QTest>
 
-std::unique_ptr<QuilloraSmartphone> accediDiProva(
-    FixtureServer& peer, QNetworkAccessManager& rete, const QString& id, const QString& ragSociale, const QString& user)
+std::unique_ptr<QuilloraSmartphone> accediDiProva(FixtureServer& peer, QNetworkAccessManager& rete, const QString& id,
+    const QString& ragSociale, const QString& user, const std::function<void(QuilloraSmartphone&)>& prima)
 {
     Settings s;
     s.set(QStringLiteral("serviceUrl"), peer.baseUrl());
     s.set(QStringLiteral("probeUrl"), peer.baseUrl());
     auto app = std::make_unique<QuilloraSmartphone>(s, &rete);
+    if (prima)
+        prima(*app);
     peer.enqueue(FixtureServer::envelope(QStringLiteral("160")));
     app->start();
     if (!QTest::qWaitFor([&] { return app->state() == QLatin1String("login"); }, 10000))

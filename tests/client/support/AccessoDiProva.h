@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class FixtureServer;
@@ -10,6 +11,7 @@ class QuilloraSmartphone;
 
 // A new application on the loopback peer, signed in through its own sign-in with recorded
 // answers to "160" and "UT62": profile `id`, user id "u<id>", token "tok-<id>". The application
-// is always returned; its token tells whether the sign-in got through.
+// is always returned; its token tells whether the sign-in got through. `prima` is run on the new
+// application before it starts (to draw its shell first, say).
 std::unique_ptr<QuilloraSmartphone> accediDiProva(FixtureServer& peer, QNetworkAccessManager& rete, const QString& id,
-    const QString& ragSociale, const QString& user);
+    const QString& ragSociale, const QString& user, const std::function<void(QuilloraSmartphone&)>& prima = {});

@@ -5,8 +5,8 @@ import QtQuick.Layouts
 import Quillora
 
 // The navigation shell: the menu and the content stack side by side. The content keeps the full
-// window width, so the menu sliding in pushes it to the right instead of covering it. The views
-// are built here, by name, from the registry below; the C++ content stack decides when.
+// window width, so the menu sliding in pushes it to the right instead of covering it. The content
+// stack builds the views of the registry's screens into the container below.
 Item {
     id: home
 
@@ -21,7 +21,7 @@ Item {
     onHeightChanged: shell.init(width, height, app.dpi)
     Component.onCompleted: {
         shell.init(width, height, app.dpi);
-        pila.setRegistro(registro);
+        pila.setContenitore(contenitore, home.app);
     }
 
     // The Android back button and Escape pop like the action bar's back button.
@@ -30,97 +30,6 @@ Item {
         home.pila.popView();
     }
     Keys.onEscapePressed: home.pila.popView()
-
-    QtObject {
-        id: registro
-
-        // Every view the content stack can show, by name.
-        readonly property var componenti: ({
-                "Empty": emptyComponent,
-                "Dashboard": dashboardComponent,
-                "ListaDocumenti": listaDocumentiComponent,
-                "RubricaClientiLista": rubricaClientiListaComponent,
-                "RubricaFornitoriLista": rubricaFornitoriListaComponent,
-                "RubricaDettaglio": rubricaDettaglioComponent,
-                "ItemDetail": itemDetailComponent,
-                "DettaglioFattAttiva": dettaglioFattAttivaComponent,
-                "PreviewDocumento": previewDocumentoComponent
-            })
-
-        function crea(nome, dati) {
-            const componente = componenti[nome];
-            if (!componente)
-                return null;
-            return componente.createObject(contenitore, {
-                    "app": home.app,
-                    "dati": dati,
-                    "visible": false
-                });
-        }
-    }
-
-    Component {
-        id: emptyComponent
-
-        Empty {
-        }
-    }
-
-    Component {
-        id: dettaglioFattAttivaComponent
-
-        DettaglioFattAttiva {
-        }
-    }
-
-    Component {
-        id: previewDocumentoComponent
-
-        PreviewDocumento {
-        }
-    }
-
-    Component {
-        id: itemDetailComponent
-
-        ItemDetail {
-        }
-    }
-
-    Component {
-        id: dashboardComponent
-
-        Dashboard {
-        }
-    }
-
-    Component {
-        id: listaDocumentiComponent
-
-        ListaDocumenti {
-        }
-    }
-
-    Component {
-        id: rubricaClientiListaComponent
-
-        RubricaClientiLista {
-        }
-    }
-
-    Component {
-        id: rubricaFornitoriListaComponent
-
-        RubricaFornitoriLista {
-        }
-    }
-
-    Component {
-        id: rubricaDettaglioComponent
-
-        RubricaDettaglio {
-        }
-    }
 
     Row {
         height: home.height

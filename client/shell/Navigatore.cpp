@@ -1,8 +1,14 @@
 #include "Navigatore.h"
 
+#include "Registro.h"
+
 #include <QJSValue>
+#include <QLoggingCategory>
 #include <QMetaMethod>
-#include <QSet>
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQuickItem>
 
 namespace {
 bool haMetodo(const QObject* o, const char* nome)
@@ -15,8 +21,10 @@ bool haMetodo(const QObject* o, const char* nome)
     return false;
 }
 
-// Bottom of the stack: shown until the first view is pushed after sign-in.
+// Bottom of the stack while nobody is signed in.
 const QString kEmpty = QStringLiteral("Empty");
+
+Q_LOGGING_CATEGORY(lcNavigatore, "quillora.navigatore")
 } // namespace
 
 Navigatore::Navigatore(QObject* parent)
@@ -30,36 +38,52 @@ Navigatore::~Navigatore()
         scarta(v);
 }
 
-void Navigatore::setRegistro(QObject* registro)
+void Navigatore::setContenitore(QQuickItem* contenitore, QObject* app)
 {
-    m_registro = registro;
+    m_contenitore = contenitore;
+    m_app = app;
+    m_componenti.clear(); // those of an earlier container went with it
     if (m_voci.isEmpty())
         push(kEmpty, {}, true);
 }
 
 bool Navigatore::restaViva(const QString& nome)
 {
-    static const QSet<QString> vive = {
-        QStringLiteral("DettaglioFattAttiva"),
-        QStringLiteral("DettaglioPreventivo"),
-        QStringLiteral("DettaglioFattPassiva"),
-        QStringLiteral("ItemDetail"),
-        QStringLiteral("RubricaClientiLista"),
-        QStringLiteral("RubricaFornitoriLista"),
-    };
-    return vive.contains(nome);
+    const Registro::Schermo* schermo = Registro::trova(nome);
+    return schermo && schermo->restaViva;
 }
 
-QObject* Navigatore::crea(const QString& nome, const QVariantMap& dati) const
+QObject* Navigatore::crea(const QString& nome, const QVariantMap& dati)
 {
-    if (m_fabbrica)
-        return m_fabbrica(nome, dati);
-    if (!m_registro)
+    const Registro::Schermo* schermo = Registro::trova(nome);
+    if (!schermo)
         return nullptr;
-    QVariant creata;
-    QMetaObject::invokeMethod(
-        m_registro, "crea", Q_RETURN_ARG(QVariant, creata), Q_ARG(QVariant, nome), Q_ARG(QVariant, dati));
-    return creata.value<QObject*>();
+    if (m_fabbrica) {
+        if (QObject* vista = m_fabbrica(nome, dati))
+            return vista;
+    }
+    QQmlEngine* engine = m_contenitore ? qmlEngine(m_contenitore) : nullptr;
+    if (!engine)
+        return nullptr;
+    QPointer<QQmlComponent>& componente = m_componenti[nome];
+    if (!componente) {
+        // The document names the screen's type and nothing else; the name comes from the
+        // registry's table, never from the caller. The container owns it: it goes before its engine.
+        componente = new QQmlComponent(engine, m_contenitore);
+        componente->setData(QByteArray("import Quillora\n") + schermo->nome + " {}\n", QUrl());
+    }
+    QObject* vista = componente->createWithInitialProperties(
+        { { QStringLiteral("app"), QVariant::fromValue(m_app.data()) }, { QStringLiteral("dati"), dati },
+            { QStringLiteral("visible"), false } },
+        qmlContext(m_contenitore));
+    if (!vista) {
+        qCWarning(lcNavigatore) << "the screen" << nome << "could not be built:" << componente->errorString();
+        return nullptr;
+    }
+    vista->setParent(m_contenitore);
+    if (auto* item = qobject_cast<QQuickItem*>(vista))
+        item->setParentItem(m_contenitore);
+    return vista;
 }
 
 void Navigatore::scarta(Voce& voce)
@@ -88,6 +112,22 @@ bool Navigatore::push(const QString& nome, const QVariantMap& dati, bool immedia
     if (!m_voci.isEmpty() && !restaViva(m_voci.last().nome))
         scarta(m_voci.last());
     m_immediata = immediata;
+    m_voci.append({ nome, dati, nuova });
+    emit depthChanged();
+    emit currentItemChanged();
+    chiama(nuova, "init");
+    return true;
+}
+
+bool Navigatore::radice(const QString& nome, const QVariantMap& dati)
+{
+    QObject* nuova = crea(nome, dati);
+    if (!nuova)
+        return false;
+    for (Voce& v : m_voci)
+        scarta(v);
+    m_voci.clear();
+    m_immediata = true;
     m_voci.append({ nome, dati, nuova });
     emit depthChanged();
     emit currentItemChanged();

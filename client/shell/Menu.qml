@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import Quillora
 
-// The menu: the year selector, then the entries under their section headers, in the menu's order.
+// The menu: the year selector, then the entries shown under their section headers, in the menu's order.
 Rectangle {
     id: menuView
 
@@ -32,17 +32,15 @@ Rectangle {
             Repeater {
                 model: menuView.menu.voci
 
+                // Only the entries shown are in the model: a hidden one takes no room, and a
+                // section's header comes with its first entry shown.
                 delegate: Column {
                     id: voce
 
                     required property var modelData
                     required property int index
-                    // The rating and contact entries may be hidden; then they take no room at all.
-                    readonly property bool nascosta: (modelData.tipo === "rating" || modelData.tipo === "contact") && menuView.menu.vociNascoste
 
                     width: colonna.width
-                    visible: !nascosta
-                    height: nascosta ? 0 : implicitHeight
 
                     MenuHeader {
                         visible: voce.modelData.sezione !== ""

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QQmlComponent>
+#include <QQuickItem>
 #include <QString>
 #include <QVariant>
 #include <QVariantMap>
@@ -10,11 +13,13 @@
 
 #include <functional>
 
+
 // The content stack. For each entry it holds the view's name, the data object it was pushed with,
 // and its live instance or none: views that stay alive while covered keep their instance (and
 // the user's input in it); every other view is discarded when covered and built again from its
-// data object when it is uncovered. Views are created by name through a factory, never from an
-// address. A view is any object that may offer:
+// data object when it is uncovered. Only the screens of the registry (Registro) can be pushed, and
+// the registry says which stay alive. A view is built from its screen's QML type into the shell's
+// container, never from an address. A view is any object that may offer:
 //   init()                                   run each time it becomes the active view
 //   createReturnObject() -> QVariant         asked when it is popped
 //   gestioneRitornoVoceDettaglio(QVariant)   (or gestioneRitornoDettaglio) handed the popped view's
@@ -27,22 +32,28 @@ class Navigatore : public QObject {
     Q_PROPERTY(QString currentName READ currentName NOTIFY currentItemChanged)
 
 public:
-    // Creates the view of that name with its data object; null for a name it does not know.
+    // Builds a registered screen's view in place of its QML type (a seam for tests that look at
+    // one screen beside simpler neighbours); null leaves the view to the screen's type. It is
+    // asked only for names of the registry.
     using Fabbrica = std::function<QObject*(const QString& nome, const QVariantMap& dati)>;
 
     explicit Navigatore(QObject* parent = nullptr);
     ~Navigatore() override;
 
     void setFabbrica(Fabbrica fabbrica) { m_fabbrica = std::move(fabbrica); }
-    // A QML object whose function crea(nome, dati) builds the views (the shell's registry).
-    Q_INVOKABLE void setRegistro(QObject* registro);
+    // The shell's item that holds the views, and the application each view is handed as `app`.
+    // The first call puts the placeholder at the bottom of an empty stack.
+    Q_INVOKABLE void setContenitore(QQuickItem* contenitore, QObject* app);
 
-    // The views that keep their instance while covered.
+    // Whether the registered screen keeps its instance while covered; false for any other name.
     [[nodiscard]] static bool restaViva(const QString& nome);
 
-    // Pushes the named view; false (and nothing changes) when no view of that name exists.
-    // `immediata` asks for the instant transition.
+    // Pushes the named view; false (and nothing changes) when no screen of that name exists or
+    // its view cannot be built. `immediata` asks for the instant transition.
     Q_INVOKABLE bool push(const QString& nome, const QVariantMap& dati = {}, bool immediata = false);
+    // Makes the named view the only one, the bottom of the stack that Back returns to (the first
+    // screen after sign-in); false (and nothing changes) as for push.
+    Q_INVOKABLE bool radice(const QString& nome, const QVariantMap& dati = {});
     // Pops the top view; the bottom view is never popped. Returns what the popped view handed back.
     Q_INVOKABLE QVariant popView();
     // Empties the stack down to a fresh bottom view (sign-out).
@@ -70,12 +81,14 @@ private:
         QPointer<QObject> istanza;
     };
 
-    QObject* crea(const QString& nome, const QVariantMap& dati) const;
+    QObject* crea(const QString& nome, const QVariantMap& dati);
     void scarta(Voce& voce);
     static void chiama(QObject* vista, const char* metodo, const QVariant& argomento = {});
 
     Fabbrica m_fabbrica;
-    QPointer<QObject> m_registro;
+    QPointer<QQuickItem> m_contenitore;
+    QPointer<QObject> m_app;
+    QHash<QString, QPointer<QQmlComponent>> m_componenti; // one per screen, made on its first push
     QList<Voce> m_voci;
     bool m_immediata = false;
 };

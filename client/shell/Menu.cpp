@@ -2,6 +2,7 @@
 
 #include "Home.h"
 #include "Navigatore.h"
+#include "Registro.h"
 
 #include <QUrl>
 
@@ -15,7 +16,7 @@ struct Voce {
     const char* tipo;
 };
 
-// In the menu's order.
+// In the menu's order. A section's header is written on its first entry.
 constexpr Voce kVoci[] = {
     { "views.fatturaAttiva.ListaPreventivi", "Preventivi", "Documenti", "ListaDocumenti", "preventivi", "pagina" },
     { "views.fatturaAttiva.ListaProforma", "Proforma", "", "ListaDocumenti", "proforma", "pagina" },
@@ -55,16 +56,50 @@ Menu::Menu(Home* home, std::function<void()> esci, std::function<void(const QUrl
 {
 }
 
-QVariantList Menu::voci() const
+QVariantList Menu::tutteLeVoci()
 {
     QVariantList out;
+    QString sezione;
     for (const Voce& v : kVoci) {
+        if (*v.sezione != '\0')
+            sezione = QString::fromUtf8(v.sezione);
         out.append(QVariantMap {
             { QStringLiteral("chiave"), QString::fromLatin1(v.chiave) },
             { QStringLiteral("titolo"), QString::fromUtf8(v.titolo) },
-            { QStringLiteral("sezione"), QString::fromUtf8(v.sezione) },
+            { QStringLiteral("sezione"), sezione },
             { QStringLiteral("tipo"), QString::fromLatin1(v.tipo) },
+            { QStringLiteral("vista"), QString::fromLatin1(v.vista) },
         });
+    }
+    return out;
+}
+
+bool Menu::visibile(const QVariantMap& voce) const
+{
+    const QString tipo = voce.value(QStringLiteral("tipo")).toString();
+    if (m_vociNascoste && (tipo == QLatin1String("rating") || tipo == QLatin1String("contact")))
+        return false;
+    if (tipo == QLatin1String("contact"))
+        return !m_paginaSocial.isEmpty(); // nothing to open without the page
+    const QString vista = voce.value(QStringLiteral("vista")).toString();
+    // An entry that opens a page shows once its page exists; the others act by themselves.
+    return vista.isEmpty() ? tipo != QLatin1String("pagina") && tipo != QLatin1String("rating")
+                           : Registro::trova(vista) != nullptr;
+}
+
+QVariantList Menu::voci() const
+{
+    QVariantList out;
+    QString ultimaSezione;
+    for (const QVariant& v : tutteLeVoci()) {
+        QVariantMap voce = v.toMap();
+        if (!visibile(voce))
+            continue;
+        // The header goes on the first entry shown of its section: a section with none shown has none.
+        const QString sezione = voce.value(QStringLiteral("sezione")).toString();
+        voce.insert(QStringLiteral("sezione"), sezione == ultimaSezione ? QString() : sezione);
+        ultimaSezione = sezione;
+        out.append(voce);
     }
     return out;
 }
@@ -72,7 +107,7 @@ QVariantList Menu::voci() const
 bool Menu::pagina(const QString& chiave, QString* vista, QVariantMap* dati)
 {
     for (const Voce& v : kVoci) {
-        if (*v.vista == '\0' || chiave != QLatin1String(v.chiave))
+        if (*v.vista == '\0' || chiave != QLatin1String(v.chiave) || !Registro::trova(QLatin1String(v.vista)))
             continue;
         *vista = QString::fromLatin1(v.vista);
         dati->clear();

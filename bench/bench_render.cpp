@@ -37,9 +37,9 @@ using namespace quillora::service;
 
 namespace {
 
-DocumentoStampa fattura()
+PrintedDocument fattura()
 {
-    DocumentoStampa d;
+    PrintedDocument d;
     d.numero = QStringLiteral("127/2025");
     d.data = QDate(2025, 3, 15);
     d.scadenza = QDate(2025, 4, 14);
@@ -53,7 +53,7 @@ DocumentoStampa fattura()
         QString(), QString(), QString(), QString() };
     qint64 competenze = 0;
     for (int i = 1; i <= 12; ++i) {
-        RigaStampa r;
+        PrintedLine r;
         r.descrizione = QStringLiteral("Voce %1: sopralluogo e relazione tecnica").arg(i);
         if (i % 4 == 0)
             r.descrizione += QStringLiteral(", con elaborati grafici per l'impianto del capannone");
@@ -85,7 +85,7 @@ QString h(const QString& s)
 }
 
 // The same invoice as an HTML page laid out alike: A4, the same font, the same blocks.
-QString html(const DocumentoStampa& d)
+QString html(const PrintedDocument& d)
 {
     QString o;
     o += QStringLiteral("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><style>"
@@ -94,7 +94,7 @@ QString html(const DocumentoStampa& d)
                         "th{background:#ececec;text-align:left;font-size:7.5pt}.n{text-align:right}"
                         "tr.r td{border-bottom:0.5pt solid #b8b8b8}.box{border:0.75pt solid #b8b8b8;padding:6pt}"
                         "h1{font-size:17pt;margin:20pt 0 6pt}</style></head><body>");
-    const auto soggetto = [&o](const SoggettoStampa& s) {
+    const auto soggetto = [&o](const PrintedParty& s) {
         o += QStringLiteral("<b>%1</b><br>%2<br>%3 %4 (%5)<br>P.IVA %6")
                  .arg(h(s.denominazione), h(s.indirizzo), h(s.cap), h(s.citta), h(s.provincia), h(s.partitaIva));
         if (!s.codiceFiscale.isEmpty())
@@ -110,11 +110,11 @@ QString html(const DocumentoStampa& d)
     soggetto(d.destinatario);
     o += QStringLiteral("</div></td></tr></table>");
     o += QStringLiteral("<h1>%1 n. %2 del %3</h1><p>Scadenza %4 &nbsp; Oggetto: %5</p>")
-             .arg(h(d.titoloStampato()), h(d.numero), d.data.toString(QStringLiteral("dd/MM/yyyy")),
+             .arg(h(d.printedTitle()), h(d.numero), d.data.toString(QStringLiteral("dd/MM/yyyy")),
                  d.scadenza.toString(QStringLiteral("dd/MM/yyyy")), h(d.oggetto));
     o += QStringLiteral("<table><tr><th>Descrizione</th><th class=\"n\">Q.tà</th><th class=\"n\">Prezzo</th>"
                         "<th class=\"n\">Sconto</th><th>IVA</th><th class=\"n\">Importo</th></tr>");
-    for (const RigaStampa& r : d.righe)
+    for (const PrintedLine& r : d.righe)
         o += QStringLiteral("<tr class=\"r\"><td>%1</td><td class=\"n\">%2</td><td class=\"n\">%3 €</td>"
                             "<td class=\"n\"></td><td>%4</td><td class=\"n\">%5</td></tr>")
                  .arg(h(r.descrizione), MoneyText::decimal(r.quantita, 0, 4),
@@ -122,7 +122,7 @@ QString html(const DocumentoStampa& d)
     o += QStringLiteral("</table><table style=\"margin-top:15pt\"><tr><td style=\"width:45%\"><b>Riepilogo IVA</b>"
                         "<table><tr><td>Aliquota</td><td>Natura</td><td class=\"n\">Imponibile</td>"
                         "<td class=\"n\">Imposta</td></tr>");
-    for (const RiepilogoIvaStampa& a : d.riepilogoIva)
+    for (const PrintedVatRate& a : d.riepilogoIva)
         o += QStringLiteral("<tr><td>%1</td><td>%2</td><td class=\"n\">%3</td><td class=\"n\">%4</td></tr>")
                  .arg(h(a.aliquota), h(a.natura), MoneyText::euro(a.imponibile), MoneyText::euro(a.imposta));
     o += QStringLiteral("</table></td><td><table>");
@@ -132,12 +132,12 @@ QString html(const DocumentoStampa& d)
                      forte ? QStringLiteral("</b>") : QString(), MoneyText::euro(importo));
     };
     totale(QStringLiteral("Totale competenze"), d.competenze);
-    for (const VoceStampa& c : d.contributi)
+    for (const PrintedAmount& c : d.contributi)
         totale(c.descrizione + u' ' + MoneyText::percent(c.percentuale), c.importo);
     totale(QStringLiteral("Imponibile"), d.imponibile);
     totale(QStringLiteral("IVA"), d.iva);
     totale(QStringLiteral("Totale documento"), d.totale, true);
-    for (const VoceStampa& r : d.ritenute)
+    for (const PrintedAmount& r : d.ritenute)
         totale(r.descrizione + u' ' + MoneyText::percent(r.percentuale), -r.importo);
     totale(QStringLiteral("Netto a pagare"), d.nettoAPagare, true);
     o += QStringLiteral("</table></td></tr></table><p><b>Pagamento</b><br>%1<br>%2<br>IBAN %3</p>"
@@ -200,9 +200,9 @@ void ratio(const char* what, const Figures& baseline, const Figures& ours)
 // --one: what a fresh renderer process does for one document.
 int renderOne(const QString& kind, const QString& file)
 {
-    const DocumentoStampa documento = fattura();
+    const PrintedDocument documento = fattura();
     const QByteArray bytes = kind == u"pdf" ? DocumentRenderer::renderPdf(documento)
-        : kind == u"jpeg"                   ? DocumentRenderer::renderPagineJpeg(documento, 85)
+        : kind == u"jpeg"                   ? DocumentRenderer::renderPagesJpeg(documento, 85)
                                             : QByteArray();
     return !bytes.isEmpty() && save(file, bytes) ? 0 : 1;
 }
@@ -245,7 +245,7 @@ int main(int argc, char* argv[])
     QTemporaryDir temporary;
     const QString dir = parser.isSet(keepOption) ? parser.value(keepOption) : temporary.path();
     QDir().mkpath(dir);
-    const DocumentoStampa documento = fattura();
+    const PrintedDocument documento = fattura();
     const QString htmlFile = dir + QStringLiteral("/fattura.html");
     if (!save(htmlFile, html(documento).toUtf8())) {
         std::fprintf(stderr, "bench_render: cannot write %s\n", qPrintable(htmlFile));
@@ -261,13 +261,13 @@ int main(int argc, char* argv[])
     // Zoom 1.5 lays the page out at A4's width (793 CSS pixels) and draws it 1190 pixels wide.
     const QStringList imageArguments { QStringLiteral("-q"), QStringLiteral("--javascript-delay"), QStringLiteral("0"),
         QStringLiteral("--zoom"), QStringLiteral("1.5"), QStringLiteral("--width"),
-        QString::number(DocumentRenderer::paginaLarghezza), QStringLiteral("--height"),
-        QString::number(DocumentRenderer::paginaAltezza), QStringLiteral("--disable-smart-width"),
+        QString::number(DocumentRenderer::pageWidth), QStringLiteral("--height"),
+        QString::number(DocumentRenderer::pageHeight), QStringLiteral("--disable-smart-width"),
         QStringLiteral("--quality"), QStringLiteral("85"), QStringLiteral("-f"), QStringLiteral("jpg"), htmlFile,
         dir + QStringLiteral("/wk.jpg") };
 
     // Warm-up of both sides: fonts found and loaded, code and libraries paged in.
-    if (DocumentRenderer::renderPdf(documento).isEmpty() || DocumentRenderer::renderPagineJpeg(documento).isEmpty()
+    if (DocumentRenderer::renderPdf(documento).isEmpty() || DocumentRenderer::renderPagesJpeg(documento).isEmpty()
         || !runProcess(self, oursPdfArguments) || !runProcess(self, oursJpegArguments)
         || !runProcess(wkPdf, pdfArguments) || !runProcess(wkImage, imageArguments)) {
         std::fprintf(stderr, "bench_render: a warm-up run failed\n");
@@ -278,7 +278,7 @@ int main(int argc, char* argv[])
     Figures warmJpeg;
     for (int i = 0; i < runs; ++i) {
         if (!timed(warmPdf, [&] { return !DocumentRenderer::renderPdf(documento).isEmpty(); })
-            || !timed(warmJpeg, [&] { return !DocumentRenderer::renderPagineJpeg(documento, 85).isEmpty(); }))
+            || !timed(warmJpeg, [&] { return !DocumentRenderer::renderPagesJpeg(documento, 85).isEmpty(); }))
             return 1;
     }
 

@@ -6,10 +6,10 @@
 namespace quillora::service {
 
 std::optional<int> AccountingYear::requested(
-    const Parameters& parameters, const ActionContext& context, const QStringList& names)
+    const Parameters& parameters, const HandlerContext& handler, const QStringList& names)
 {
     for (const QString& name : names) {
-        const QString text = parameters.value(name).trimmed();
+        const QString text = parameters.text(name);
         if (text.isEmpty())
             continue;
         bool ok = false;
@@ -18,7 +18,7 @@ std::optional<int> AccountingYear::requested(
             return std::nullopt;
         return year;
     }
-    return HandlerContext::today(context).year();
+    return handler.today().year();
 }
 
 } // namespace quillora::service

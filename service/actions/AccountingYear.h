@@ -8,7 +8,7 @@
 namespace quillora::service {
 
 class Parameters;
-struct ActionContext;
+class HandlerContext;
 
 // The accounting year a list or a statistic asks for.
 class AccountingYear {
@@ -20,7 +20,7 @@ public:
     // The first of `names` that the request carries decides: a year from `first` to `last`, or
     // nullopt for anything else. A request that carries none asks for the current year.
     [[nodiscard]] static std::optional<int> requested(
-        const Parameters& parameters, const ActionContext& context, const QStringList& names);
+        const Parameters& parameters, const HandlerContext& handler, const QStringList& names);
 };
 
 } // namespace quillora::service

@@ -1,13 +1,12 @@
 #include "Allegati.h"
 
+#include "DocumentPdf.h"
 #include "HandlerContext.h"
 #include "SalvataggioMessages.h"
 #include "documents/FileStore.h"
 #include "http/Endpoints.h"
 #include "http/Messages.h"
 #include "store/Store.h"
-
-#include <QRegularExpression>
 
 namespace quillora::service {
 
@@ -20,13 +19,28 @@ Answer notFound()
 }
 
 // The working user's file named by `idFile`, with its bytes.
-std::optional<StoredFile> ownFile(const Parameters& parameters, ActionContext& context)
+std::optional<StoredFile> ownFile(const Parameters& parameters, const HandlerContext& handler)
 {
-    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,18}$"));
-    const QString text = parameters.value(QStringLiteral("idFile")).trimmed();
-    if (!digits.match(text).hasMatch())
+    const std::optional<qint64> id = parameters.id(QStringLiteral("idFile"));
+    if (!id)
         return std::nullopt;
-    return FileStore::find(context.store.connection(), HandlerContext::userId(context), text.toLongLong());
+    return FileStore::find(handler.store().connection(), handler.userId(), *id);
+}
+
+// The document PDF named by `idFile` as it stands now: rendered again first when the document's
+// data are newer than it (or it lacks its page picture). nullopt for anything but a PDF.
+std::optional<StoredFile> currentPdf(const Parameters& parameters, const HandlerContext& handler)
+{
+    std::optional<StoredFile> file = ownFile(parameters, handler);
+    if (!file || file->tipo != StoredFile::tipoPdf)
+        return std::nullopt;
+    if (!file->idDocumento)
+        return file;
+    const std::optional<qint64> current
+        = DocumentPdf::ensure(handler.store(), handler.userId(), *file->idDocumento, handler.now());
+    if (current && *current != file->id)
+        file = FileStore::find(handler.store().connection(), handler.userId(), *current);
+    return file;
 }
 
 } // namespace
@@ -40,18 +54,18 @@ void Allegati::registerActions(ActionRegistry& registry)
 
 Answer Allegati::show(const Parameters& parameters, ActionContext& context)
 {
-    const QString of = parameters.value(QStringLiteral("of")).trimmed();
+    const QString of = parameters.text(QStringLiteral("of"));
     if (of != u"0" && of != u"1")
         return notFound();
-    const std::optional<StoredFile> file = ownFile(parameters, context);
-    if (!file)
-        return notFound();
+    const HandlerContext handler(context);
     if (of == u"0") {
-        if (file->tipo != StoredFile::tipoPdf || file->anteprima.isEmpty())
+        const std::optional<StoredFile> pdf = currentPdf(parameters, handler);
+        if (!pdf || pdf->anteprima.isEmpty())
             return notFound();
-        return Answer::file(file->anteprima, QByteArrayLiteral("image/jpeg"));
+        return Answer::file(pdf->anteprima, QByteArrayLiteral("image/jpeg"));
     }
-    if (file->tipo != StoredFile::tipoAllegato)
+    const std::optional<StoredFile> file = ownFile(parameters, handler);
+    if (!file || file->tipo != StoredFile::tipoAllegato)
         return notFound();
     // Only pictures are shown under their own type; anything else is handed over as a download,
     // so that no stored file is ever run as a page of the service.
@@ -64,8 +78,8 @@ Answer Allegati::show(const Parameters& parameters, ActionContext& context)
 
 Answer Allegati::print(const Parameters& parameters, ActionContext& context)
 {
-    const std::optional<StoredFile> file = ownFile(parameters, context);
-    if (!file || file->tipo != StoredFile::tipoPdf)
+    const std::optional<StoredFile> file = currentPdf(parameters, HandlerContext(context));
+    if (!file)
         return notFound();
     // The name is the service's own (kind, number, year), never a request's text.
     return Answer::file(file->contenuto, QByteArrayLiteral("application/pdf"),

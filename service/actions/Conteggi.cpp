@@ -1,6 +1,6 @@
 #include "Conteggi.h"
 
-#include "ConteggiRequest.h"
+#include "FiscalInputReader.h"
 #include "HandlerContext.h"
 #include "fiscal/Cents.h"
 #include "fiscal/FiscalCalculator.h"
@@ -14,13 +14,14 @@ namespace quillora::service {
 void Conteggi::registerActions(ActionRegistry& registry)
 {
     registry.add({ endpoints::documenti, actionConteggi, QStringLiteral("ACTION_FAP_CONTEGGI"), SessionPolicy::Required,
-        &Conteggi::conteggi });
+        &Conteggi::recalculate });
 }
 
-Answer Conteggi::conteggi(const Parameters& parameters, ActionContext& context)
+Answer Conteggi::recalculate(const Parameters& parameters, ActionContext& context)
 {
-    const qint64 owner = HandlerContext::userId(context);
-    const ConteggiRequest::Result request = ConteggiRequest::read(parameters, context.store.connection(), owner);
+    const HandlerContext handler(context);
+    const FiscalInputReader::Result request
+        = FiscalInputReader::read(parameters, handler.store().connection(), handler.userId());
     if (!request.ok())
         return Answer::failure(messages::codeRefused, request.error);
     Answer answer = Answer::success(actionConteggi);

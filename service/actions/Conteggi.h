@@ -15,7 +15,7 @@ public:
     static void registerActions(ActionRegistry& registry);
 
     // The totals under the root; "-1" with the reason for rows or percentages that cannot be read.
-    [[nodiscard]] static Answer conteggi(const Parameters& parameters, ActionContext& context);
+    [[nodiscard]] static Answer recalculate(const Parameters& parameters, ActionContext& context);
 
     // The answer's elements: the eight totals the editors read, nettoAPagare, bollo,
     // nonImponibile and one riepilogoIva per VAT code.

@@ -18,13 +18,13 @@ void Diagrammi::registerActions(ActionRegistry& registry)
 
 Answer Diagrammi::dashboard(const Parameters& parameters, ActionContext& context)
 {
-    const qint64 owner = HandlerContext::userId(context);
+    const HandlerContext handler(context);
     // The client's statistics views name the year `anno`; `annoContabile` as the lists do.
     const auto anno
-        = AccountingYear::requested(parameters, context, { QStringLiteral("anno"), QStringLiteral("annoContabile") });
+        = AccountingYear::requested(parameters, handler, { QStringLiteral("anno"), QStringLiteral("annoContabile") });
     if (!anno)
         return Answer::failure(messages::codeRefused, AccountingYear::invalid);
-    const auto months = DocumentStore::monthlyTotals(context.store.connection(), owner, *anno);
+    const auto months = DocumentStore::monthlyTotals(handler.store().connection(), handler.userId(), *anno);
 
     Answer answer = Answer::success(actionDashboard);
     for (int m = 0; m < 12; ++m) {

@@ -34,16 +34,16 @@ void Documenti::registerActions(ActionRegistry& registry)
 {
     const QString& e = endpoints::documenti;
     registry.add(
-        { e, actionListFatture, QStringLiteral("ACTION_FA_LIST"), SessionPolicy::Required, &Documenti::listFatture });
-    registry.add({ e, actionListPreventivi, QStringLiteral("ACTION_PR_LIST"), SessionPolicy::Required,
-        &Documenti::listPreventivi });
+        { e, actionListFatture, QStringLiteral("ACTION_FA_LIST"), SessionPolicy::Required, &Documenti::listInvoices });
     registry.add(
-        { e, actionListAcquisti, QStringLiteral("ACTION_FP_LIST"), SessionPolicy::Required, &Documenti::listAcquisti });
+        { e, actionListPreventivi, QStringLiteral("ACTION_PR_LIST"), SessionPolicy::Required, &Documenti::listQuotes });
+    registry.add({ e, actionListAcquisti, QStringLiteral("ACTION_FP_LIST"), SessionPolicy::Required,
+        &Documenti::listPurchaseInvoices });
 }
 
-Answer Documenti::listFatture(const Parameters& parameters, ActionContext& context)
+Answer Documenti::listInvoices(const Parameters& parameters, ActionContext& context)
 {
-    const QString tipodoc = parameters.value(QStringLiteral("tipodoc")).trimmed();
+    const QString tipodoc = parameters.text(QStringLiteral("tipodoc"));
     int tipo = DocumentType::fattura;
     if (tipodoc == u"5")
         tipo = DocumentType::proforma;
@@ -53,13 +53,13 @@ Answer Documenti::listFatture(const Parameters& parameters, ActionContext& conte
         parameters, context, actionListFatture, tipo, QStringLiteral("fattura"), QStringLiteral("destinatario"));
 }
 
-Answer Documenti::listPreventivi(const Parameters& parameters, ActionContext& context)
+Answer Documenti::listQuotes(const Parameters& parameters, ActionContext& context)
 {
     return list(parameters, context, actionListPreventivi, DocumentType::preventivo, QStringLiteral("preventivo"),
         QStringLiteral("destinatario"));
 }
 
-Answer Documenti::listAcquisti(const Parameters& parameters, ActionContext& context)
+Answer Documenti::listPurchaseInvoices(const Parameters& parameters, ActionContext& context)
 {
     return list(parameters, context, actionListAcquisti, DocumentType::fatturaAcquisto, QStringLiteral("fattura"),
         QStringLiteral("mittente"));
@@ -86,8 +86,8 @@ Element Documenti::row(const QString& name, const DocumentSummary& s)
 Answer Documenti::list(const Parameters& parameters, ActionContext& context, const QString& action, int tipoDocumento,
     const QString& rowName, const QString& counterpartyParameter)
 {
-    const qint64 owner = HandlerContext::userId(context);
-    const auto anno = AccountingYear::requested(parameters, context, { QStringLiteral("annoContabile") });
+    const HandlerContext handler(context);
+    const auto anno = AccountingYear::requested(parameters, handler, { QStringLiteral("annoContabile") });
     if (!anno)
         return refused(AccountingYear::invalid);
     const auto pagina = Paging::requested(parameters);
@@ -95,8 +95,8 @@ Answer Documenti::list(const Parameters& parameters, ActionContext& context, con
         return refused(Paging::invalidPage);
     const DocumentStore::Search search { parameters.value(QStringLiteral("oggetto")),
         parameters.value(counterpartyParameter), parameters.value(QStringLiteral("numFattura")) };
-    const DocumentStore::Page page = DocumentStore::list(
-        context.store.connection(), owner, tipoDocumento, *anno, search, Paging::offset(*pagina), Paging::pageSize);
+    const DocumentStore::Page page = DocumentStore::list(handler.store().connection(), handler.userId(), tipoDocumento,
+        *anno, search, Paging::offset(*pagina), Paging::pageSize);
 
     Answer answer = Answer::success(action);
     Paging::addTo(answer, *pagina, page.total);

@@ -18,11 +18,11 @@ public:
     static void registerActions(ActionRegistry& registry);
 
     // "FA13": sales invoices (tipodoc "1", the default) or proforma ("5"), rows `fattura`.
-    [[nodiscard]] static Answer listFatture(const Parameters& parameters, ActionContext& context);
+    [[nodiscard]] static Answer listInvoices(const Parameters& parameters, ActionContext& context);
     // "PR08": quotes, rows `preventivo`.
-    [[nodiscard]] static Answer listPreventivi(const Parameters& parameters, ActionContext& context);
+    [[nodiscard]] static Answer listQuotes(const Parameters& parameters, ActionContext& context);
     // "23": purchase invoices, rows `fattura`, the counterparty searched by `mittente`.
-    [[nodiscard]] static Answer listAcquisti(const Parameters& parameters, ActionContext& context);
+    [[nodiscard]] static Answer listPurchaseInvoices(const Parameters& parameters, ActionContext& context);
 
     // A list row: id, numero, data (dd/MM/yyyy), ragSociale, oggetto, totale, the
     // settlement flag of the kind's side ("1"/"0") and tipoDocumento.

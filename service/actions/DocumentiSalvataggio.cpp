@@ -1,11 +1,11 @@
 #include "DocumentiSalvataggio.h"
 
 #include "AccountingYear.h"
-#include "ConteggiRequest.h"
+#include "DocumentPdf.h"
 #include "DocumentiMessages.h"
+#include "FiscalInputReader.h"
 #include "HandlerContext.h"
 #include "SalvataggioMessages.h"
-#include "StampaDocumento.h"
 #include "accounts/AccountStore.h"
 #include "contacts/ContactStore.h"
 #include "documents/DocumentStore.h"
@@ -17,11 +17,8 @@
 #include "http/DecimalText.h"
 #include "http/Endpoints.h"
 #include "http/Messages.h"
-#include "render/DocumentRenderer.h"
 #include "store/FiscalDataStore.h"
 #include "store/Store.h"
-
-#include <QRegularExpression>
 
 #include <algorithm>
 #include <stdexcept>
@@ -31,6 +28,7 @@ namespace quillora::service {
 namespace {
 
 const QString dateFormat = QStringLiteral("dd/MM/yyyy");
+constexpr qint64 maxProgressivo = 999999999;
 constexpr qsizetype maxOggetto = 1000;
 constexpr qsizetype maxNota = 10000;
 
@@ -43,7 +41,7 @@ Answer refused(const QString& message)
 std::optional<int> kind(const Parameters& parameters, const QStringList& names)
 {
     for (const QString& name : names) {
-        const QString text = parameters.value(name).trimmed();
+        const QString text = parameters.text(name);
         if (text.isEmpty())
             continue;
         if (text == u"1")
@@ -60,25 +58,13 @@ bool isInvoiceKind(int tipo)
     return tipo == DocumentType::fattura || tipo == DocumentType::proforma;
 }
 
-// A positive id of digits; 0 when absent or empty; nullopt when it is anything else.
-std::optional<qint64> identifier(const QString& text)
-{
-    const QString t = text.trimmed();
-    if (t.isEmpty())
-        return 0;
-    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,18}$"));
-    if (!digits.match(t).hasMatch())
-        return std::nullopt;
-    return t.toLongLong();
-}
-
-// The document's id: `idDocumento`, which the editor sends, or `id`.
+// The document's id: `idDocumento`, which the editor sends, or `id`. 0 when neither is given
+// (a new document); nullopt when the id is no whole number.
 std::optional<qint64> documentId(const Parameters& parameters)
 {
-    const QString name = parameters.value(QStringLiteral("idDocumento")).trimmed().isEmpty()
-        ? QStringLiteral("id")
-        : QStringLiteral("idDocumento");
-    return identifier(parameters.value(name));
+    const QString name
+        = parameters.has(QStringLiteral("idDocumento")) ? QStringLiteral("idDocumento") : QStringLiteral("id");
+    return parameters.has(name) ? parameters.id(name) : std::optional<qint64>(0);
 }
 
 QString clientDate(const QDate& date)
@@ -101,7 +87,7 @@ std::optional<int> hundredths(const Decimal& percent)
     return int(units);
 }
 
-Element fatturaElement(const Document& d, const QHash<qint64, VatCode>& vatCodes, const std::optional<StoredFile>& pdf,
+Element invoiceElement(const Document& d, const QHash<qint64, VatCode>& vatCodes, const std::optional<StoredFile>& pdf,
     const std::vector<StoredFile>& files)
 {
     Element f(QStringLiteral("fattura"));
@@ -169,88 +155,88 @@ Element fatturaElement(const Document& d, const QHash<qint64, VatCode>& vatCodes
     return f;
 }
 
-// What a save request asks to store, read and checked before the transaction.
+// What a save request asks to store, read and checked before anything is written.
 struct SaveRequest {
     Document document;
     std::optional<int> progressivo; // nullopt: no number sent, the next free one
+    std::optional<qint64> idPagamento; // nullopt: no payment method
+    qint64 idCliente = 0;
     FiscalInput input;
-    QString error;
 };
 
-SaveRequest readSave(const Parameters& p, const QSqlDatabase& db, qint64 owner)
-{
-    SaveRequest r;
-    Document& d = r.document;
-    const auto fail = [&r](const QString& message) -> SaveRequest& {
-        r.error = message;
-        return r;
-    };
+// A step of reading a save: nullopt when it went through, else the refusal's message.
+using Problem = std::optional<QString>;
 
+// The document's own fields: kind, id, number, dates, texts, the settlement flag.
+Problem readHeader(const Parameters& p, SaveRequest& r)
+{
+    Document& d = r.document;
     const std::optional<int> tipo = kind(p, { QStringLiteral("tipodoc"), QStringLiteral("tipoDoc") });
     if (!tipo)
-        return fail(messages::invoiceKindInvalid);
+        return messages::invoiceKindInvalid;
     d.tipoDocumento = *tipo;
     const std::optional<qint64> id = documentId(p);
     if (!id)
-        return fail(messages::documentIdInvalid);
+        return messages::documentIdInvalid;
     d.id = *id;
 
-    const QString numero = p.value(QStringLiteral("numero")).trimmed();
-    if (!numero.isEmpty()) {
-        static const QRegularExpression number(QStringLiteral("^[0-9]{1,9}$"));
-        if (!number.match(numero).hasMatch() || numero.toInt() < 1)
-            return fail(messages::numberInvalid);
-        r.progressivo = numero.toInt();
+    if (p.has(QStringLiteral("numero"))) {
+        const std::optional<qint64> numero = p.id(QStringLiteral("numero"));
+        if (!numero || *numero < 1 || *numero > maxProgressivo)
+            return messages::numberInvalid;
+        r.progressivo = int(*numero);
     }
-    d.data = QDate::fromString(p.value(QStringLiteral("data")).trimmed(), dateFormat);
-    if (!d.data.isValid())
-        return fail(messages::dateInvalid);
-    const QString scadenza = p.value(QStringLiteral("mittenteDataScadenza")).trimmed();
-    if (!scadenza.isEmpty()) {
-        d.mittenteDataScadenza = QDate::fromString(scadenza, dateFormat);
-        if (!d.mittenteDataScadenza.isValid())
-            return fail(messages::dueDateInvalid);
+    const std::optional<QDate> data = p.date(QStringLiteral("data"));
+    if (!data)
+        return messages::dateInvalid;
+    d.data = *data;
+    if (p.has(QStringLiteral("mittenteDataScadenza"))) {
+        const std::optional<QDate> scadenza = p.date(QStringLiteral("mittenteDataScadenza"));
+        if (!scadenza)
+            return messages::dueDateInvalid;
+        d.mittenteDataScadenza = *scadenza;
     }
     d.oggetto = p.value(QStringLiteral("oggetto"));
     d.nota = p.value(QStringLiteral("nota"));
     if (d.oggetto.size() > maxOggetto)
-        return fail(messages::textTooLong.arg(QStringLiteral("oggetto")).arg(maxOggetto));
+        return messages::textTooLong.arg(QStringLiteral("oggetto")).arg(maxOggetto);
     if (d.nota.size() > maxNota)
-        return fail(messages::textTooLong.arg(QStringLiteral("nota")).arg(maxNota));
-    const QString liquidato = p.value(QStringLiteral("mittenteLiquidato")).trimmed();
+        return messages::textTooLong.arg(QStringLiteral("nota")).arg(maxNota);
+    const QString liquidato = p.text(QStringLiteral("mittenteLiquidato"));
     d.mittenteLiquidato = liquidato == u"1" || liquidato == u"true";
+    return std::nullopt;
+}
 
-    const QString pagamento = p.value(QStringLiteral("idPagamento")).trimmed();
+// The ids of the payment method and of the client, as the request writes them.
+Problem readReferences(const Parameters& p, SaveRequest& r)
+{
+    const QString pagamento = p.text(QStringLiteral("idPagamento"));
     if (!pagamento.isEmpty() && pagamento != u"-1") {
-        const std::optional<qint64> idPagamento = identifier(pagamento);
-        const std::vector<PaymentMethod> methods = AccountStore::paymentMethods(db, owner);
-        const bool own = idPagamento && std::any_of(methods.begin(), methods.end(), [&](const PaymentMethod& m) {
-            return m.id == *idPagamento;
-        });
-        if (!own)
-            return fail(messages::paymentNotFound);
-        d.idPagamento = *idPagamento;
+        r.idPagamento = p.id(QStringLiteral("idPagamento"));
+        if (!r.idPagamento)
+            return messages::paymentNotFound;
     }
-
     // The save's own name for the client, else the one the recalculation sends.
-    QString cliente = p.value(QStringLiteral("destinatarioIdRubrica")).trimmed();
-    if (cliente.isEmpty())
-        cliente = p.value(QStringLiteral("idDestinatario")).trimmed();
-    if (cliente.isEmpty() || cliente == u"-1")
-        return fail(messages::clientRequired);
-    const std::optional<qint64> idCliente = identifier(cliente);
-    const std::optional<Contact> contact
-        = idCliente && *idCliente > 0 ? ContactStore::find(db, owner, *idCliente) : std::nullopt;
-    if (!contact)
-        return fail(messages::clientNotFound);
-    d.idRubrica = contact->id;
-    d.controparte = Counterparty::from(*contact);
+    const QString name = p.has(QStringLiteral("destinatarioIdRubrica")) ? QStringLiteral("destinatarioIdRubrica")
+                                                                        : QStringLiteral("idDestinatario");
+    if (!p.has(name) || p.text(name) == u"-1")
+        return messages::clientRequired;
+    const std::optional<qint64> cliente = p.id(name);
+    if (!cliente || *cliente < 1)
+        return messages::clientNotFound;
+    r.idCliente = *cliente;
+    return std::nullopt;
+}
 
-    // The totals are the recalculation's own, from the same reading of the same parameters.
-    ConteggiRequest::Result conteggi = ConteggiRequest::read(p, db, owner);
-    if (!conteggi.ok())
-        return fail(conteggi.error);
-    r.input = std::move(*conteggi.input);
+// The lines, the percentages and the totals, as the recalculation computes them from the same
+// parameters.
+Problem readFigures(const Parameters& p, const QSqlDatabase& db, qint64 owner, SaveRequest& r)
+{
+    Document& d = r.document;
+    FiscalInputReader::Result figures = FiscalInputReader::read(p, db, owner);
+    if (!figures.ok())
+        return figures.error;
+    r.input = std::move(*figures.input);
     const struct {
         const char* name;
         const Decimal& value;
@@ -264,15 +250,15 @@ SaveRequest readSave(const Parameters& p, const QSqlDatabase& db, qint64 owner)
     for (const auto& percent : percentages) {
         const std::optional<int> stored = hundredths(percent.value);
         if (!stored)
-            return fail(messages::percentageTooPrecise.arg(QString::fromLatin1(percent.name)));
+            return messages::percentageTooPrecise.arg(QString::fromLatin1(percent.name));
         d.*percent.member = *stored;
     }
 
     const ItemRowParser::Result rows = ItemRowParser::parse(p.value(QStringLiteral("item")));
     if (!rows.ok())
-        return fail(rows.error);
+        return rows.error;
     if (rows.rows.empty())
-        return fail(messages::linesRequired);
+        return messages::linesRequired;
     const FiscalResult result = FiscalCalculator::compute(r.input);
     for (size_t i = 0; i < rows.rows.size(); ++i) {
         const ItemRow& row = rows.rows[i];
@@ -281,7 +267,8 @@ SaveRequest readSave(const Parameters& p, const QSqlDatabase& db, qint64 owner)
         line.quantita = row.quantita.isEmpty() ? QStringLiteral("0") : row.quantita;
         line.importoUnitario = row.importoUnitario.isEmpty() ? QStringLiteral("0") : row.importoUnitario;
         line.sconto = row.sconto.isEmpty() ? QStringLiteral("0") : row.sconto;
-        line.idIva = row.idIva.toInt();
+        // The reader found this code among the VAT codes, so it is a small whole number.
+        line.idIva = r.input.lines[i].iva.id.toInt();
         line.tipoImporto = row.tipoImporto;
         line.importo = result.lineTotals[i];
         if (!row.idListino.isEmpty() && row.idListino != u"-1")
@@ -289,11 +276,36 @@ SaveRequest readSave(const Parameters& p, const QSqlDatabase& db, qint64 owner)
         line.desListino = row.desListino;
         d.righe.push_back(std::move(line));
     }
-    const DocumentTotals totals { result.competenzeTotale, result.cassaPrevidenziale, result.inpsPrevidenziale,
-        result.imponibile, result.importoIva, result.ritAcconto, result.ritPrevidenziale, result.totale,
-        result.nettoAPagare };
-    d.totali = totals;
-    return r;
+    d.totali = { result.competenzeTotale, result.cassaPrevidenziale, result.inpsPrevidenziale, result.imponibile,
+        result.importoIva, result.ritAcconto, result.ritPrevidenziale, result.totale, result.nettoAPagare };
+    return std::nullopt;
+}
+
+// Inside the save's transaction: everything the request names is the user's own. The document
+// stored again keeps its kind; the client's data are copied onto the document.
+Problem checkOwnership(const QSqlDatabase& db, qint64 owner, SaveRequest& r)
+{
+    Document& d = r.document;
+    if (d.id != 0) {
+        const std::optional<Document> stored = DocumentStore::find(db, owner, d.id);
+        if (!stored || !isInvoiceKind(stored->tipoDocumento))
+            return messages::documentNotFound;
+        if (stored->tipoDocumento != d.tipoDocumento)
+            return messages::documentKindMismatch;
+    }
+    if (r.idPagamento) {
+        const std::vector<PaymentMethod> methods = AccountStore::paymentMethods(db, owner);
+        if (std::none_of(
+                methods.begin(), methods.end(), [&](const PaymentMethod& m) { return m.id == *r.idPagamento; }))
+            return messages::paymentNotFound;
+        d.idPagamento = *r.idPagamento;
+    }
+    const std::optional<Contact> contact = ContactStore::find(db, owner, r.idCliente);
+    if (!contact)
+        return messages::clientNotFound;
+    d.idRubrica = contact->id;
+    d.controparte = Counterparty::from(*contact);
+    return std::nullopt;
 }
 
 } // namespace
@@ -304,28 +316,28 @@ void DocumentiSalvataggio::registerActions(ActionRegistry& registry)
     registry.add({ e, actionLoad, QStringLiteral("ACTION_FA_LOAD"), SessionPolicy::Required, &load });
     registry.add({ e, actionSave, QStringLiteral("ACTION_FA_SAVE_GEN"), SessionPolicy::Required, &save });
     registry.add({ e, actionCancel, QStringLiteral("ACTION_FA_CANCEL"), SessionPolicy::Required, &cancel });
-    registry.add({ e, actionNumero, QStringLiteral("ACTION_FA_NUMERO"), SessionPolicy::Required, &numero });
+    registry.add({ e, actionNumero, QStringLiteral("ACTION_FA_NUMERO"), SessionPolicy::Required, &nextNumber });
 }
 
-Answer DocumentiSalvataggio::numero(const Parameters& parameters, ActionContext& context)
+Answer DocumentiSalvataggio::nextNumber(const Parameters& parameters, ActionContext& context)
 {
-    const qint64 owner = HandlerContext::userId(context);
+    const HandlerContext handler(context);
     const std::optional<int> tipo = kind(parameters, { QStringLiteral("tipoDoc"), QStringLiteral("tipodoc") });
     if (!tipo)
         return refused(messages::invoiceKindInvalid);
+    // The year asked for, else the year of the document's date, else this year.
     std::optional<int> anno;
-    const QString data = parameters.value(QStringLiteral("data")).trimmed();
-    if (!parameters.value(QStringLiteral("annoContabile")).trimmed().isEmpty() || data.isEmpty()) {
-        anno = AccountingYear::requested(parameters, context, { QStringLiteral("annoContabile") });
+    if (parameters.has(QStringLiteral("annoContabile")) || !parameters.has(QStringLiteral("data"))) {
+        anno = AccountingYear::requested(parameters, handler, { QStringLiteral("annoContabile") });
         if (!anno)
             return refused(AccountingYear::invalid);
     } else {
-        const QDate date = QDate::fromString(data, dateFormat);
-        if (!date.isValid())
+        const std::optional<QDate> date = parameters.date(QStringLiteral("data"));
+        if (!date)
             return refused(messages::dateInvalid);
-        anno = date.year();
+        anno = date->year();
     }
-    const int next = DocumentStore::nextProgressivo(context.store.connection(), owner, *tipo, *anno);
+    const int next = DocumentStore::nextProgressivo(handler.store().connection(), handler.userId(), *tipo, *anno);
     Answer answer = Answer::success(actionNumero);
     answer.add(Element(QStringLiteral("fattura")).add(QStringLiteral("numero"), QString::number(next)));
     return answer;
@@ -333,22 +345,22 @@ Answer DocumentiSalvataggio::numero(const Parameters& parameters, ActionContext&
 
 Answer DocumentiSalvataggio::save(const Parameters& parameters, ActionContext& context)
 {
-    const qint64 owner = HandlerContext::userId(context);
-    const qint64 now = HandlerContext::now(context);
+    const HandlerContext handler(context);
+    const qint64 owner = handler.userId();
+    const qint64 now = handler.now();
+    SaveRequest request;
+    if (const Problem problem = readHeader(parameters, request))
+        return refused(*problem);
+    if (const Problem problem = readReferences(parameters, request))
+        return refused(*problem);
     // One transaction: the number is chosen, the document, its lines and its PDF are written
     // together, so that no other save takes the number in between and no half-saved document stays.
-    return context.store.transaction([&](const QSqlDatabase& db) -> Answer {
-        SaveRequest request = readSave(parameters, db, owner);
-        if (!request.error.isEmpty())
-            return refused(request.error);
+    return handler.store().transaction([&](const QSqlDatabase& db) -> Answer {
+        if (const Problem problem = readFigures(parameters, db, owner, request))
+            return refused(*problem);
+        if (const Problem problem = checkOwnership(db, owner, request))
+            return refused(*problem);
         Document& d = request.document;
-        if (d.id != 0) {
-            const std::optional<Document> stored = DocumentStore::find(db, owner, d.id);
-            if (!stored || !isInvoiceKind(stored->tipoDocumento))
-                return refused(messages::documentNotFound);
-            if (stored->tipoDocumento != d.tipoDocumento)
-                return refused(messages::documentKindMismatch);
-        }
         const int anno = d.anno();
         if (!request.progressivo
             || DocumentStore::progressivoTaken(db, owner, d.tipoDocumento, anno, *request.progressivo, d.id))
@@ -363,20 +375,10 @@ Answer DocumentiSalvataggio::save(const Parameters& parameters, ActionContext& c
             throw std::logic_error("the document checked above is gone");
 
         const FiscalResult result = FiscalCalculator::compute(request.input);
-        const DocumentoStampa stampa = StampaDocumento::prepara(db, owner, d, request.input, result);
-        StoredFile pdf;
-        pdf.idDocumento = d.id;
-        pdf.tipo = StoredFile::tipoPdf;
-        pdf.nome = StampaDocumento::nomePdf(d);
-        pdf.tipoContenuto = QStringLiteral("application/pdf");
-        pdf.contenuto = DocumentRenderer::renderPdf(stampa);
-        pdf.anteprima = DocumentRenderer::renderPagineJpeg(stampa);
-        if (pdf.contenuto.isEmpty() || pdf.anteprima.isEmpty())
-            throw std::runtime_error("the document could not be rendered");
+        StoredFile pdf = DocumentPdf::render(d, DocumentPdf::prepare(db, owner, d, request.input, result));
         // The PDF of the previous save shows the document as it was: it goes.
-        FileStore::removeOfDocument(db, owner, d.id, StoredFile::tipoPdf);
-        pdf.id = FileStore::insert(db, owner, pdf, now);
-        DocumentStore::setPdf(db, owner, d.id, pdf.id);
+        d.aggiornatoIl = now;
+        DocumentPdf::replace(db, owner, d, pdf, now);
 
         Answer answer = Answer::success(actionSave);
         answer.add(Element(QStringLiteral("fattura"))
@@ -391,12 +393,16 @@ Answer DocumentiSalvataggio::save(const Parameters& parameters, ActionContext& c
 
 Answer DocumentiSalvataggio::load(const Parameters& parameters, ActionContext& context)
 {
-    const qint64 owner = HandlerContext::userId(context);
+    const HandlerContext handler(context);
+    const qint64 owner = handler.userId();
     const std::optional<qint64> id = documentId(parameters);
     if (!id)
         return refused(messages::documentIdInvalid);
-    const QSqlDatabase db = context.store.connection();
-    const std::optional<Document> d = *id > 0 ? DocumentStore::find(db, owner, *id) : std::nullopt;
+    // A document stored without its PDF gets it now, so that preview, print and mail can offer it.
+    if (*id < 1 || !DocumentPdf::ensure(handler.store(), owner, *id, handler.now()))
+        return refused(messages::documentNotFound);
+    const QSqlDatabase db = handler.store().connection();
+    const std::optional<Document> d = DocumentStore::find(db, owner, *id);
     if (!d || !isInvoiceKind(d->tipoDocumento))
         return refused(messages::documentNotFound);
     const std::vector<StoredFile> files = FileStore::ofDocument(db, owner, d->id);
@@ -406,17 +412,18 @@ Answer DocumentiSalvataggio::load(const Parameters& parameters, ActionContext& c
             pdf = f;
     }
     Answer answer = Answer::success(actionLoad);
-    answer.add(fatturaElement(*d, FiscalDataStore::vatCodes(db), pdf, files));
+    answer.add(invoiceElement(*d, FiscalDataStore::vatCodes(db), pdf, files));
     return answer;
 }
 
 Answer DocumentiSalvataggio::cancel(const Parameters& parameters, ActionContext& context)
 {
-    const qint64 owner = HandlerContext::userId(context);
+    const HandlerContext handler(context);
+    const qint64 owner = handler.userId();
     const std::optional<qint64> id = documentId(parameters);
     if (!id)
         return refused(messages::documentIdInvalid);
-    return context.store.transaction([&](const QSqlDatabase& db) -> Answer {
+    return handler.store().transaction([&](const QSqlDatabase& db) -> Answer {
         const std::optional<Document> d = *id > 0 ? DocumentStore::find(db, owner, *id) : std::nullopt;
         if (!d || !isInvoiceKind(d->tipoDocumento))
             return refused(messages::documentNotFound);

@@ -19,10 +19,11 @@ public:
     static void registerActions(ActionRegistry& registry);
 
     // "FA19": `fattura` with `numero`, the next free number of the kind and year.
-    [[nodiscard]] static Answer numero(const Parameters& parameters, ActionContext& context);
+    [[nodiscard]] static Answer nextNumber(const Parameters& parameters, ActionContext& context);
     // "FA11.1": `fattura` with `id`, `pdf` (`id`, `value`) and `numero`.
     [[nodiscard]] static Answer save(const Parameters& parameters, ActionContext& context);
-    // "FA10": `fattura` with every field of the document, its lines, its PDF and its files.
+    // "FA10": `fattura` with every field of the document, its lines, its PDF and its files. A
+    // document without a current PDF gets it rendered first (DocumentPdf::ensure).
     [[nodiscard]] static Answer load(const Parameters& parameters, ActionContext& context);
     // "FA12": the result code only.
     [[nodiscard]] static Answer cancel(const Parameters& parameters, ActionContext& context);

@@ -10,21 +10,32 @@
 
 namespace quillora::service {
 
-qint64 HandlerContext::userId(const ActionContext& context)
+namespace {
+
+qint64 sessionUser(const ActionContext& context)
 {
     if (!context.session || context.session->userId <= 0)
         throw std::logic_error("HandlerContext: an action that needs a session ran without one");
     return context.session->userId;
 }
 
-qint64 HandlerContext::now(const ActionContext& context)
+} // namespace
+
+HandlerContext::HandlerContext(const ActionContext& context)
+    : m_store(context.store)
+    , m_userId(sessionUser(context))
+    , m_clock(context.env().clock)
 {
-    return context.environment ? context.environment->clock.now() : QDateTime::currentMSecsSinceEpoch();
 }
 
-QDate HandlerContext::today(const ActionContext& context)
+qint64 HandlerContext::now() const
 {
-    return QDateTime::fromMSecsSinceEpoch(now(context)).date();
+    return m_clock.now();
+}
+
+QDate HandlerContext::today() const
+{
+    return QDateTime::fromMSecsSinceEpoch(now()).date();
 }
 
 } // namespace quillora::service

@@ -3,16 +3,18 @@
 #include "Clock.h"
 #include "Logging.h"
 #include "ServiceEnvironment.h"
-#include "SessioneUtente.h"
+#include "SessionAnswer.h"
 #include "Utente.h"
 #include "UtenteMessages.h"
 #include "accounts/AccountStore.h"
 #include "accounts/FacebookVerifier.h"
 #include "accounts/PasswordHasher.h"
+#include "accounts/PasswordPolicy.h"
 #include "http/Messages.h"
 #include "mail/MailAddress.h"
 #include "store/Store.h"
 
+#include <limits>
 #include <tuple>
 
 namespace quillora::service {
@@ -29,11 +31,10 @@ bool hasControlCharacter(const QString& text)
     return MailAddress::headerValue(text) != text;
 }
 
-std::optional<int> professionId(const QString& text)
+std::optional<int> professionId(const Parameters& parameters)
 {
-    bool ok = false;
-    const int id = text.trimmed().toInt(&ok);
-    return ok && id > 0 ? std::optional<int>(id) : std::nullopt;
+    const std::optional<qint64> id = parameters.id(QStringLiteral("idProfessione"));
+    return id && *id > 0 && *id <= std::numeric_limits<int>::max() ? std::optional<int>(int(*id)) : std::nullopt;
 }
 
 } // namespace
@@ -46,11 +47,11 @@ Answer Registrazione::handle(const Parameters& parameters, ActionContext& contex
 
 std::optional<QString> Registrazione::problem(const Parameters& p, const QSqlDatabase& db)
 {
-    const QString nome = p.value(QStringLiteral("nome")).trimmed();
-    const QString cognome = p.value(QStringLiteral("cognome")).trimmed();
-    const QString professione = p.value(QStringLiteral("idProfessione")).trimmed();
-    const QString email = p.value(QStringLiteral("email")).trimmed();
-    const QString user = p.value(QStringLiteral("user")).trimmed();
+    const QString nome = p.text(QStringLiteral("nome"));
+    const QString cognome = p.text(QStringLiteral("cognome"));
+    const QString professione = p.text(QStringLiteral("idProfessione"));
+    const QString email = p.text(QStringLiteral("email"));
+    const QString user = p.text(QStringLiteral("user"));
     const QString password = p.value(QStringLiteral("password"));
 
     const struct {
@@ -67,7 +68,7 @@ std::optional<QString> Registrazione::problem(const Parameters& p, const QSqlDat
         const char* caption;
         qsizetype max;
     } bounded[] = { { nome, "Nome", maxName }, { cognome, "Cognome", maxName }, { email, "Email", maxEmail },
-        { user, "Nome utente", maxUserName }, { password, "Password", maxPassword } };
+        { user, "Nome utente", maxUserName }, { password, "Password", PasswordPolicy::maxLength } };
     for (const auto& field : bounded) {
         if (field.value.size() > field.max)
             return messages::fieldTooLong.arg(QString::fromUtf8(field.caption)).arg(field.max);
@@ -78,9 +79,9 @@ std::optional<QString> Registrazione::problem(const Parameters& p, const QSqlDat
         return messages::userNameInvalid;
     if (user.size() < minUserName)
         return messages::userNameTooShort;
-    if (password.size() < minPassword)
+    if (password.size() < PasswordPolicy::minLength)
         return messages::passwordTooShort;
-    const std::optional<int> id = professionId(professione);
+    const std::optional<int> id = professionId(p);
     if (!id || !AccountStore::professionExists(db, *id))
         return messages::professionInvalid;
     return std::nullopt;
@@ -92,13 +93,13 @@ Answer Registrazione::fromForm(const Parameters& parameters, ActionContext& cont
     if (const auto message = problem(parameters, context.store.connection()))
         return refused(*message);
     NewAccount account;
-    account.userName = parameters.value(QStringLiteral("user")).trimmed();
+    account.userName = parameters.text(QStringLiteral("user"));
     if (AccountStore::userNameTaken(context.store.connection(), account.userName))
         return refused(messages::userNameTaken);
-    account.email = parameters.value(QStringLiteral("email")).trimmed();
-    account.nome = parameters.value(QStringLiteral("nome")).trimmed();
-    account.cognome = parameters.value(QStringLiteral("cognome")).trimmed();
-    account.idProfessione = professionId(parameters.value(QStringLiteral("idProfessione")));
+    account.email = parameters.text(QStringLiteral("email"));
+    account.nome = parameters.text(QStringLiteral("nome"));
+    account.cognome = parameters.text(QStringLiteral("cognome"));
+    account.idProfessione = professionId(parameters);
     // Hashed before the transaction, which then holds the write lock only briefly.
     account.passwordHash = PasswordHasher::hash(parameters.value(QStringLiteral("password")));
 
@@ -114,7 +115,7 @@ Answer Registrazione::fromForm(const Parameters& parameters, ActionContext& cont
 Answer Registrazione::fromFacebook(const Parameters& parameters, ActionContext& context)
 {
     const ServiceEnvironment& env = context.env();
-    const QString fbid = parameters.value(QStringLiteral("fbid")).trimmed();
+    const QString fbid = parameters.text(QStringLiteral("fbid"));
     const auto profile = env.facebook.profile(parameters.value(QStringLiteral("fbToken")));
     if (!profile || profile->id != fbid) {
         qCInfo(lcAccounts, "a Facebook sign-up was not confirmed by the provider; refused");
@@ -122,13 +123,13 @@ Answer Registrazione::fromFacebook(const Parameters& parameters, ActionContext& 
     }
     // The provider's address when it gives one: it has verified it, the client has not.
     const QString email
-        = profile->email.isEmpty() ? parameters.value(QStringLiteral("email")).trimmed() : profile->email.trimmed();
+        = profile->email.isEmpty() ? parameters.text(QStringLiteral("email")) : profile->email.trimmed();
     const QString device = parameters.value(QStringLiteral("device"));
     const QString appType = parameters.value(QStringLiteral("appType"));
 
     return context.store.transaction([&](const QSqlDatabase& tx) {
         if (const auto existing = AccountStore::byFacebookId(tx, fbid))
-            return SessioneUtente::open(tx, env, *existing, device, appType);
+            return SessionAnswer::open(tx, env, *existing, device, appType);
         if (!MailAddress::isPlausible(email))
             return refused(messages::emailInvalid);
         // An account that already has this name is not taken over: it signs in with its password.
@@ -141,7 +142,7 @@ Answer Registrazione::fromFacebook(const Parameters& parameters, ActionContext& 
         account.nome = MailAddress::headerValue(parameters.value(QStringLiteral("nome"))).trimmed().left(maxName);
         account.cognome = MailAddress::headerValue(parameters.value(QStringLiteral("cognome"))).trimmed().left(maxName);
         const qint64 id = AccountStore::create(tx, account, env.clock.now());
-        return SessioneUtente::open(tx, env, *AccountStore::byId(tx, id), device, appType);
+        return SessionAnswer::open(tx, env, *AccountStore::byId(tx, id), device, appType);
     });
 }
 

@@ -18,8 +18,6 @@ public:
     static constexpr qsizetype maxEmail = 254;
     static constexpr qsizetype minUserName = 3;
     static constexpr qsizetype maxUserName = 254;
-    static constexpr qsizetype minPassword = 8;
-    static constexpr qsizetype maxPassword = 1024;
 
     [[nodiscard]] static Answer handle(const Parameters& parameters, ActionContext& context);
 

@@ -21,12 +21,11 @@ Answer refused(const QString& message)
     return Answer::failure(messages::codeRefused, message);
 }
 
-// A contact id from the request: a whole number from 1, else nullopt.
-std::optional<qint64> contactId(const QString& text)
+// The contact `id` names: a whole number from 1, else nullopt.
+std::optional<qint64> contactId(const Parameters& parameters)
 {
-    bool ok = false;
-    const qint64 id = text.toLongLong(&ok);
-    return ok && id > 0 ? std::optional<qint64>(id) : std::nullopt;
+    const std::optional<qint64> id = parameters.id(QStringLiteral("id"));
+    return id && *id > 0 ? id : std::nullopt;
 }
 
 std::optional<int> contactType(const QString& text)
@@ -43,20 +42,19 @@ std::optional<int> contactType(const QString& text)
 std::variant<Contact, QString> fromRequest(const Parameters& p)
 {
     Contact c;
-    const QString tipo
-        = p.contains(QStringLiteral("tipoId")) ? p.value(QStringLiteral("tipoId")) : p.value(QStringLiteral("idTipo"));
-    const auto tipoId = contactType(tipo.trimmed());
+    const auto tipoId = contactType(
+        p.text(p.contains(QStringLiteral("tipoId")) ? QStringLiteral("tipoId") : QStringLiteral("idTipo")));
     if (!tipoId)
         return messages::contactTypeInvalid;
     c.tipoId = *tipoId;
     // The address book has no groups yet: a contact is in none, whatever "none" the client says.
-    const QString gruppo = p.value(QStringLiteral("idGruppo")).trimmed();
+    const QString gruppo = p.text(QStringLiteral("idGruppo"));
     if (!gruppo.isEmpty() && gruppo != u"0" && gruppo != u"-1")
         return messages::contactGroupInvalid;
     c.idGruppo = 0;
     for (const ContactField& f : ContactFields::all()) {
-        const QString value = p.value(QString::fromLatin1(f.name));
-        c.*f.member = f.multiLine ? value : value.trimmed();
+        const QString name = QString::fromLatin1(f.name);
+        c.*f.member = f.multiLine ? p.value(name) : p.text(name);
     }
     return c;
 }
@@ -96,8 +94,8 @@ Element Rubrica::element(const Contact& contact)
 
 Answer Rubrica::list(const Parameters& parameters, ActionContext& context)
 {
-    const qint64 owner = HandlerContext::userId(context);
-    const auto tipoId = contactType(parameters.value(QStringLiteral("idTipo")).trimmed());
+    const HandlerContext handler(context);
+    const auto tipoId = contactType(parameters.text(QStringLiteral("idTipo")));
     if (!tipoId)
         return refused(messages::contactTypeInvalid);
     const auto pagina = Paging::requested(parameters);
@@ -106,7 +104,7 @@ Answer Rubrica::list(const Parameters& parameters, ActionContext& context)
     const ContactStore::Search search { parameters.value(QStringLiteral("ragSociale")),
         parameters.value(QStringLiteral("email")) };
     const ContactStore::Page page = ContactStore::search(
-        context.store.connection(), owner, *tipoId, search, Paging::offset(*pagina), Paging::pageSize);
+        handler.store().connection(), handler.userId(), *tipoId, search, Paging::offset(*pagina), Paging::pageSize);
 
     Answer answer = Answer::success(actionList);
     Paging::addTo(answer, *pagina, page.total);
@@ -117,9 +115,9 @@ Answer Rubrica::list(const Parameters& parameters, ActionContext& context)
 
 Answer Rubrica::load(const Parameters& parameters, ActionContext& context)
 {
-    const qint64 owner = HandlerContext::userId(context);
-    const auto id = contactId(parameters.value(QStringLiteral("id")).trimmed());
-    const auto contact = id ? ContactStore::find(context.store.connection(), owner, *id) : std::nullopt;
+    const HandlerContext handler(context);
+    const auto id = contactId(parameters);
+    const auto contact = id ? ContactStore::find(handler.store().connection(), handler.userId(), *id) : std::nullopt;
     if (!contact)
         return refused(messages::contactNotFound);
     return Answer::success(actionLoad).add(element(*contact));
@@ -127,14 +125,12 @@ Answer Rubrica::load(const Parameters& parameters, ActionContext& context)
 
 Answer Rubrica::save(const Parameters& parameters, ActionContext& context)
 {
-    const qint64 owner = HandlerContext::userId(context);
-    const QString idText = parameters.value(QStringLiteral("id")).trimmed();
-    std::optional<qint64> id;
-    if (!idText.isEmpty()) {
-        id = contactId(idText);
-        if (!id)
-            return refused(messages::contactNotFound);
-    }
+    const HandlerContext handler(context);
+    const qint64 owner = handler.userId();
+    // No id: a new contact.
+    const std::optional<qint64> id = contactId(parameters);
+    if (parameters.has(QStringLiteral("id")) && !id)
+        return refused(messages::contactNotFound);
     auto parsed = fromRequest(parameters);
     if (const QString* message = std::get_if<QString>(&parsed))
         return refused(*message);
@@ -142,8 +138,8 @@ Answer Rubrica::save(const Parameters& parameters, ActionContext& context)
     if (const auto message = problem(contact))
         return refused(*message);
 
-    const qint64 now = HandlerContext::now(context);
-    return context.store.transaction([&](const QSqlDatabase& tx) {
+    const qint64 now = handler.now();
+    return handler.store().transaction([&](const QSqlDatabase& tx) {
         if (id) {
             contact.id = *id;
             if (!ContactStore::update(tx, owner, contact, now))
@@ -158,12 +154,12 @@ Answer Rubrica::save(const Parameters& parameters, ActionContext& context)
 
 Answer Rubrica::remove(const Parameters& parameters, ActionContext& context)
 {
-    const qint64 owner = HandlerContext::userId(context);
-    const auto id = contactId(parameters.value(QStringLiteral("id")).trimmed());
+    const HandlerContext handler(context);
+    const auto id = contactId(parameters);
     if (!id)
         return refused(messages::contactNotFound);
-    return context.store.transaction([&](const QSqlDatabase& tx) {
-        if (!ContactStore::remove(tx, owner, *id))
+    return handler.store().transaction([&](const QSqlDatabase& tx) {
+        if (!ContactStore::remove(tx, handler.userId(), *id))
             return refused(messages::contactNotFound);
         return Answer::success(actionDelete);
     });

@@ -14,7 +14,7 @@ Element choice(const QString& name, const QString& id, const QString& label)
     return Element(name).add(QStringLiteral("data"), id).add(QStringLiteral("label"), label);
 }
 
-void addChoices(Answer& answer, const QString& name, const std::vector<ReferenceLists::Voce>& voci)
+void addChoices(Answer& answer, const QString& name, const std::vector<ReferenceLists::Choice>& voci)
 {
     for (const auto& v : voci)
         answer.add(choice(name, v.id, v.etichetta));

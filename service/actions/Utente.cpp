@@ -4,10 +4,12 @@
 #include "Logging.h"
 #include "Registrazione.h"
 #include "ServiceEnvironment.h"
-#include "SessioneUtente.h"
+#include "SessionAnswer.h"
 #include "UtenteMessages.h"
 #include "accounts/AccountStore.h"
 #include "accounts/PasswordHasher.h"
+#include "accounts/PasswordPolicy.h"
+#include "accounts/PasswordResetLink.h"
 #include "accounts/PasswordResetStore.h"
 #include "accounts/SignInThrottle.h"
 #include "http/Endpoints.h"
@@ -16,7 +18,6 @@
 #include "mail/MailAddress.h"
 #include "mail/MailQueue.h"
 #include "store/Store.h"
-#include "web/PasswordResetPage.h"
 
 #include <algorithm>
 #include <chrono>
@@ -24,9 +25,6 @@
 namespace quillora::service {
 
 namespace {
-
-constexpr qsizetype maxUserName = 254;
-constexpr qsizetype maxPassword = 1024;
 
 Answer refused(const QString& message)
 {
@@ -71,10 +69,10 @@ Answer Utente::login(const Parameters& parameters, ActionContext& context)
 {
     const ServiceEnvironment& env = context.env();
     const AccountSettings& settings = env.accounts;
-    const QString user = parameters.value(QStringLiteral("user")).trimmed();
+    const QString user = parameters.text(QStringLiteral("user"));
     const QString password = parameters.value(QStringLiteral("password"));
     // No account has such a name: nothing to count or check.
-    if (user.isEmpty() || user.size() > maxUserName)
+    if (user.isEmpty() || user.size() > Registrazione::maxUserName)
         return refused(messages::wrongCredentials);
     const QString key = AccountStore::key(user);
 
@@ -88,8 +86,8 @@ Answer Utente::login(const Parameters& parameters, ActionContext& context)
 
     const std::optional<Account> account = AccountStore::byUserName(db, user);
     // An unknown name costs a check against a dummy hash, so timing does not tell it apart.
-    const PasswordHasher::Verdict verdict = password.size() > maxPassword
-        ? PasswordHasher::verify(QString(), password.left(maxPassword))
+    const PasswordHasher::Verdict verdict = password.size() > PasswordPolicy::maxLength
+        ? PasswordHasher::verify(QString(), password.left(PasswordPolicy::maxLength))
         : PasswordHasher::verify(account ? account->passwordHash : QString(), password);
     const bool match = account && verdict != PasswordHasher::Verdict::NoMatch;
     const QString rehashed
@@ -111,7 +109,7 @@ Answer Utente::login(const Parameters& parameters, ActionContext& context)
         }
         if (!rehashed.isEmpty())
             AccountStore::setPasswordHash(tx, account->idUtente, rehashed, now);
-        return SessioneUtente::open(
+        return SessionAnswer::open(
             tx, env, *account, parameters.value(QStringLiteral("device")), parameters.value(QStringLiteral("appType")));
     });
 }
@@ -122,14 +120,14 @@ Answer Utente::load(const Parameters&, ActionContext& context)
     const std::optional<Account> account = AccountStore::byId(db, context.session->userId);
     if (!account)
         return errors::sessionRequired();
-    return SessioneUtente::answer(actionLoad, *account, AccountStore::paymentMethods(db, account->idUtente),
+    return SessionAnswer::answer(actionLoad, *account, AccountStore::paymentMethods(db, account->idUtente),
         context.session->token, context.session->jsessionid);
 }
 
 Answer Utente::reminder(const Parameters& parameters, ActionContext& context)
 {
     const ServiceEnvironment& env = context.env();
-    const QString email = parameters.value(QStringLiteral("email")).trimmed();
+    const QString email = parameters.text(QStringLiteral("email"));
     if (!MailAddress::isPlausible(email))
         return refused(messages::emailInvalid);
 
@@ -139,7 +137,7 @@ Answer Utente::reminder(const Parameters& parameters, ActionContext& context)
         context.store.transaction([&](const QSqlDatabase& tx) {
             for (const Account& a : accounts) {
                 const QString token = PasswordResetStore::issue(tx, a.idUtente, env.accounts, env.clock.now());
-                mails.push_back(reminderMail(a, PasswordResetPage::link(env.publicUrl, token), env.accounts));
+                mails.push_back(reminderMail(a, PasswordResetLink::build(env.publicUrl, token), env.accounts));
             }
         });
         // Posted only once the links are stored; delivery happens in the background.

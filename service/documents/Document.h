@@ -34,6 +34,7 @@ struct Document {
     int rpPercentuale = 0;
     DocumentTotals totali;
     std::optional<qint64> idPdf;
+    qint64 aggiornatoIl = 0; // when the document was last stored, milliseconds since the epoch
     std::vector<DocumentLine> righe;
 
     // The date that places the document in an accounting year and month: a purchase invoice's

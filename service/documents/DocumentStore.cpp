@@ -199,6 +199,12 @@ void DocumentStore::setPdf(const QSqlDatabase& db, qint64 idUtente, qint64 id, s
         { nullableId(idPdf), id, idUtente });
 }
 
+void DocumentStore::lock(const QSqlDatabase& db, qint64 idUtente, qint64 id)
+{
+    // An update that changes nothing: portable, and it takes the row's write lock.
+    sql::exec(db, QStringLiteral("UPDATE documenti SET idPdf = idPdf WHERE id = ? AND idUtente = ?"), { id, idUtente });
+}
+
 std::optional<Document> DocumentStore::find(const QSqlDatabase& db, qint64 idUtente, qint64 id)
 {
     QSqlQuery q = sql::exec(db,
@@ -207,7 +213,7 @@ std::optional<Document> DocumentStore::find(const QSqlDatabase& db, qint64 idUte
                        " citta, paese, piva, codFiscale, email, mittenteLiquidato, destinatarioLiquidato, nota,"
                        " idPagamento, cassaPercentuale, inpsPercentuale, raPercentuale, rpPercentuale,"
                        " competenzeTotale, cassaPrevidenziale, inpsPrevidenziale, imponibile, importoIva,"
-                       " ritAcconto, ritPrevidenziale, totale, nettoAPagare, idPdf"
+                       " ritAcconto, ritPrevidenziale, totale, nettoAPagare, idPdf, aggiornatoIl"
                        " FROM documenti WHERE id = ? AND idUtente = ?"),
         { id, idUtente });
     if (!q.next())
@@ -238,6 +244,7 @@ std::optional<Document> DocumentStore::find(const QSqlDatabase& db, qint64 idUte
              &t.importoIva, &t.ritAcconto, &t.ritPrevidenziale, &t.totale, &t.nettoAPagare })
         *amount = q.value(i++).toLongLong();
     d.idPdf = readId(q.value(i++));
+    d.aggiornatoIl = q.value(i++).toLongLong();
 
     QSqlQuery lines = sql::exec(db,
         QStringLiteral("SELECT id, nota, quantita, importoUnitario, sconto, idIva, tipoImporto, importo, idListino,"

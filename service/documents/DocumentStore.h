@@ -52,6 +52,10 @@ public:
     [[nodiscard]] static bool progressivoTaken(
         const QSqlDatabase& db, qint64 idUtente, int tipoDocumento, int anno, int progressivo, qint64 exceptId);
     static void setPdf(const QSqlDatabase& db, qint64 idUtente, qint64 id, std::optional<qint64> idPdf);
+    // Inside a write transaction: holds the document's row until the transaction ends, so that
+    // another transaction that writes the document or its PDF waits for this one (PostgreSQL;
+    // SQLite's write transactions wait for each other anyway).
+    static void lock(const QSqlDatabase& db, qint64 idUtente, qint64 id);
     [[nodiscard]] static std::optional<Document> find(const QSqlDatabase& db, qint64 idUtente, qint64 id);
     // The user's documents of one kind and accounting year, newest first (date, then number).
     [[nodiscard]] static Page list(const QSqlDatabase& db, qint64 idUtente, int tipoDocumento, int anno,

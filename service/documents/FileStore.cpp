@@ -60,6 +60,18 @@ std::vector<StoredFile> FileStore::ofDocument(const QSqlDatabase& db, qint64 idU
     return files;
 }
 
+std::optional<FileStore::PdfState> FileStore::pdfOf(const QSqlDatabase& db, qint64 idUtente, qint64 idDocumento)
+{
+    QSqlQuery q = sql::exec(db,
+        QStringLiteral("SELECT id, creatoIl, LENGTH(contenuto), LENGTH(anteprima) FROM file"
+                       " WHERE idDocumento = ? AND idUtente = ? AND tipo = ?"),
+        { idDocumento, idUtente, StoredFile::tipoPdf });
+    if (!q.next())
+        return std::nullopt;
+    return PdfState { q.value(0).toLongLong(), q.value(1).toLongLong(),
+        q.value(2).toLongLong() > 0 && q.value(3).toLongLong() > 0 };
+}
+
 int FileStore::removeOfDocument(const QSqlDatabase& db, qint64 idUtente, qint64 idDocumento, int tipo)
 {
     QSqlQuery q = sql::exec(db, QStringLiteral("DELETE FROM file WHERE idDocumento = ? AND idUtente = ? AND tipo = ?"),

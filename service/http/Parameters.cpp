@@ -40,6 +40,31 @@ QStringList Parameters::values(const QString& name) const
     return found;
 }
 
+QString Parameters::text(const QString& name) const
+{
+    return value(name).trimmed();
+}
+
+std::optional<qint64> Parameters::id(const QString& name) const
+{
+    const QString t = text(name);
+    if (t.isEmpty() || t.size() > 18)
+        return std::nullopt;
+    qint64 n = 0;
+    for (const QChar c : t) {
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+        n = n * 10 + (c.unicode() - u'0');
+    }
+    return n;
+}
+
+std::optional<QDate> Parameters::date(const QString& name) const
+{
+    const QDate d = QDate::fromString(text(name), QStringLiteral("dd/MM/yyyy"));
+    return d.isValid() ? std::optional<QDate>(d) : std::nullopt;
+}
+
 const UploadedFile* Parameters::file(const QString& field) const
 {
     const auto it = std::find_if(m_files.cbegin(), m_files.cend(), [&](const auto& f) { return f.field == field; });

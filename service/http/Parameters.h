@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDate>
 #include <QString>
 #include <QStringList>
 
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -31,6 +33,18 @@ public:
     [[nodiscard]] bool contains(const QString& name) const;
     [[nodiscard]] QString value(const QString& name) const;
     [[nodiscard]] QStringList values(const QString& name) const;
+
+    // Typed readers. A reader that answers nullopt does not say why: a handler that must tell an
+    // absent parameter from a malformed one asks has() first.
+    // The value without the spaces around it.
+    [[nodiscard]] QString text(const QString& name) const;
+    // Whether the value holds anything but spaces.
+    [[nodiscard]] bool has(const QString& name) const { return !text(name).isEmpty(); }
+    // The value as a whole number written in 1 to 18 decimal digits (spaces around allowed), as
+    // ids travel; nullopt when absent, blank or anything else (a sign, a fraction, letters).
+    [[nodiscard]] std::optional<qint64> id(const QString& name) const;
+    // The value as a date written dd/MM/yyyy, as dates travel; nullopt when absent or no date.
+    [[nodiscard]] std::optional<QDate> date(const QString& name) const;
     [[nodiscard]] qsizetype size() const { return qsizetype(m_values.size()); }
     [[nodiscard]] const std::vector<UploadedFile>& files() const { return m_files; }
     [[nodiscard]] const UploadedFile* file(const QString& field) const;

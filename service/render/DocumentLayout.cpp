@@ -12,17 +12,17 @@ namespace {
 
 using G = PageGeometry;
 
-constexpr qreal riepilogoTitolo = 28;
-constexpr qreal riepilogoIntestazione = 26;
-constexpr qreal riepilogoRiga = 26;
-constexpr qreal testiDistanza = 24;
-constexpr qreal sezioneDistanza = 12;
-constexpr qreal totaleStacco = 10;
-constexpr int etichettaMaxLinee = 3;
+constexpr qreal vatTitleHeight = 28;
+constexpr qreal vatHeaderHeight = 26;
+constexpr qreal vatRowHeight = 26;
+constexpr qreal textsGap = 24;
+constexpr qreal sectionGap = 12;
+constexpr qreal totalGap = 10;
+constexpr int maxLabelLines = 3;
 
-const QString ellissi = QStringLiteral("…");
+const QString ellipsis = QStringLiteral("…");
 
-QString etichettaVoce(const VoceStampa& voce, const QString& predefinita)
+QString amountLabel(const PrintedAmount& voce, const QString& predefinita)
 {
     const QString descrizione = PrintText::oneLine(voce.descrizione);
     const QString base = descrizione.isEmpty() ? predefinita : descrizione;
@@ -31,165 +31,165 @@ QString etichettaVoce(const VoceStampa& voce, const QString& predefinita)
 
 } // namespace
 
-qreal DocumentLayout::Pezzo::altezza() const
+qreal DocumentLayout::Slice::height() const
 {
-    return (a - da) * G::rigaLinea + 2 * G::rigaMargine;
+    return (to - from) * G::lineHeight + 2 * G::rowPadding;
 }
 
-qreal DocumentLayout::Totale::altezza() const
+qreal DocumentLayout::TotalRow::height() const
 {
-    return etichetta.size() * lineaDi(peso) + (peso == Peso::Normale ? 0 : totaleStacco);
+    return label.size() * lineHeightOf(weight) + (weight == Weight::Normal ? 0 : totalGap);
 }
 
-DocumentLayout::DocumentLayout(const DocumentoStampa& documento)
+DocumentLayout::DocumentLayout(const PrintedDocument& documento)
 {
-    misuraRighe(documento);
-    misuraTotali(documento);
-    misuraTesti(documento);
-    impagina();
+    measureLines(documento);
+    measureTotals(documento);
+    measureTexts(documento);
+    paginate();
 }
 
-qreal DocumentLayout::riepilogoAltezza(int aliquote)
+qreal DocumentLayout::vatSummaryHeight(int aliquote)
 {
-    return riepilogoTitolo + riepilogoIntestazione + aliquote * riepilogoRiga;
+    return vatTitleHeight + vatHeaderHeight + aliquote * vatRowHeight;
 }
 
-QFont DocumentLayout::fontDi(Stile stile)
+QFont DocumentLayout::fontOf(Style stile)
 {
     switch (stile) {
-    case Stile::Titoletto:
+    case Style::Heading:
         return PrintText::font(16, true);
-    case Stile::Piccolo:
-        return PrintText::font(G::piccoloPx);
-    case Stile::Testo:
-    case Stile::Spazio:
+    case Style::Small:
+        return PrintText::font(G::smallPx);
+    case Style::Body:
+    case Style::Gap:
         break;
     }
     return PrintText::font(17);
 }
 
-qreal DocumentLayout::altezzaDi(Stile stile)
+qreal DocumentLayout::heightOf(Style stile)
 {
     switch (stile) {
-    case Stile::Titoletto:
+    case Style::Heading:
         return 26;
-    case Stile::Piccolo:
+    case Style::Small:
         return 20;
-    case Stile::Testo:
+    case Style::Body:
         return 23;
-    case Stile::Spazio:
+    case Style::Gap:
         break;
     }
-    return sezioneDistanza;
+    return sectionGap;
 }
 
-QFont DocumentLayout::fontDi(Peso peso)
+QFont DocumentLayout::fontOf(Weight peso)
 {
     switch (peso) {
-    case Peso::Totale:
+    case Weight::Total:
         return PrintText::font(19, true);
-    case Peso::Netto:
-        return PrintText::font(G::nettoPx, true);
-    case Peso::Normale:
+    case Weight::Net:
+        return PrintText::font(G::netPx, true);
+    case Weight::Normal:
         break;
     }
-    return PrintText::font(G::corpoPx);
+    return PrintText::font(G::bodyPx);
 }
 
-qreal DocumentLayout::lineaDi(Peso peso)
+qreal DocumentLayout::lineHeightOf(Weight peso)
 {
     switch (peso) {
-    case Peso::Totale:
+    case Weight::Total:
         return 30;
-    case Peso::Netto:
+    case Weight::Net:
         return 38;
-    case Peso::Normale:
+    case Weight::Normal:
         break;
     }
     return 26;
 }
 
-qreal DocumentLayout::descrizioneLarghezza()
+qreal DocumentLayout::descriptionWidth()
 {
-    return G::colQuantita - G::sinistra - 2 * G::cellaMargine;
+    return G::quantityX - G::left - 2 * G::cellPadding;
 }
 
-qreal DocumentLayout::etichettaLarghezza()
+qreal DocumentLayout::labelWidth()
 {
-    return G::destra - G::totaliX - G::importoLarghezza - 2 * G::cellaMargine;
+    return G::right - G::totalsX - G::amountWidth - 2 * G::cellPadding;
 }
 
-qreal DocumentLayout::testoLarghezza()
+qreal DocumentLayout::textWidth()
 {
-    return G::destra - G::sinistra;
+    return G::right - G::left;
 }
 
-void DocumentLayout::misuraRighe(const DocumentoStampa& documento)
+void DocumentLayout::measureLines(const PrintedDocument& documento)
 {
-    const QFont font = PrintText::font(G::corpoPx);
-    m_righe.reserve(documento.righe.size());
-    for (const RigaStampa& r : documento.righe) {
-        Riga riga;
-        riga.descrizione = PrintText::wrapped(PrintText::lines(r.descrizione), font, descrizioneLarghezza());
+    const QFont font = PrintText::font(G::bodyPx);
+    m_lines.reserve(documento.righe.size());
+    for (const PrintedLine& r : documento.righe) {
+        Line riga;
+        riga.description = PrintText::wrapped(PrintText::lines(r.descrizione), font, descriptionWidth());
         riga.nonImponibile = r.nonImponibile;
-        m_righe.push_back(std::move(riga));
+        m_lines.push_back(std::move(riga));
     }
 }
 
-void DocumentLayout::misuraTotali(const DocumentoStampa& documento)
+void DocumentLayout::measureTotals(const PrintedDocument& documento)
 {
-    const auto aggiungi = [this](const QString& etichetta, qint64 importo, Peso peso = Peso::Normale) {
-        const QFont font = fontDi(peso);
-        QStringList linee = PrintText::wrapped(etichetta, font, etichettaLarghezza());
-        if (linee.size() > etichettaMaxLinee) {
-            linee = linee.mid(0, etichettaMaxLinee);
-            linee.back() = PrintText::elided(linee.back() + ellissi, font, etichettaLarghezza());
+    const auto aggiungi = [this](const QString& etichetta, qint64 importo, Weight peso = Weight::Normal) {
+        const QFont font = fontOf(peso);
+        QStringList linee = PrintText::wrapped(etichetta, font, labelWidth());
+        if (linee.size() > maxLabelLines) {
+            linee = linee.mid(0, maxLabelLines);
+            linee.back() = PrintText::elided(linee.back() + ellipsis, font, labelWidth());
         }
-        m_totali.push_back({ linee, MoneyText::euro(importo), peso });
+        m_totals.push_back({ linee, MoneyText::euro(importo), peso });
     };
     aggiungi(QStringLiteral("Totale competenze"), documento.competenze);
-    for (const VoceStampa& c : documento.contributi)
-        aggiungi(etichettaVoce(c, QStringLiteral("Contributo")), c.importo);
+    for (const PrintedAmount& c : documento.contributi)
+        aggiungi(amountLabel(c, QStringLiteral("Contributo")), c.importo);
     aggiungi(QStringLiteral("Imponibile"), documento.imponibile);
     aggiungi(QStringLiteral("IVA"), documento.iva);
     if (documento.nonImponibile != 0)
         aggiungi(QStringLiteral("Importi non imponibili"), documento.nonImponibile);
     if (documento.bollo > 0)
         aggiungi(QStringLiteral("Imposta di bollo"), documento.bollo);
-    aggiungi(QStringLiteral("Totale documento"), documento.totale, Peso::Totale);
+    aggiungi(QStringLiteral("Totale documento"), documento.totale, Weight::Total);
     // Withholdings are kept back by the client: printed as what comes off the total.
-    for (const VoceStampa& r : documento.ritenute)
-        aggiungi(etichettaVoce(r, QStringLiteral("Ritenuta")), -r.importo);
-    aggiungi(QStringLiteral("Netto a pagare"), documento.nettoAPagare, Peso::Netto);
+    for (const PrintedAmount& r : documento.ritenute)
+        aggiungi(amountLabel(r, QStringLiteral("Ritenuta")), -r.importo);
+    aggiungi(QStringLiteral("Netto a pagare"), documento.nettoAPagare, Weight::Net);
 
     qreal totaliAltezza = 0;
-    for (const Totale& t : m_totali)
-        totaliAltezza += t.altezza();
-    m_colonneAltezza = std::max(riepilogoAltezza(int(documento.riepilogoIva.size())), totaliAltezza);
+    for (const TotalRow& t : m_totals)
+        totaliAltezza += t.height();
+    m_columnsHeight = std::max(vatSummaryHeight(int(documento.riepilogoIva.size())), totaliAltezza);
 }
 
-void DocumentLayout::misuraTesti(const DocumentoStampa& documento)
+void DocumentLayout::measureTexts(const PrintedDocument& documento)
 {
-    const auto testo = [this](const QString& text, Stile stile) {
-        const QStringList linee = PrintText::wrapped(text, fontDi(stile), testoLarghezza());
+    const auto testo = [this](const QString& text, Style stile) {
+        const QStringList linee = PrintText::wrapped(text, fontOf(stile), textWidth());
         for (const QString& l : linee)
-            m_testi.push_back({ l, stile, altezzaDi(stile) });
+            m_texts.push_back({ l, stile, heightOf(stile) });
     };
     const auto sezione = [this](const QString& titolo) {
-        if (!m_testi.empty())
-            m_testi.push_back({ QString(), Stile::Spazio, altezzaDi(Stile::Spazio) });
-        m_testi.push_back({ titolo, Stile::Titoletto, altezzaDi(Stile::Titoletto) });
+        if (!m_texts.empty())
+            m_texts.push_back({ QString(), Style::Gap, heightOf(Style::Gap) });
+        m_texts.push_back({ titolo, Style::Heading, heightOf(Style::Heading) });
     };
 
-    for (const RiepilogoIvaStampa& a : documento.riepilogoIva) {
+    for (const PrintedVatRate& a : documento.riepilogoIva) {
         const QString dicitura = PrintText::oneLine(a.dicitura);
         if (dicitura.isEmpty())
             continue;
         const QString natura = PrintText::oneLine(a.natura);
-        testo(natura.isEmpty() ? dicitura : natura + QStringLiteral(" – ") + dicitura, Stile::Piccolo);
+        testo(natura.isEmpty() ? dicitura : natura + QStringLiteral(" – ") + dicitura, Style::Small);
     }
     if (documento.bollo > 0)
-        testo(PrintText::oneLine(documento.bolloDicituraStampata()), Stile::Piccolo);
+        testo(PrintText::oneLine(documento.printedStampDutyWording()), Style::Small);
 
     const QString pagamento = PrintText::oneLine(documento.pagamento);
     const QString pagamentoTesto = PrintText::lines(documento.pagamentoTesto);
@@ -197,79 +197,79 @@ void DocumentLayout::misuraTesti(const DocumentoStampa& documento)
     if (!pagamento.isEmpty() || !pagamentoTesto.isEmpty() || !iban.isEmpty()) {
         sezione(QStringLiteral("Pagamento"));
         if (!pagamento.isEmpty())
-            testo(pagamento, Stile::Testo);
+            testo(pagamento, Style::Body);
         if (!pagamentoTesto.isEmpty())
-            testo(pagamentoTesto, Stile::Testo);
+            testo(pagamentoTesto, Style::Body);
         if (!iban.isEmpty())
-            testo(QStringLiteral("IBAN ") + iban, Stile::Testo);
+            testo(QStringLiteral("IBAN ") + iban, Style::Body);
     }
     const QString nota = PrintText::lines(documento.nota);
     if (!nota.isEmpty()) {
         sezione(QStringLiteral("Note"));
-        testo(nota, Stile::Testo);
+        testo(nota, Style::Body);
     }
 
     // The closing block must fit one page on its own: what does not fit is cut from the end (the
     // note comes last), and the last line kept says so.
-    const qreal massimo = G::corpoFine - G::tabellaY - m_colonneAltezza - testiDistanza;
+    const qreal massimo = G::bodyEnd - G::tableY - m_columnsHeight - textsGap;
     qreal altezza = 0;
-    for (const Linea& l : m_testi)
-        altezza += l.altezza;
+    for (const TextLine& l : m_texts)
+        altezza += l.height;
     if (altezza > massimo) {
-        const auto vuota = [](const Linea& l) { return l.stile == Stile::Titoletto || l.stile == Stile::Spazio; };
-        while (!m_testi.empty() && (altezza > massimo || vuota(m_testi.back()))) {
-            altezza -= m_testi.back().altezza;
-            m_testi.pop_back();
+        const auto vuota = [](const TextLine& l) { return l.style == Style::Heading || l.style == Style::Gap; };
+        while (!m_texts.empty() && (altezza > massimo || vuota(m_texts.back()))) {
+            altezza -= m_texts.back().height;
+            m_texts.pop_back();
         }
-        if (!m_testi.empty()) {
-            Linea& ultima = m_testi.back();
-            ultima.testo = PrintText::elided(ultima.testo + ellissi, fontDi(ultima.stile), testoLarghezza());
+        if (!m_texts.empty()) {
+            TextLine& ultima = m_texts.back();
+            ultima.text = PrintText::elided(ultima.text + ellipsis, fontOf(ultima.style), textWidth());
         }
     }
-    m_testiAltezza = altezza;
+    m_textsHeight = altezza;
 }
 
-void DocumentLayout::impagina()
+void DocumentLayout::paginate()
 {
-    const qreal inizio = G::tabellaY + G::intestazioneAltezza;
-    m_pagine.push_back({});
+    const qreal inizio = G::tableY + G::tableHeaderHeight;
+    m_pages.push_back({});
     qreal y = inizio;
     const auto nuovaPagina = [&](bool tabella) {
-        m_pagine.push_back({});
-        m_pagine.back().tabella = tabella;
-        y = tabella ? inizio : G::tabellaY;
+        m_pages.push_back({});
+        m_pages.back().hasTable = tabella;
+        y = tabella ? inizio : G::tableY;
     };
 
-    for (int i = 0; i < int(m_righe.size()); ++i) {
-        const int linee = std::max(1, m_righe[size_t(i)].linee());
-        const Pezzo intera { i, 0, linee };
+    for (int i = 0; i < int(m_lines.size()); ++i) {
+        const int linee = std::max(1, m_lines[size_t(i)].lineCount());
+        const Slice intera { i, 0, linee };
         // A line goes whole onto the next page when it fits there; only a line taller than a
         // page is cut, filling each page it crosses.
-        if (y + intera.altezza() > G::corpoFine && intera.altezza() <= G::corpoFine - inizio)
+        if (y + intera.height() > G::bodyEnd && intera.height() <= G::bodyEnd - inizio)
             nuovaPagina(true);
         int da = 0;
         while (da < linee) {
-            const int entrano = int((G::corpoFine - y - 2 * G::rigaMargine) / G::rigaLinea);
+            const int entrano = int((G::bodyEnd - y - 2 * G::rowPadding) / G::lineHeight);
             if (entrano <= 0) {
                 nuovaPagina(true);
                 continue;
             }
-            const Pezzo pezzo { i, da, std::min(linee, da + entrano) };
-            m_pagine.back().pezzi.push_back(pezzo);
-            y += pezzo.altezza();
-            da = pezzo.a;
+            const Slice pezzo { i, da, std::min(linee, da + entrano) };
+            m_pages.back().slices.push_back(pezzo);
+            y += pezzo.height();
+            da = pezzo.to;
             if (da < linee)
                 nuovaPagina(true);
         }
     }
 
-    const qreal chiusura = m_colonneAltezza + (m_testi.empty() ? 0 : testiDistanza + m_testiAltezza);
-    if (y + G::chiusuraDistanza + chiusura > G::corpoFine)
+    const qreal chiusura = m_columnsHeight + (m_texts.empty() ? 0 : textsGap + m_textsHeight);
+    if (y + G::closingGap + chiusura > G::bodyEnd)
         nuovaPagina(false);
     else
-        y += G::chiusuraDistanza;
-    m_pagine.back().chiusura = true;
-    m_pagine.back().chiusuraY = y;
+        y += G::closingGap;
+    m_pages.back().hasClosing = true;
+    m_pages.back().closingY = y;
 }
 
 } // namespace quillora::service

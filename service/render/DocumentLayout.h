@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DocumentoStampa.h"
+#include "PrintedDocument.h"
 
 #include <QString>
 #include <QStringList>
@@ -14,71 +14,71 @@ namespace quillora::service {
 class DocumentLayout {
 public:
     // A line of the table as printed lines: its wrapped description, then the non-taxable mark.
-    struct Riga {
-        QStringList descrizione;
+    struct Line {
+        QStringList description;
         bool nonImponibile = false;
-        [[nodiscard]] int linee() const { return int(descrizione.size()) + (nonImponibile ? 1 : 0); }
+        [[nodiscard]] int lineCount() const { return int(description.size()) + (nonImponibile ? 1 : 0); }
     };
-    // The printed lines [da, a) of a table line on one page; a line taller than a page goes on.
-    struct Pezzo {
-        int riga = 0;
-        int da = 0;
-        int a = 0;
-        [[nodiscard]] qreal altezza() const;
+    // The printed lines [from, to) of a table line on one page; a line taller than a page goes on.
+    struct Slice {
+        int line = 0;
+        int from = 0;
+        int to = 0;
+        [[nodiscard]] qreal height() const;
     };
-    struct Pagina {
-        std::vector<Pezzo> pezzi;
-        bool tabella = true; // false on a page that holds only the closing block
-        bool chiusura = false;
-        qreal chiusuraY = 0;
+    struct Page {
+        std::vector<Slice> slices;
+        bool hasTable = true; // false on a page that holds only the closing block
+        bool hasClosing = false;
+        qreal closingY = 0;
     };
-    enum class Peso { Normale, Totale, Netto };
+    enum class Weight { Normal, Total, Net };
     // One row of the totals: its label (wrapped), its amount, and how it stands out.
-    struct Totale {
-        QStringList etichetta;
-        QString importo;
-        Peso peso = Peso::Normale;
-        [[nodiscard]] qreal altezza() const;
+    struct TotalRow {
+        QStringList label;
+        QString amount;
+        Weight weight = Weight::Normal;
+        [[nodiscard]] qreal height() const;
     };
-    enum class Stile { Titoletto, Testo, Piccolo, Spazio };
+    enum class Style { Heading, Body, Small, Gap };
     // One printed line of the text below the totals: wordings, payment, note.
-    struct Linea {
-        QString testo;
-        Stile stile = Stile::Testo;
-        qreal altezza = 0;
+    struct TextLine {
+        QString text;
+        Style style = Style::Body;
+        qreal height = 0;
     };
 
-    explicit DocumentLayout(const DocumentoStampa& documento);
+    explicit DocumentLayout(const PrintedDocument& documento);
 
-    [[nodiscard]] const std::vector<Riga>& righe() const { return m_righe; }
-    [[nodiscard]] const std::vector<Pagina>& pagine() const { return m_pagine; }
-    [[nodiscard]] const std::vector<Totale>& totali() const { return m_totali; }
-    [[nodiscard]] const std::vector<Linea>& testi() const { return m_testi; }
+    [[nodiscard]] const std::vector<Line>& lines() const { return m_lines; }
+    [[nodiscard]] const std::vector<Page>& pages() const { return m_pages; }
+    [[nodiscard]] const std::vector<TotalRow>& totals() const { return m_totals; }
+    [[nodiscard]] const std::vector<TextLine>& texts() const { return m_texts; }
     // The height of the VAT summary and totals side by side.
-    [[nodiscard]] qreal colonneAltezza() const { return m_colonneAltezza; }
+    [[nodiscard]] qreal columnsHeight() const { return m_columnsHeight; }
 
-    [[nodiscard]] static qreal riepilogoAltezza(int aliquote);
-    [[nodiscard]] static QFont fontDi(Stile stile);
-    [[nodiscard]] static qreal altezzaDi(Stile stile);
-    [[nodiscard]] static QFont fontDi(Peso peso);
-    [[nodiscard]] static qreal lineaDi(Peso peso);
+    [[nodiscard]] static qreal vatSummaryHeight(int aliquote);
+    [[nodiscard]] static QFont fontOf(Style stile);
+    [[nodiscard]] static qreal heightOf(Style stile);
+    [[nodiscard]] static QFont fontOf(Weight peso);
+    [[nodiscard]] static qreal lineHeightOf(Weight peso);
     // The widths the texts are wrapped to, for the painter to clip to the same boxes.
-    [[nodiscard]] static qreal descrizioneLarghezza();
-    [[nodiscard]] static qreal etichettaLarghezza();
-    [[nodiscard]] static qreal testoLarghezza();
+    [[nodiscard]] static qreal descriptionWidth();
+    [[nodiscard]] static qreal labelWidth();
+    [[nodiscard]] static qreal textWidth();
 
 private:
-    void misuraRighe(const DocumentoStampa& documento);
-    void misuraTotali(const DocumentoStampa& documento);
-    void misuraTesti(const DocumentoStampa& documento);
-    void impagina();
+    void measureLines(const PrintedDocument& documento);
+    void measureTotals(const PrintedDocument& documento);
+    void measureTexts(const PrintedDocument& documento);
+    void paginate();
 
-    std::vector<Riga> m_righe;
-    std::vector<Pagina> m_pagine;
-    std::vector<Totale> m_totali;
-    std::vector<Linea> m_testi;
-    qreal m_colonneAltezza = 0;
-    qreal m_testiAltezza = 0;
+    std::vector<Line> m_lines;
+    std::vector<Page> m_pages;
+    std::vector<TotalRow> m_totals;
+    std::vector<TextLine> m_texts;
+    qreal m_columnsHeight = 0;
+    qreal m_textsHeight = 0;
 };
 
 } // namespace quillora::service

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "DocumentLayout.h"
-#include "DocumentoStampa.h"
+#include "PrintedDocument.h"
 
 class QPainter;
 class QRectF;
@@ -12,21 +12,21 @@ namespace quillora::service {
 // what the preview shows is what the PDF holds.
 class DocumentPainter {
 public:
-    explicit DocumentPainter(DocumentoStampa documento);
+    explicit DocumentPainter(PrintedDocument documento);
 
-    [[nodiscard]] int pageCount() const { return int(m_layout.pagine().size()); }
+    [[nodiscard]] int pageCount() const { return int(m_layout.pages().size()); }
     // Draws page `pagina` (from 0) in page units (PageGeometry): the caller scales the painter
     // so that 1190 x 1684 units cover its page, and fills the background.
     void paintPage(QPainter& painter, int pagina) const;
 
 private:
-    void paintIntestazione(QPainter& painter) const;
-    void paintSoggetto(QPainter& painter, const SoggettoStampa& soggetto, const QRectF& box, qreal nomePx) const;
-    void paintTabella(QPainter& painter, const DocumentLayout::Pagina& pagina) const;
-    void paintChiusura(QPainter& painter, qreal y) const;
-    void paintPiede(QPainter& painter, int pagina) const;
+    void paintHeader(QPainter& painter) const;
+    void paintParty(QPainter& painter, const PrintedParty& soggetto, const QRectF& box, qreal nomePx) const;
+    void paintTable(QPainter& painter, const DocumentLayout::Page& pagina) const;
+    void paintClosing(QPainter& painter, qreal y) const;
+    void paintFooter(QPainter& painter, int pagina) const;
 
-    DocumentoStampa m_documento;
+    PrintedDocument m_document;
     DocumentLayout m_layout;
 };
 

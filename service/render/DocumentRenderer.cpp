@@ -21,17 +21,17 @@ Q_LOGGING_CATEGORY(lcRender, "quillora.service.render")
 // Half a point per device pixel: the page units map one to one onto the writer's pixels.
 constexpr int pdfResolution = 144;
 
-static_assert(DocumentRenderer::paginaLarghezza == PageGeometry::larghezza);
-static_assert(DocumentRenderer::paginaAltezza == PageGeometry::altezza);
+static_assert(DocumentRenderer::pageWidth == PageGeometry::width);
+static_assert(DocumentRenderer::pageHeight == PageGeometry::height);
 // The longest picture must stay a valid JPEG and within what image readers accept.
-constexpr qint64 altezzaMassima = qint64(DocumentRenderer::massimoPagineImmagine)
-    * (DocumentRenderer::paginaAltezza + DocumentRenderer::distanzaPagine);
-static_assert(altezzaMassima <= 65535);
-static_assert(altezzaMassima * DocumentRenderer::paginaLarghezza * 4 <= qint64(128) * 1024 * 1024);
+constexpr qint64 maxPictureHeight
+    = qint64(DocumentRenderer::maxPicturePages) * (DocumentRenderer::pageHeight + DocumentRenderer::pageGap);
+static_assert(maxPictureHeight <= 65535);
+static_assert(maxPictureHeight * DocumentRenderer::pageWidth * 4 <= qint64(128) * 1024 * 1024);
 
 } // namespace
 
-QByteArray DocumentRenderer::renderPdf(const DocumentoStampa& documento)
+QByteArray DocumentRenderer::renderPdf(const PrintedDocument& documento)
 {
     const DocumentPainter pittore(documento);
     QByteArray pdf;
@@ -44,7 +44,7 @@ QByteArray DocumentRenderer::renderPdf(const DocumentoStampa& documento)
         writer.setPageMargins(QMarginsF(0, 0, 0, 0));
         writer.setResolution(pdfResolution);
         writer.setCreator(QStringLiteral("Quillora"));
-        writer.setTitle(PrintText::oneLine(documento.titoloStampato() + u' ' + documento.numero));
+        writer.setTitle(PrintText::oneLine(documento.printedTitle() + u' ' + documento.numero));
 
         QPainter painter;
         if (!painter.begin(&writer)) {
@@ -52,8 +52,7 @@ QByteArray DocumentRenderer::renderPdf(const DocumentoStampa& documento)
             return {};
         }
         // A4 is 1190.55 units wide: scale so that the page's 1190 units span it exactly.
-        const qreal scala
-            = writer.pageLayout().fullRectPoints().width() * pdfResolution / 72.0 / PageGeometry::larghezza;
+        const qreal scala = writer.pageLayout().fullRectPoints().width() * pdfResolution / 72.0 / PageGeometry::width;
         for (int i = 0; i < pittore.pageCount(); ++i) {
             if (i > 0)
                 writer.newPage();
@@ -66,29 +65,29 @@ QByteArray DocumentRenderer::renderPdf(const DocumentoStampa& documento)
     return pdf;
 }
 
-QImage DocumentRenderer::renderPagine(const DocumentoStampa& documento)
+QImage DocumentRenderer::renderPages(const PrintedDocument& documento)
 {
     const DocumentPainter pittore(documento);
-    const int pagine = std::min(pittore.pageCount(), massimoPagineImmagine);
-    QImage immagine(paginaLarghezza, pagine * paginaAltezza + (pagine - 1) * distanzaPagine, QImage::Format_RGB32);
+    const int pagine = std::min(pittore.pageCount(), maxPicturePages);
+    QImage immagine(pageWidth, pagine * pageHeight + (pagine - 1) * pageGap, QImage::Format_RGB32);
     immagine.fill(QColor(0xc8, 0xc8, 0xc8));
     QPainter painter(&immagine);
     for (int i = 0; i < pagine; ++i) {
         painter.resetTransform();
-        painter.translate(0, i * (paginaAltezza + distanzaPagine));
-        painter.fillRect(QRect(0, 0, paginaLarghezza, paginaAltezza), Qt::white);
+        painter.translate(0, i * (pageHeight + pageGap));
+        painter.fillRect(QRect(0, 0, pageWidth, pageHeight), Qt::white);
         pittore.paintPage(painter, i);
     }
     painter.end();
     return immagine;
 }
 
-QByteArray DocumentRenderer::renderPagineJpeg(const DocumentoStampa& documento, int qualita)
+QByteArray DocumentRenderer::renderPagesJpeg(const PrintedDocument& documento, int qualita)
 {
     QByteArray jpeg;
     QBuffer buffer(&jpeg);
     buffer.open(QIODevice::WriteOnly);
-    if (!renderPagine(documento).save(&buffer, "JPG", qualita)) {
+    if (!renderPages(documento).save(&buffer, "JPG", qualita)) {
         qCWarning(lcRender) << "the JPEG encoder is missing or failed";
         return {};
     }

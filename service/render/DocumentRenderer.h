@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DocumentoStampa.h"
+#include "PrintedDocument.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -12,20 +12,20 @@ namespace quillora::service {
 // Needs a QGuiApplication (the offscreen platform will do) for its fonts; safe from any thread.
 class DocumentRenderer {
 public:
-    static constexpr int paginaLarghezza = 1190;
-    static constexpr int paginaAltezza = 1684;
-    static constexpr int distanzaPagine = 16; // the grey band between pages in the picture
+    static constexpr int pageWidth = 1190;
+    static constexpr int pageHeight = 1684;
+    static constexpr int pageGap = 16; // the grey band between pages in the picture
     // The picture holds at most this many pages (the PDF holds them all): Qt's image readers, the
     // app's among them, refuse a picture that decodes to more than 128 MiB, and a JPEG cannot be
     // taller than 65535 pixels. The last page's foot ("Pagina 16 di 57") says that more follow.
-    static constexpr int massimoPagineImmagine = 16;
+    static constexpr int maxPicturePages = 16;
 
     // The PDF; empty if it could not be written.
-    [[nodiscard]] static QByteArray renderPdf(const DocumentoStampa& documento);
-    [[nodiscard]] static QImage renderPagine(const DocumentoStampa& documento);
+    [[nodiscard]] static QByteArray renderPdf(const PrintedDocument& documento);
+    [[nodiscard]] static QImage renderPages(const PrintedDocument& documento);
     // The page picture as JPEG, which encodes in a fraction of the time PNG takes; empty if the
     // encoder is missing.
-    [[nodiscard]] static QByteArray renderPagineJpeg(const DocumentoStampa& documento, int qualita = 85);
+    [[nodiscard]] static QByteArray renderPagesJpeg(const PrintedDocument& documento, int qualita = 85);
 };
 
 } // namespace quillora::service

@@ -14,5 +14,6 @@ namespace quillora::service {
 [[nodiscard]] Migration migration0002Accounts();
 [[nodiscard]] Migration migration0003Documents();
 [[nodiscard]] Migration migration0004Files();
+[[nodiscard]] Migration migration0005OnePdf();
 
 } // namespace quillora::service

@@ -6,10 +6,10 @@ namespace quillora::service {
 
 namespace {
 
-std::vector<ReferenceLists::Voce> voci(
+std::vector<ReferenceLists::Choice> voci(
     const QSqlDatabase& db, const QString& table, const QString& key = QStringLiteral("id"))
 {
-    std::vector<ReferenceLists::Voce> list;
+    std::vector<ReferenceLists::Choice> list;
     QSqlQuery q = sql::exec(db, QStringLiteral("SELECT %1, etichetta FROM %2 ORDER BY posizione").arg(key, table));
     while (q.next())
         list.push_back({ q.value(0).toString(), q.value(1).toString() });
@@ -37,7 +37,7 @@ ReferenceLists ReferenceListStore::load(const QSqlDatabase& db)
                 " rp_massimale_centesimi, bollo_importo_centesimi, bollo_soglia_centesimi"
                 " FROM professione ORDER BY posizione"));
         while (q.next()) {
-            ReferenceLists::Professione p;
+            ReferenceLists::Profession p;
             p.id = q.value(0).toString();
             p.etichetta = q.value(1).toString();
             p.idCodiceIva = q.value(2).toString();

@@ -9,22 +9,22 @@ namespace quillora::service {
 
 // The reference lists of migration 1, as stored. Figures in hundredths (percent x 100, cents).
 struct ReferenceLists {
-    struct Voce {
+    struct Choice {
         QString id;
         QString etichetta;
     };
-    struct Aliquota {
+    struct VatRate {
         QString id;
         qint64 percentualeCentesimi = 0;
         QString etichetta;
     };
-    struct CodiceIva {
+    struct VatCodeChoice {
         QString id;
         qint64 aliquotaCentesimi = 0;
         QString natura; // empty for a taxed rate
         QString etichetta;
     };
-    struct Professione {
+    struct Profession {
         QString id;
         QString etichetta;
         QString idCodiceIva;
@@ -33,15 +33,15 @@ struct ReferenceLists {
         qint64 rpMassimale = 0, bolloImporto = 0, bolloSoglia = 0;
     };
 
-    std::vector<CodiceIva> codiciIva;
-    std::vector<Professione> professioni;
-    std::vector<Voce> tipiDocumento;
-    std::vector<Voce> periodiContabili;
-    std::vector<Voce> periodicitaIva;
-    std::vector<Aliquota> aliquote;
-    std::vector<Voce> tipiContatto;
-    std::vector<Voce> regimiContabili;
-    std::vector<Voce> tipiProfilo;
+    std::vector<VatCodeChoice> codiciIva;
+    std::vector<Profession> professioni;
+    std::vector<Choice> tipiDocumento;
+    std::vector<Choice> periodiContabili;
+    std::vector<Choice> periodicitaIva;
+    std::vector<VatRate> aliquote;
+    std::vector<Choice> tipiContatto;
+    std::vector<Choice> regimiContabili;
+    std::vector<Choice> tipiProfilo;
 };
 
 class ReferenceListStore {

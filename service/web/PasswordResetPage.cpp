@@ -5,10 +5,11 @@
 #include "ServiceEnvironment.h"
 #include "accounts/AccountStore.h"
 #include "accounts/PasswordHasher.h"
+#include "accounts/PasswordPolicy.h"
+#include "accounts/PasswordResetLink.h"
 #include "accounts/PasswordResetStore.h"
 #include "accounts/SessionStore.h"
 #include "accounts/SignInThrottle.h"
-#include "actions/Registrazione.h"
 #include "http/XmlWriter.h"
 #include "store/Store.h"
 
@@ -63,8 +64,8 @@ WebPage::Response form(int status, const QString& token, const QString& userName
                            "<input id=\"password2\" name=\"password2\" type=\"password\" autocomplete=\"new-password\" "
                            "minlength=\"%3\" required>"
                            "<button type=\"submit\">Salva la nuova password</button></form>")
-                .arg(escaped(PasswordResetPage::path), escaped(token))
-                .arg(Registrazione::minPassword);
+                .arg(escaped(PasswordResetLink::path), escaped(token))
+                .arg(PasswordPolicy::minLength);
     return { status, document(body) };
 }
 
@@ -76,15 +77,10 @@ PasswordResetPage::PasswordResetPage(Store& store, const ServiceEnvironment& env
 {
 }
 
-QString PasswordResetPage::link(const QString& publicUrl, const QString& token)
-{
-    const QString base = publicUrl.endsWith(u'/') ? publicUrl : publicUrl + u'/';
-    return base + path + QStringLiteral("?t=") + token;
-}
-
 WebPage PasswordResetPage::page() const
 {
-    return { path, [this](bool post, const Parameters& parameters) { return handle(post, parameters); } };
+    return { PasswordResetLink::path,
+        [this](bool post, const Parameters& parameters) { return handle(post, parameters); } };
 }
 
 WebPage::Response PasswordResetPage::handle(bool post, const Parameters& parameters) const
@@ -115,10 +111,10 @@ WebPage::Response PasswordResetPage::change(const Parameters& parameters) const
     QString problem;
     if (password != parameters.value(QStringLiteral("password2")))
         problem = mismatch;
-    else if (password.size() < Registrazione::minPassword)
-        problem = tooShort.arg(Registrazione::minPassword);
-    else if (password.size() > Registrazione::maxPassword)
-        problem = tooLong.arg(Registrazione::maxPassword);
+    else if (password.size() < PasswordPolicy::minLength)
+        problem = tooShort.arg(PasswordPolicy::minLength);
+    else if (password.size() > PasswordPolicy::maxLength)
+        problem = tooLong.arg(PasswordPolicy::maxLength);
     if (!problem.isEmpty())
         return form(400, token, account->userName, problem);
 

@@ -14,15 +14,10 @@ struct ServiceEnvironment;
 // and every other link of that user. Italian text; everything shown is escaped.
 class PasswordResetPage {
 public:
-    static inline const QString path = QStringLiteral("ReimpostaPassword");
-
     PasswordResetPage(Store& store, const ServiceEnvironment& environment);
 
     [[nodiscard]] WebPage::Response handle(bool post, const Parameters& parameters) const;
     [[nodiscard]] WebPage page() const;
-
-    // The link that reminders mail: the public address, the path, "?t=" and the token.
-    [[nodiscard]] static QString link(const QString& publicUrl, const QString& token);
 
 private:
     [[nodiscard]] WebPage::Response show(const QString& token) const;

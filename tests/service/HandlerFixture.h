@@ -2,12 +2,18 @@
 
 // Shared by the address book, document and demo tests: a migrated SQLite store in a temporary
 // folder, users made through the accounts code, and handlers called without HTTP in the name of
-// one of those users, as the dispatcher calls them once the session is checked.
+// one of those users, as the dispatcher calls them once the session is checked, with an
+// environment of their own: a clock the test may move, mail into an outbox folder.
 
+#include "ManualClock.h"
+#include "ServiceEnvironment.h"
 #include "accounts/AccountStore.h"
+#include "accounts/FacebookVerifier.h"
 #include "http/ActionRegistry.h"
 #include "http/Answer.h"
 #include "http/Parameters.h"
+#include "mail/MailQueue.h"
+#include "mail/OutboxMailer.h"
 #include "store/Store.h"
 
 #include <QDateTime>
@@ -23,6 +29,10 @@ public:
     HandlerFixture()
     {
         m_store = std::make_unique<Store>(DatabaseConfig::sqlite(m_dir.filePath(QStringLiteral("test.sqlite"))));
+        m_mail = std::make_unique<MailQueue>(std::make_unique<OutboxMailer>(m_dir.filePath(QStringLiteral("outbox")),
+            MailAddress::Mailbox { QStringLiteral("Quillora"), QStringLiteral("noreply@example.com") }, m_clock));
+        m_environment = std::make_unique<ServiceEnvironment>(
+            ServiceEnvironment { m_clock, *m_mail, m_facebook, AccountSettings {}, QString() });
         QString error;
         m_open = m_store->open(&error);
         if (!m_open)
@@ -33,6 +43,8 @@ public:
     [[nodiscard]] Store& store() const { return *m_store; }
     [[nodiscard]] QSqlDatabase db() const { return m_store->connection(); }
     [[nodiscard]] QString databaseFile() const { return m_dir.filePath(QStringLiteral("test.sqlite")); }
+    // The handlers' clock: it starts at the system's time and moves only when the test moves it.
+    [[nodiscard]] ManualClock& clock() { return m_clock; }
 
     // A user made as registration makes one (without a password); returns its idUtente.
     [[nodiscard]] qint64 addUser(const QString& userName) const
@@ -53,12 +65,16 @@ public:
     [[nodiscard]] Answer call(Handler handler, qint64 idUtente, const Parameters& parameters) const
     {
         const Session session { QString(), QString::number(idUtente), idUtente, 1, QString() };
-        ActionContext context { *m_store, &session, nullptr };
+        ActionContext context { *m_store, &session, m_environment.get() };
         return handler(parameters, context);
     }
 
 private:
     QTemporaryDir m_dir;
+    ManualClock m_clock;
+    FacebookVerifier m_facebook { QString() };
+    std::unique_ptr<MailQueue> m_mail;
+    std::unique_ptr<ServiceEnvironment> m_environment;
     std::unique_ptr<Store> m_store;
     bool m_open = false;
 };

@@ -169,7 +169,7 @@ qint64 TestConteggi::addUser(const QString& name, std::optional<int> idProfessio
 
 Answer TestConteggi::conteggi(qint64 user, const Parameters& parameters) const
 {
-    return m_fixture.call(&Conteggi::conteggi, user, parameters);
+    return m_fixture.call(&Conteggi::recalculate, user, parameters);
 }
 
 void TestConteggi::initTestCase()

@@ -1,12 +1,15 @@
 // The demo account: made once with a random password that only its hash keeps, never made
 // twice; realistic data (valid VAT numbers and fiscal codes, five years of documents up to today,
 // totals that add up in cents); the same data from the same day; and the command line that makes
-// it and prints the credentials.
+// it and prints the credentials. Its documents, stored without a PDF, get one when first asked for.
 
 #include "HandlerFixture.h"
+#include "ServiceFixture.h"
 #include "accounts/AccountStore.h"
 #include "accounts/PasswordHasher.h"
 #include "accounts/Secrets.h"
+#include "actions/Allegati.h"
+#include "actions/DocumentiSalvataggio.h"
 #include "contacts/ContactStore.h"
 #include "demo/DemoAccount.h"
 #include "demo/DemoData.h"
@@ -14,13 +17,18 @@
 #include "demo/ItalianTaxCodes.h"
 #include "documents/DocumentStore.h"
 #include "documents/DocumentType.h"
+#include "render/MoneyText.h"
 #include "store/Sql.h"
 
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
+#include <QTemporaryFile>
 #include <QTest>
+
+#include <thread>
 
 using namespace quillora::service;
 using namespace quillora::service::test;
@@ -42,6 +50,45 @@ std::vector<qint64> documentIds(const QSqlDatabase& db, qint64 owner)
     return ids;
 }
 
+// The first of the user's documents of that kind.
+qint64 firstOfKind(const QSqlDatabase& db, qint64 owner, int tipo, int skip = 0)
+{
+    QSqlQuery q
+        = sql::exec(db, QStringLiteral("SELECT id FROM documenti WHERE idUtente = ? AND tipoDocumento = ? ORDER BY id"),
+            { owner, tipo });
+    while (q.next()) {
+        if (skip-- == 0)
+            return q.value(0).toLongLong();
+    }
+    return 0;
+}
+
+int pdfRows(const QSqlDatabase& db, qint64 idDocumento)
+{
+    return count(db, QStringLiteral("SELECT COUNT(*) FROM file WHERE idDocumento = ? AND tipo = 1"), { idDocumento });
+}
+
+// The PDF's text as a reader extracts it.
+QString pdfText(const QByteArray& pdf)
+{
+    QTemporaryFile file;
+    if (!file.open())
+        return {};
+    file.write(pdf);
+    file.flush();
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), { QStringLiteral("-layout"), file.fileName(), QStringLiteral("-") });
+    p.waitForFinished(30000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+QString pdfIdOf(const Answer& load)
+{
+    const auto fatture = load.elements(QStringLiteral("fattura"));
+    const Element* pdf = fatture.size() == 1 ? fatture.front()->child(QStringLiteral("pdf")) : nullptr;
+    return pdf ? pdf->childText(QStringLiteral("id")) : QString();
+}
+
 } // namespace
 
 class TestDemo : public QObject {
@@ -57,6 +104,11 @@ private slots:
     void realisticData();
     void sameDayGivesSameData();
     void commandLine();
+    void pdfRenderedWhenFirstAskedFor_data();
+    void pdfRenderedWhenFirstAskedFor();
+    void concurrentFirstRequestsStoreOnePdf();
+    void pdfOlderThanItsDocumentRenderedAgain();
+    void previewOfADemoInvoiceOverHttp();
 };
 
 void TestDemo::initTestCase()
@@ -305,5 +357,139 @@ void TestDemo::commandLine()
     QCOMPARE(PasswordHasher::verify(account->passwordHash, match.captured(1)), PasswordHasher::Verdict::Match);
 }
 
-QTEST_GUILESS_MAIN(TestDemo)
+void TestDemo::pdfRenderedWhenFirstAskedFor_data()
+{
+    QTest::addColumn<int>("tipo");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("invoice") << DocumentType::fattura << "Fattura";
+    QTest::newRow("proforma") << DocumentType::proforma << "Fattura proforma";
+}
+
+void TestDemo::pdfRenderedWhenFirstAskedFor()
+{
+    QFETCH(int, tipo);
+    QFETCH(QString, title);
+    HandlerFixture f;
+    QVERIFY(f.open());
+    const auto created = DemoAccount::create(f.store(), QDateTime::currentMSecsSinceEpoch());
+    QVERIFY(created);
+    const qint64 owner = created->idUtente;
+    // The demo's documents are stored without a PDF.
+    QCOMPARE(count(f.db(), QStringLiteral("SELECT COUNT(*) FROM file")), 0);
+    const qint64 id = firstOfKind(f.db(), owner, tipo);
+    const auto document = DocumentStore::find(f.db(), owner, id);
+    QVERIFY(document);
+
+    const Answer load = f.call(&DocumentiSalvataggio::load, owner, { { "idDocumento", QString::number(id) } });
+    QCOMPARE(load.code(), QStringLiteral("FA10"));
+    const QString pdf = pdfIdOf(load);
+    QVERIFY(!pdf.isEmpty());
+    QCOMPARE(pdfRows(f.db(), id), 1);
+    // Rendered once: asked again, the same file.
+    QCOMPARE(pdfIdOf(f.call(&DocumentiSalvataggio::load, owner, { { "idDocumento", QString::number(id) } })), pdf);
+    QCOMPARE(pdfRows(f.db(), id), 1);
+
+    const Answer picture = f.call(&Allegati::show, owner, { { "of", "0" }, { "idFile", pdf } });
+    QVERIFY(picture.isFile());
+    QCOMPARE(picture.fileType(), QByteArray("image/jpeg"));
+    QVERIFY(picture.fileContent().startsWith("\xFF\xD8\xFF"));
+    const Answer printed = f.call(&Allegati::print, owner, { { "idFile", pdf } });
+    QVERIFY(printed.isFile());
+    QVERIFY(printed.fileContent().startsWith("%PDF-"));
+    // The PDF shows the document: its kind, its client and the total the lists show.
+    const QString text = pdfText(printed.fileContent());
+    QVERIFY2(text.contains(title + QStringLiteral(" n. ") + document->numero), qPrintable(text));
+    QVERIFY2(text.contains(document->controparte.ragSociale), qPrintable(text));
+    QVERIFY2(text.contains(MoneyText::euro(document->totali.totale)), qPrintable(text));
+    // Nobody else gets it made or shown.
+    const qint64 other = f.addUser(QStringLiteral("altro"));
+    QCOMPARE(f.call(&DocumentiSalvataggio::load, other, { { "idDocumento", QString::number(id) } }).code(),
+        QStringLiteral("-1"));
+    QCOMPARE(f.call(&Allegati::print, other, { { "idFile", pdf } }).httpStatus(), 404);
+}
+
+void TestDemo::concurrentFirstRequestsStoreOnePdf()
+{
+    HandlerFixture f;
+    QVERIFY(f.open());
+    const auto created = DemoAccount::create(f.store(), QDateTime::currentMSecsSinceEpoch());
+    QVERIFY(created);
+    const qint64 owner = created->idUtente;
+    const qint64 id = firstOfKind(f.db(), owner, DocumentType::fattura, 1);
+    constexpr int requests = 4;
+    QString pdf[requests];
+    std::vector<std::thread> threads;
+    for (int i = 0; i < requests; ++i) {
+        threads.emplace_back([&, i] {
+            pdf[i] = pdfIdOf(f.call(&DocumentiSalvataggio::load, owner, { { "idDocumento", QString::number(id) } }));
+        });
+    }
+    for (std::thread& t : threads)
+        t.join();
+    QVERIFY(!pdf[0].isEmpty());
+    for (const QString& p : pdf)
+        QCOMPARE(p, pdf[0]);
+    QCOMPARE(pdfRows(f.db(), id), 1);
+    QCOMPARE(count(f.db(), QStringLiteral("SELECT idPdf FROM documenti WHERE id = ?"), { id }), pdf[0].toInt());
+}
+
+void TestDemo::pdfOlderThanItsDocumentRenderedAgain()
+{
+    HandlerFixture f;
+    QVERIFY(f.open());
+    const auto created = DemoAccount::create(f.store(), QDateTime::currentMSecsSinceEpoch());
+    QVERIFY(created);
+    const qint64 owner = created->idUtente;
+    const qint64 id = firstOfKind(f.db(), owner, DocumentType::fattura, 2);
+    const QString first
+        = pdfIdOf(f.call(&DocumentiSalvataggio::load, owner, { { "idDocumento", QString::number(id) } }));
+    QVERIFY(!first.isEmpty());
+
+    // The document's data change after its PDF was made, as by a store that keeps no PDF.
+    f.clock().advance(std::chrono::minutes(1));
+    sql::exec(f.db(), QStringLiteral("UPDATE documenti SET oggetto = ?, aggiornatoIl = ? WHERE id = ?"),
+        { QStringLiteral("Oggetto cambiato dopo la stampa"), f.clock().now(), id });
+    // The old file's address gives the document as it is now, and it replaces the old file.
+    const Answer printed = f.call(&Allegati::print, owner, { { "idFile", first } });
+    QVERIFY(printed.isFile());
+    QVERIFY(pdfText(printed.fileContent()).contains(QStringLiteral("Oggetto cambiato dopo la stampa")));
+    QCOMPARE(pdfRows(f.db(), id), 1);
+    const QString second
+        = pdfIdOf(f.call(&DocumentiSalvataggio::load, owner, { { "idDocumento", QString::number(id) } }));
+    QVERIFY(!second.isEmpty() && second != first);
+    QCOMPARE(
+        f.call(&Allegati::show, owner, { { "of", "0" }, { "idFile", second } }).fileType(), QByteArray("image/jpeg"));
+}
+
+void TestDemo::previewOfADemoInvoiceOverHttp()
+{
+    RunningService service;
+    QVERIFY(service.started());
+    const auto created = DemoAccount::create(service.service().store(), QDateTime::currentMSecsSinceEpoch());
+    QVERIFY(created);
+    const auto signedIn = service.signIn("demo", created->password.toStdString());
+    QCOMPARE(signedIn->code(), QStringLiteral("UT62"));
+    const std::string session
+        = ("&token=" + signedIn->text("token") + "&idUtenteInLavorazione=" + signedIn->text("profilo", "idUtente"))
+              .toStdString();
+    const std::string lastYear = std::to_string(QDate::currentDate().year() - 1);
+    const auto list
+        = parse(service.client()->Get("/GestioneDocumenti.do?action=FA13&annoContabile=" + lastYear + session));
+    QCOMPARE(list->code(), QStringLiteral("FA13"));
+    const std::string id = list->text("fattura", "id").toStdString();
+    QVERIFY(!id.empty());
+
+    // The editor's load carries the PDF the preview, print and mail buttons need.
+    const auto loaded = parse(service.client()->Get("/GestioneDocumenti.do?action=FA10&idDocumento=" + id + session));
+    QCOMPARE(loaded->code(), QStringLiteral("FA10"));
+    const std::string pdf = loaded->root().child("fattura").child("pdf").child("id").text().get();
+    QVERIFY(!pdf.empty());
+    const auto picture = service.client()->Get("/GestioneAllegati.do?action=83&of=0" + session + "&idFile=" + pdf);
+    QVERIFY(picture);
+    QCOMPARE(picture->status, 200);
+    QCOMPARE(picture->get_header_value("Content-Type"), std::string("image/jpeg"));
+    QVERIFY(!QImage::fromData(QByteArray::fromStdString(picture->body), "JPEG").isNull());
+}
+
+QTEST_MAIN(TestDemo)
 #include "tst_demo.moc"

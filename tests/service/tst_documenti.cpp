@@ -141,10 +141,10 @@ void TestDocumenti::initTestCase()
 Answer TestDocumenti::list(qint64 owner, const QString& action, const Parameters& parameters) const
 {
     if (action == u"PR08")
-        return m_fixture.call(&Documenti::listPreventivi, owner, parameters);
+        return m_fixture.call(&Documenti::listQuotes, owner, parameters);
     if (action == u"23")
-        return m_fixture.call(&Documenti::listAcquisti, owner, parameters);
-    return m_fixture.call(&Documenti::listFatture, owner, parameters);
+        return m_fixture.call(&Documenti::listPurchaseInvoices, owner, parameters);
+    return m_fixture.call(&Documenti::listInvoices, owner, parameters);
 }
 
 std::vector<const Seeded*> TestDocumenti::expected(qint64 owner, int tipo, int year) const
@@ -347,15 +347,15 @@ void TestDocumenti::purchaseInvoiceCountsInItsRegistrationYear()
     m_seeded.push_back({ m_bob, id, d });
 
     const auto in = [&](int year) {
-        return column(m_fixture.call(&Documenti::listAcquisti, m_bob,
+        return column(m_fixture.call(&Documenti::listPurchaseInvoices, m_bob,
                           { { "annoContabile", QString::number(year) }, { "numFattura", "cavallo" } }),
             "fattura", "id");
     };
     QCOMPARE(in(2024), QStringList { QString::number(id) });
     QCOMPARE(in(2023), QStringList {});
     // The row shows the supplier's date.
-    const Answer a
-        = m_fixture.call(&Documenti::listAcquisti, m_bob, { { "annoContabile", "2024" }, { "numFattura", "cavallo" } });
+    const Answer a = m_fixture.call(
+        &Documenti::listPurchaseInvoices, m_bob, { { "annoContabile", "2024" }, { "numFattura", "cavallo" } });
     QCOMPARE(single(a, "fattura", "data"), QStringLiteral("30/12/2023"));
 }
 
@@ -526,7 +526,7 @@ void TestDocumenti::deletedContactLeavesDocumentsIntact()
     for (DocumentLine& l : after->righe)
         l.id = 0;
     QCOMPARE(after->righe, d.righe);
-    const Answer listed = m_fixture.call(&Documenti::listFatture, m_bob, { { "annoContabile", "2022" } });
+    const Answer listed = m_fixture.call(&Documenti::listInvoices, m_bob, { { "annoContabile", "2022" } });
     QCOMPARE(single(listed, "fattura", "ragSociale"), c.ragSociale);
 }
 

@@ -57,6 +57,8 @@ private slots:
     void formDecoding_data();
     void formDecoding();
     void laterValueWins();
+    void typedReaders_data();
+    void typedReaders();
     void dispatcherRules();
     void handlerFailuresBecomeMinusTwo();
     void actionsMatchProtocolDoc();
@@ -169,6 +171,84 @@ void TestEnvelope::laterValueWins()
     QCOMPARE(FormDecoder::decode("action=160", params), FormDecoder::Result::Ok);
     QCOMPARE(params.value(QStringLiteral("action")), QStringLiteral("160"));
     QCOMPARE(params.values(QStringLiteral("action")).size(), 2);
+}
+
+void TestEnvelope::typedReaders_data()
+{
+    // A parameter's text and what the readers make of it: "-" for nothing.
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<QString>("date");
+    QTest::newRow("digits") << "42"
+                            << "42"
+                            << "-";
+    QTest::newRow("blanks around") << " \t42 "
+                                   << "42"
+                                   << "-";
+    QTest::newRow("zero") << "0"
+                          << "0"
+                          << "-";
+    QTest::newRow("18 digits") << "999999999999999999"
+                               << "999999999999999999"
+                               << "-";
+    QTest::newRow("19 digits") << "9999999999999999999"
+                               << "-"
+                               << "-";
+    QTest::newRow("empty") << ""
+                           << "-"
+                           << "-";
+    QTest::newRow("blank") << "   "
+                           << "-"
+                           << "-";
+    QTest::newRow("a sign") << "+42"
+                            << "-"
+                            << "-";
+    QTest::newRow("negative") << "-42"
+                              << "-"
+                              << "-";
+    QTest::newRow("a fraction") << "42.0"
+                                << "-"
+                                << "-";
+    QTest::newRow("an exponent") << "4e2"
+                                 << "-"
+                                 << "-";
+    QTest::newRow("hexadecimal") << "0x2A"
+                                 << "-"
+                                 << "-";
+    QTest::newRow("a blank inside") << "4 2"
+                                    << "-"
+                                    << "-";
+    QTest::newRow("other digits") << "\u0664\u0662"
+                                  << "-"
+                                  << "-";
+    QTest::newRow("a date") << " 29/02/2024 "
+                            << "-"
+                            << "2024-02-29";
+    QTest::newRow("no such day") << "30/02/2024"
+                                 << "-"
+                                 << "-";
+    QTest::newRow("ISO date") << "2024-02-29"
+                              << "-"
+                              << "-";
+    QTest::newRow("date with text after it") << "29/02/2024x"
+                                             << "-"
+                                             << "-";
+}
+
+void TestEnvelope::typedReaders()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, id);
+    QFETCH(QString, date);
+    const Parameters p { { QStringLiteral("v"), text } };
+    QCOMPARE(p.text(QStringLiteral("v")), text.trimmed());
+    QCOMPARE(p.has(QStringLiteral("v")), !text.trimmed().isEmpty());
+    const auto readId = p.id(QStringLiteral("v"));
+    QCOMPARE(readId ? QString::number(*readId) : QStringLiteral("-"), id);
+    const auto readDate = p.date(QStringLiteral("v"));
+    QCOMPARE(readDate ? readDate->toString(Qt::ISODate) : QStringLiteral("-"), date);
+    // An absent parameter reads as nothing everywhere.
+    QVERIFY(!p.has(QStringLiteral("w")) && !p.id(QStringLiteral("w")) && !p.date(QStringLiteral("w")));
 }
 
 void TestEnvelope::dispatcherRules()

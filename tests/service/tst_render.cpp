@@ -18,7 +18,7 @@
 
 using namespace quillora::service;
 
-Q_DECLARE_METATYPE(quillora::service::DocumentoStampa)
+Q_DECLARE_METATYPE(quillora::service::PrintedDocument)
 
 namespace {
 
@@ -44,9 +44,9 @@ QString compatto(const QString& testo)
     return testo.simplified();
 }
 
-SoggettoStampa studio()
+PrintedParty studio()
 {
-    SoggettoStampa s;
+    PrintedParty s;
     s.denominazione = QStringLiteral("Studio Tecnico Niccolò Ferri");
     s.indirizzo = QStringLiteral("Via Garibaldi 12");
     s.cap = QStringLiteral("20121");
@@ -60,9 +60,9 @@ SoggettoStampa studio()
     return s;
 }
 
-SoggettoStampa cliente()
+PrintedParty cliente()
 {
-    SoggettoStampa s;
+    PrintedParty s;
     s.denominazione = QStringLiteral("Società Agricola Perù S.r.l.");
     s.indirizzo = QStringLiteral("Piazza Duomo 1");
     s.cap = QStringLiteral("50122");
@@ -72,9 +72,9 @@ SoggettoStampa cliente()
     return s;
 }
 
-RigaStampa riga(const QString& descrizione, const QString& prezzo, const QString& aliquota, qint64 importo)
+PrintedLine riga(const QString& descrizione, const QString& prezzo, const QString& aliquota, qint64 importo)
 {
-    RigaStampa r;
+    PrintedLine r;
     r.descrizione = descrizione;
     r.prezzoUnitario = prezzo;
     r.aliquota = aliquota;
@@ -84,20 +84,20 @@ RigaStampa riga(const QString& descrizione, const QString& prezzo, const QString
 
 // A professional's invoice: 4 % INPS rivalsa, 22 % VAT, an expense outside the VAT base (N1),
 // 20 % withholding tax. No stamp duty: the amount outside VAT is below the threshold.
-DocumentoStampa ordinaria()
+PrintedDocument ordinaria()
 {
-    DocumentoStampa d;
+    PrintedDocument d;
     d.numero = QStringLiteral("12/2025");
     d.data = QDate(2025, 3, 15);
     d.scadenza = QDate(2025, 4, 14);
     d.oggetto = QStringLiteral("Consulenza tecnica di marzo");
     d.emittente = studio();
     d.destinatario = cliente();
-    RigaStampa progetto = riga(
+    PrintedLine progetto = riga(
         QStringLiteral("Progettazione impianto elettrico"), QStringLiteral("500"), QStringLiteral("22%"), 100000);
     progetto.quantita = QStringLiteral("2");
     d.righe.push_back(progetto);
-    RigaStampa spese = riga(QStringLiteral("Spese di trasferta anticipate in nome e per conto del cliente"),
+    PrintedLine spese = riga(QStringLiteral("Spese di trasferta anticipate in nome e per conto del cliente"),
         QStringLiteral("34.5"), QStringLiteral("0% N1"), 3450);
     spese.nonImponibile = true;
     d.righe.push_back(spese);
@@ -120,9 +120,9 @@ DocumentoStampa ordinaria()
 }
 
 // The flat-rate regime: no VAT (N2.2) and so stamp duty on an amount above the threshold.
-DocumentoStampa forfettaria()
+PrintedDocument forfettaria()
 {
-    DocumentoStampa d;
+    PrintedDocument d;
     d.numero = QStringLiteral("3");
     d.data = QDate(2025, 6, 2);
     d.emittente = studio();
@@ -145,9 +145,9 @@ DocumentoStampa forfettaria()
 }
 
 // Forty one-line lines: more than one page holds.
-DocumentoStampa lunga()
+PrintedDocument lunga()
 {
-    DocumentoStampa d = ordinaria();
+    PrintedDocument d = ordinaria();
     d.righe.clear();
     for (int i = 1; i <= 40; ++i)
         d.righe.push_back(riga(QStringLiteral("Voce %1 del progetto").arg(i, 2, 10, QLatin1Char('0')),
@@ -187,9 +187,9 @@ int scuri(const QImage& immagine, const QRect& area, int soglia)
 // lines, totals and note must all end above it.
 int pagineSconfinate(const QImage& immagine)
 {
-    const int passo = PageGeometry::altezza + DocumentRenderer::distanzaPagine;
-    const int da = int(PageGeometry::corpoFine) + 1;
-    const int a = int(PageGeometry::piedeY) - 14;
+    const int passo = PageGeometry::height + DocumentRenderer::pageGap;
+    const int da = int(PageGeometry::bodyEnd) + 1;
+    const int a = int(PageGeometry::footerY) - 14;
     int n = 0;
     for (int y = 0; y < immagine.height(); y += passo)
         n += scuri(immagine, QRect(0, y + da, immagine.width(), a - da), 128) > 0 ? 1 : 0;
@@ -220,7 +220,7 @@ private slots:
     void sameFromAnyThread();
 
 private:
-    QString pdf(const DocumentoStampa& documento, const QString& nome);
+    QString pdf(const PrintedDocument& documento, const QString& nome);
     QString testo(const QString& file, int pagina = 0);
     int pagine(const QString& file);
 
@@ -234,7 +234,7 @@ void TestRender::initTestCase()
     QVERIFY2(versione.codice == 0, qPrintable(versione.testo));
 }
 
-QString TestRender::pdf(const DocumentoStampa& documento, const QString& nome)
+QString TestRender::pdf(const PrintedDocument& documento, const QString& nome)
 {
     const QByteArray bytes = DocumentRenderer::renderPdf(documento);
     const QString file = m_dir.filePath(nome + QStringLiteral(".pdf"));
@@ -291,16 +291,16 @@ void TestRender::moneyText()
 
 void TestRender::pdfIsA4WithItsPages_data()
 {
-    QTest::addColumn<DocumentoStampa>("documento");
+    QTest::addColumn<PrintedDocument>("documento");
     QTest::addColumn<int>("attese");
     QTest::newRow("invoice") << ordinaria() << 1;
-    QTest::newRow("no lines, no client") << DocumentoStampa() << 1;
+    QTest::newRow("no lines, no client") << PrintedDocument() << 1;
     QTest::newRow("forty lines") << lunga() << 2;
 }
 
 void TestRender::pdfIsA4WithItsPages()
 {
-    QFETCH(DocumentoStampa, documento);
+    QFETCH(PrintedDocument, documento);
     QFETCH(int, attese);
     const QByteArray bytes = DocumentRenderer::renderPdf(documento);
     QVERIFY(bytes.startsWith("%PDF-"));
@@ -333,11 +333,11 @@ void TestRender::fontsEmbedded()
 
 void TestRender::textReadBack_data()
 {
-    QTest::addColumn<DocumentoStampa>("documento");
+    QTest::addColumn<PrintedDocument>("documento");
     QTest::addColumn<QString>("atteso");
     QTest::addColumn<bool>("presente");
 
-    const DocumentoStampa o = ordinaria();
+    const PrintedDocument o = ordinaria();
     QTest::newRow("issuer") << o << "Studio Tecnico Niccolò Ferri" << true;
     QTest::newRow("issuer's VAT number") << o << "P.IVA 01234567897" << true;
     QTest::newRow("issuer's town") << o << "20121 Milano (MI)" << true;
@@ -362,7 +362,7 @@ void TestRender::textReadBack_data()
     QTest::newRow("no stamp duty when not due") << o << "bollo" << false;
     QTest::newRow("one page: no segue") << o << "segue" << false;
 
-    const DocumentoStampa f = forfettaria();
+    const PrintedDocument f = forfettaria();
     QTest::newRow("flat rate: VAT summary") << f << "0% N2.2 520,00 € 0,00 €" << true;
     QTest::newRow("flat rate: nature's wording")
         << f << "N2.2 – Operazione non soggetta a IVA ai sensi dell'art. 1, commi da 54 a 89, della L. 190/2014"
@@ -376,22 +376,22 @@ void TestRender::textReadBack_data()
     QTest::newRow("accents in a name") << f << "Caffè Ça Va di Hélène Dupré" << true;
     QTest::newRow("net payable, flat rate") << f << "Netto a pagare 522,00 €" << true;
 
-    DocumentoStampa preventivo = f;
-    preventivo.tipo = DocumentoStampa::Tipo::Preventivo;
+    PrintedDocument preventivo = f;
+    preventivo.kind = PrintedDocument::Kind::Quote;
     preventivo.bolloDicitura = QStringLiteral("Imposta di bollo assolta sull'originale");
     QTest::newRow("quote's title") << preventivo << "Preventivo n. 3 del 02/06/2025" << true;
     QTest::newRow("stamp wording of the document") << preventivo << "Imposta di bollo assolta sull'originale" << true;
-    DocumentoStampa acquisto = o;
-    acquisto.tipo = DocumentoStampa::Tipo::FatturaAcquisto;
+    PrintedDocument acquisto = o;
+    acquisto.kind = PrintedDocument::Kind::PurchaseInvoice;
     QTest::newRow("purchase invoice's title") << acquisto << "Fattura di acquisto n. 12/2025" << true;
-    DocumentoStampa proforma = o;
-    proforma.tipo = DocumentoStampa::Tipo::FatturaProforma;
+    PrintedDocument proforma = o;
+    proforma.kind = PrintedDocument::Kind::ProformaInvoice;
     QTest::newRow("proforma's title") << proforma << "Fattura proforma n. 12/2025" << true;
 }
 
 void TestRender::textReadBack()
 {
-    QFETCH(DocumentoStampa, documento);
+    QFETCH(PrintedDocument, documento);
     QFETCH(QString, atteso);
     QFETCH(bool, presente);
     const QString letto = compatto(testo(pdf(documento, QStringLiteral("testo"))));
@@ -401,7 +401,7 @@ void TestRender::textReadBack()
 
 void TestRender::linesFigures()
 {
-    DocumentoStampa d = ordinaria();
+    PrintedDocument d = ordinaria();
     d.righe = { riga(QStringLiteral("Cavo"), QStringLiteral("1234.5678"), QStringLiteral("22%"), 2222222) };
     d.righe[0].quantita = QStringLiteral("18");
     d.righe[0].sconto = QStringLiteral("12.5");
@@ -448,10 +448,10 @@ void TestRender::longDocumentPages()
     QCOMPARE(ultima, 40);
     QVERIFY(prima.contains(QStringLiteral("Voce 20 del progetto")));
     QVERIFY(seconda.contains(QStringLiteral("Voce 40 del progetto")));
-    QCOMPARE(pagineSconfinate(DocumentRenderer::renderPagine(lunga())), 0);
+    QCOMPARE(pagineSconfinate(DocumentRenderer::renderPages(lunga())), 0);
 
     // A line of several printed lines moves whole to the next page rather than being cut.
-    DocumentoStampa alte = ordinaria();
+    PrintedDocument alte = ordinaria();
     alte.righe.clear();
     for (int i = 1; i <= 16; ++i)
         alte.righe.push_back(riga(QStringLiteral("Inizio %1\nseguito\nFine %1").arg(i, 2, 10, QLatin1Char('0')),
@@ -469,7 +469,7 @@ void TestRender::longDocumentPages()
 
 void TestRender::lineTallerThanAPage()
 {
-    DocumentoStampa d = ordinaria();
+    PrintedDocument d = ordinaria();
     QStringList dettagli;
     for (int i = 1; i <= 60; ++i)
         dettagli << QStringLiteral("Dettaglio %1 della fornitura").arg(i, 2, 10, QLatin1Char('0'));
@@ -486,12 +486,12 @@ void TestRender::lineTallerThanAPage()
     QCOMPARE(tutto.count(QStringLiteral("10,00 €")), 1);
     QCOMPARE(tutto.count(QStringLiteral("600,00 €")), 1);
     QVERIFY(compatto(testo(file, 1)).contains(QStringLiteral("600,00 €")));
-    QCOMPARE(pagineSconfinate(DocumentRenderer::renderPagine(d)), 0);
+    QCOMPARE(pagineSconfinate(DocumentRenderer::renderPages(d)), 0);
 }
 
 void TestRender::longTextsWrapOrAreCut()
 {
-    DocumentoStampa d = ordinaria();
+    PrintedDocument d = ordinaria();
     QStringList parole;
     for (int i = 1; i <= 60; ++i)
         parole << QStringLiteral("parola%1").arg(i);
@@ -516,12 +516,12 @@ void TestRender::longTextsWrapOrAreCut()
     QVERIFY(letto.contains(QStringLiteral("…")));
     QVERIFY(letto.contains(QStringLiteral("Netto a pagare 1.103,30 €")));
     QVERIFY(pagine(file) <= 2);
-    QCOMPARE(pagineSconfinate(DocumentRenderer::renderPagine(d)), 0);
+    QCOMPARE(pagineSconfinate(DocumentRenderer::renderPages(d)), 0);
 }
 
 void TestRender::nothingOutsideItsBox()
 {
-    DocumentoStampa d = ordinaria();
+    PrintedDocument d = ordinaria();
     const QString lungo = QString(400, u'M');
     d.emittente.denominazione = lungo;
     d.emittente.indirizzo = lungo;
@@ -536,27 +536,26 @@ void TestRender::nothingOutsideItsBox()
     d.pagamento = lungo;
     d.nota = lungo + QStringLiteral("\tcon\x01 caratteri\rdi controllo");
     d.totale = 99999999999;
-    const QImage pagine = DocumentRenderer::renderPagine(d);
-    const int passo = PageGeometry::altezza + DocumentRenderer::distanzaPagine;
+    const QImage pagine = DocumentRenderer::renderPages(d);
+    const int passo = PageGeometry::height + DocumentRenderer::pageGap;
     QVERIFY(pagine.height() > passo);
     for (int y = 0; y < pagine.height(); y += passo) {
-        const QImage pagina = pagine.copy(0, y, PageGeometry::larghezza, PageGeometry::altezza);
+        const QImage pagina = pagine.copy(0, y, PageGeometry::width, PageGeometry::height);
         // The side margins stay blank.
-        QCOMPARE(scuri(pagina, QRect(0, 0, int(PageGeometry::sinistra) - 10, pagina.height()), 245), 0);
-        const int destra = int(PageGeometry::destra) + 10;
+        QCOMPARE(scuri(pagina, QRect(0, 0, int(PageGeometry::left) - 10, pagina.height()), 245), 0);
+        const int destra = int(PageGeometry::right) + 10;
         QCOMPARE(scuri(pagina, QRect(destra, 0, pagina.width() - destra, pagina.height()), 245), 0);
         // The issuer's block ends before the recipient's box.
-        const qreal fineEmittente = PageGeometry::sinistra + PageGeometry::emittenteLarghezza;
+        const qreal fineEmittente = PageGeometry::left + PageGeometry::issuerWidth;
         QCOMPARE(scuri(pagina,
-                     QRect(int(fineEmittente) + 2, 0, int(PageGeometry::destinatarioX - fineEmittente) - 4,
-                         int(PageGeometry::titoloY) - 10),
+                     QRect(int(fineEmittente) + 2, 0, int(PageGeometry::recipientX - fineEmittente) - 4,
+                         int(PageGeometry::titleY) - 10),
                      128),
             0);
     }
     // Between the description's box and the quantity's figures only the table's rules pass.
-    const int x = int(PageGeometry::colQuantita - PageGeometry::cellaMargine) + 2;
-    QCOMPARE(
-        scuri(pagine, QRect(x, int(PageGeometry::tabellaY), int(2 * PageGeometry::cellaMargine) - 4, 400), 128), 0);
+    const int x = int(PageGeometry::quantityX - PageGeometry::cellPadding) + 2;
+    QCOMPARE(scuri(pagine, QRect(x, int(PageGeometry::tableY), int(2 * PageGeometry::cellPadding) - 4, 400), 128), 0);
 
     // A figure is never cut: a huge total is written small but whole.
     const QString letto = compatto(testo(pdf(d, QStringLiteral("scatole"))));
@@ -571,16 +570,16 @@ void TestRender::pictureMatchesPdf()
     const QString base = m_dir.filePath(QStringLiteral("confronto"));
     const Uscita u = esegui(QStringLiteral("pdftoppm"),
         { QStringLiteral("-png"), QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"),
-            QStringLiteral("-singlefile"), QStringLiteral("-scale-to-x"), QString::number(PageGeometry::larghezza),
-            QStringLiteral("-scale-to-y"), QString::number(PageGeometry::altezza), file, base });
+            QStringLiteral("-singlefile"), QStringLiteral("-scale-to-x"), QString::number(PageGeometry::width),
+            QStringLiteral("-scale-to-y"), QString::number(PageGeometry::height), file, base });
     QCOMPARE(u.codice, 0);
     const QImage dalPdf(base + QStringLiteral(".png"));
-    QCOMPARE(dalPdf.size(), QSize(PageGeometry::larghezza, PageGeometry::altezza));
+    QCOMPARE(dalPdf.size(), QSize(PageGeometry::width, PageGeometry::height));
 
-    const QImage nostra = DocumentRenderer::renderPagine(ordinaria());
+    const QImage nostra = DocumentRenderer::renderPages(ordinaria());
     const double stessa = differenzaMedia(dalPdf, nostra);
     // Another document drawn the same way differs far more: the comparison can tell them apart.
-    const double altra = differenzaMedia(dalPdf, DocumentRenderer::renderPagine(forfettaria()));
+    const double altra = differenzaMedia(dalPdf, DocumentRenderer::renderPages(forfettaria()));
     qInfo("mean difference: same document %.2f, another document %.2f", stessa, altra);
     QVERIFY2(stessa < 2.0, qPrintable(QString::number(stessa)));
     QVERIFY2(altra > 3 * stessa, qPrintable(QString::number(altra)));
@@ -588,31 +587,31 @@ void TestRender::pictureMatchesPdf()
 
 void TestRender::pictureSizes()
 {
-    const QImage una = DocumentRenderer::renderPagine(ordinaria());
-    const QImage due = DocumentRenderer::renderPagine(lunga());
+    const QImage una = DocumentRenderer::renderPages(ordinaria());
+    const QImage due = DocumentRenderer::renderPages(lunga());
     QCOMPARE(una.width(), 1190);
-    QCOMPARE(una.height(), PageGeometry::altezza);
+    QCOMPARE(una.height(), PageGeometry::height);
     QCOMPARE(due.width(), 1190);
     const double rapporto = double(due.height()) / una.height();
     QVERIFY2(rapporto > 1.99 && rapporto < 2.05, qPrintable(QString::number(rapporto)));
     // The second page starts below a thin band, with its own header.
-    const int inizio = PageGeometry::altezza + DocumentRenderer::distanzaPagine;
-    QVERIFY(scuri(due, QRect(0, PageGeometry::altezza, 1190, DocumentRenderer::distanzaPagine), 245) > 0);
-    QCOMPARE(due.copy(0, inizio, 1190, int(PageGeometry::titoloY)), due.copy(0, 0, 1190, int(PageGeometry::titoloY)));
+    const int inizio = PageGeometry::height + DocumentRenderer::pageGap;
+    QVERIFY(scuri(due, QRect(0, PageGeometry::height, 1190, DocumentRenderer::pageGap), 245) > 0);
+    QCOMPARE(due.copy(0, inizio, 1190, int(PageGeometry::titleY)), due.copy(0, 0, 1190, int(PageGeometry::titleY)));
 
     // A document longer than the picture holds: its first pages, as many as a JPEG can carry.
-    DocumentoStampa lunghissima = lunga();
+    PrintedDocument lunghissima = lunga();
     while (lunghissima.righe.size() < 800)
         lunghissima.righe.push_back(lunghissima.righe.front());
     const QString file = pdf(lunghissima, QStringLiteral("lunghissima"));
-    QVERIFY(pagine(file) > DocumentRenderer::massimoPagineImmagine);
-    const QByteArray molte = DocumentRenderer::renderPagineJpeg(lunghissima);
+    QVERIFY(pagine(file) > DocumentRenderer::maxPicturePages);
+    const QByteArray molte = DocumentRenderer::renderPagesJpeg(lunghissima);
     const QImage prime = QImage::fromData(molte, "JPG");
     QCOMPARE(prime.height(),
-        DocumentRenderer::massimoPagineImmagine * (PageGeometry::altezza + DocumentRenderer::distanzaPagine)
-            - DocumentRenderer::distanzaPagine);
+        DocumentRenderer::maxPicturePages * (PageGeometry::height + DocumentRenderer::pageGap)
+            - DocumentRenderer::pageGap);
 
-    const QByteArray jpeg = DocumentRenderer::renderPagineJpeg(ordinaria());
+    const QByteArray jpeg = DocumentRenderer::renderPagesJpeg(ordinaria());
     QVERIFY(jpeg.startsWith("\xFF\xD8"));
     const QImage letta = QImage::fromData(jpeg, "JPG");
     QCOMPARE(letta.size(), una.size());
@@ -622,11 +621,11 @@ void TestRender::pictureSizes()
 void TestRender::sameFromAnyThread()
 {
     // Requests are served on worker threads, several at once.
-    const QImage attesa = DocumentRenderer::renderPagine(lunga());
+    const QImage attesa = DocumentRenderer::renderPages(lunga());
     std::vector<QImage> risultati(4);
     std::vector<std::thread> fili;
     for (size_t i = 0; i < risultati.size(); ++i)
-        fili.emplace_back([&risultati, i] { risultati[i] = DocumentRenderer::renderPagine(lunga()); });
+        fili.emplace_back([&risultati, i] { risultati[i] = DocumentRenderer::renderPages(lunga()); });
     for (std::thread& f : fili)
         f.join();
     for (const QImage& r : risultati)

@@ -9,8 +9,11 @@
 #include "accounts/AccountStore.h"
 #include "actions/Allegati.h"
 #include "actions/Conteggi.h"
+#include "actions/Documenti.h"
 #include "actions/DocumentiSalvataggio.h"
 #include "actions/Rubrica.h"
+#include "actions/RubricaMessages.h"
+#include "actions/SalvataggioMessages.h"
 #include "documents/FileStore.h"
 #include "render/DocumentRenderer.h"
 #include "store/FiscalDataStore.h"
@@ -90,6 +93,9 @@ private slots:
     void otherUsersDocumentRefusedAndUnchanged();
     void badSavesStoreNothing_data();
     void badSavesStoreNothing();
+    void malformedIdsRefused_data();
+    void malformedIdsRefused();
+    void currentYearIsTheServiceClocks();
     void filesOnlyToTheirOwner();
     void deleteRemovesDocumentAndFiles();
     void overHttp();
@@ -283,7 +289,7 @@ void TestSalvataggio::totalsAreTheRecalculations()
         p.append(QString::fromLatin1(name), value);
     // Totals sent by a client are never read.
     p.append(QStringLiteral("totale"), QStringLiteral("1.00"));
-    const Answer conteggi = m_fixture.call(&Conteggi::conteggi, m_alice, p);
+    const Answer conteggi = m_fixture.call(&Conteggi::recalculate, m_alice, p);
     QCOMPARE(conteggi.code(), QStringLiteral("FA15"));
     const Answer saved = m_fixture.call(&DocumentiSalvataggio::save, m_alice, p);
     QCOMPARE(saved.code(), QStringLiteral("FA11.1"));
@@ -301,7 +307,7 @@ void TestSalvataggio::nextNumberAndTakenNumberReplaced()
     const qint64 carol = m_fixture.addUser(QStringLiteral("carol"));
     const qint64 cliente = addContact(carol, QStringLiteral("Verdi"), QString());
     const auto next = [&](const Parameters& p) {
-        return single(m_fixture.call(&DocumentiSalvataggio::numero, carol, p), "fattura", "numero");
+        return single(m_fixture.call(&DocumentiSalvataggio::nextNumber, carol, p), "fattura", "numero");
     };
     QCOMPARE(next({ { "tipoDoc", "1" }, { "annoContabile", "2024" } }), QStringLiteral("1"));
     const std::vector<Line> lines { { "Voce", m_iva22, "imponibile", "1", "0", "100" } };
@@ -330,7 +336,8 @@ void TestSalvataggio::nextNumberAndTakenNumberReplaced()
     QCOMPARE(
         loaded.elements("fattura").front()->child("pdf")->childText("value"), QStringLiteral("Fattura_6_2024.pdf"));
     QCOMPARE(next({ { "tipoDoc", "1" }, { "annoContabile", "2024" } }), QStringLiteral("7"));
-    QCOMPARE(m_fixture.call(&DocumentiSalvataggio::numero, carol, { { "tipoDoc", "6" } }).code(), QStringLiteral("-1"));
+    QCOMPARE(
+        m_fixture.call(&DocumentiSalvataggio::nextNumber, carol, { { "tipoDoc", "6" } }).code(), QStringLiteral("-1"));
 }
 
 void TestSalvataggio::secondSaveKeepsTheDocument()
@@ -425,6 +432,134 @@ void TestSalvataggio::badSavesStoreNothing()
     QCOMPARE(a.code(), QStringLiteral("-1"));
     QVERIFY(!a.message().isEmpty());
     QCOMPARE(countDocuments(m_alice), before);
+}
+
+void TestSalvataggio::malformedIdsRefused_data()
+{
+    // What is asked, the parameter that carries the id, its text ("%1" stands for a real id of
+    // the right kind, so that a sign or a fraction around a real id cannot pass for it) and the
+    // refusal. Nothing is read as 0 or as another id.
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("message");
+    const QString contact = messages::contactNotFound;
+    const QString document = messages::documentIdInvalid;
+    QTest::newRow("contact with a sign") << "contact load"
+                                         << "id"
+                                         << "+%1" << contact;
+    QTest::newRow("contact as a fraction") << "contact load"
+                                           << "id"
+                                           << "%1.0" << contact;
+    QTest::newRow("contact in hexadecimal") << "contact load"
+                                            << "id"
+                                            << "0x%1" << contact;
+    QTest::newRow("contact to remove, negative") << "contact remove"
+                                                 << "id"
+                                                 << "-%1" << contact;
+    QTest::newRow("contact to save, letters") << "contact save"
+                                              << "id"
+                                              << "%1abc" << contact;
+    QTest::newRow("document with letters") << "document load"
+                                           << "idDocumento"
+                                           << "%1abc" << document;
+    QTest::newRow("document by its other name, negative") << "document load"
+                                                          << "id"
+                                                          << "-%1" << document;
+    QTest::newRow("document to delete, too long") << "document cancel"
+                                                  << "idDocumento"
+                                                  << "99999999999999999999" << document;
+    QTest::newRow("document to save, a sign") << "document save"
+                                              << "idDocumento"
+                                              << "+%1" << document;
+    QTest::newRow("payment with letters") << "document save"
+                                          << "idPagamento"
+                                          << "%1x" << messages::paymentNotFound;
+    QTest::newRow("client as a fraction") << "document save"
+                                          << "destinatarioIdRubrica"
+                                          << "%1.5" << messages::clientNotFound;
+    QTest::newRow("number with an exponent") << "document save"
+                                             << "numero"
+                                             << "1e3" << messages::numberInvalid;
+    QTest::newRow("file with a sign") << "file print"
+                                      << "idFile"
+                                      << "+%1" << messages::fileNotFound;
+    QTest::newRow("file picture, a space inside") << "file picture"
+                                                  << "idFile"
+                                                  << "%1 1" << messages::fileNotFound;
+}
+
+void TestSalvataggio::malformedIdsRefused()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, name);
+    QFETCH(QString, value);
+    QFETCH(QString, message);
+    const Answer saved = m_fixture.call(&DocumentiSalvataggio::save, m_alice,
+        document(m_aliceClient, { { "Voce", m_iva22, "imponibile", "1", "0", "100" } }, QString()));
+    const QString documentId = single(saved, "fattura", "id");
+    const QString pdf = saved.elements("fattura").front()->child("pdf")->childText("id");
+    const QHash<QString, QString> realIds { { "idFile", pdf }, { "idPagamento", m_alicePagamento },
+        { "idDocumento", documentId }, { "destinatarioIdRubrica", QString::number(m_aliceClient) },
+        { "id", action.startsWith(u"document") ? documentId : QString::number(m_aliceClient) } };
+    using Handler = Answer (*)(const Parameters&, ActionContext&);
+    const Parameters saveDocument
+        = document(m_aliceClient, { { "Voce", m_iva22, "imponibile", "1", "0", "100" } }, QString());
+    const QHash<QString, std::pair<Handler, Parameters>> actions {
+        { "contact load", { &Rubrica::load, {} } },
+        { "contact remove", { &Rubrica::remove, {} } },
+        { "contact save", { &Rubrica::save, { { "tipoId", "1" }, { "ragSociale", "Nuovo nome" } } } },
+        { "document load", { &DocumentiSalvataggio::load, {} } },
+        { "document cancel", { &DocumentiSalvataggio::cancel, {} } },
+        { "document save", { &DocumentiSalvataggio::save, saveDocument } },
+        { "file print", { &Allegati::print, {} } },
+        { "file picture", { &Allegati::show, { { "of", "0" } } } },
+    };
+    const auto [handler, base] = actions.value(action);
+    QVERIFY(handler);
+    const qint64 before = countDocuments(m_alice);
+
+    Parameters p = base;
+    p.append(name, value.contains(u"%1") ? value.arg(realIds.value(name)) : value);
+    const Answer a = m_fixture.call(handler, m_alice, p);
+    QCOMPARE(a.code(), QStringLiteral("-1"));
+    QCOMPARE(a.message(), message);
+    QVERIFY(!a.isFile());
+    // Nothing was read as another id: no document came or went, the contact is still there.
+    QCOMPARE(countDocuments(m_alice), before);
+    QCOMPARE(m_fixture.call(&Rubrica::load, m_alice, { { "id", QString::number(m_aliceClient) } }).code(),
+        QStringLiteral("CO54"));
+    // What only reads: the real id, with spaces around it, is read as itself.
+    if (action.endsWith(u"load") || action.startsWith(u"file")) {
+        Parameters good = base;
+        good.append(name, u' ' + realIds.value(name) + u' ');
+        const Answer read = m_fixture.call(handler, m_alice, good);
+        QVERIFY2(read.isFile() || read.code() != u"-1", qPrintable(read.message()));
+    }
+}
+
+void TestSalvataggio::currentYearIsTheServiceClocks()
+{
+    const Answer saved = m_fixture.call(&DocumentiSalvataggio::save, m_alice,
+        document(m_aliceClient, { { "Voce", m_iva22, "imponibile", "1", "0", "100" } }, QString()));
+    const QString id = single(saved, "fattura", "id");
+    ManualClock& clock = m_fixture.clock();
+    const qint64 start = clock.now();
+    const auto moveTo = [&](const QDate& day) {
+        clock.advance(std::chrono::milliseconds(QDateTime(day, QTime(12, 0)).toMSecsSinceEpoch() - clock.now()));
+    };
+    // A list that names no year, and the next number of a request without year or date, are of
+    // the year the service's clock says.
+    moveTo(QDate(2024, 6, 1));
+    QVERIFY(column(m_fixture.call(&Documenti::listInvoices, m_alice, {}), "fattura", "id").contains(id));
+    const int next2024
+        = single(m_fixture.call(&DocumentiSalvataggio::nextNumber, m_alice, {}), "fattura", "numero").toInt();
+    QVERIFY(next2024 > single(saved, "fattura", "numero").toInt());
+    moveTo(QDate(2031, 1, 2));
+    QVERIFY(!column(m_fixture.call(&Documenti::listInvoices, m_alice, {}), "fattura", "id").contains(id));
+    QCOMPARE(single(m_fixture.call(&DocumentiSalvataggio::nextNumber, m_alice, {}), "fattura", "numero"),
+        QStringLiteral("1"));
+    clock.advance(std::chrono::milliseconds(start - clock.now()));
 }
 
 void TestSalvataggio::filesOnlyToTheirOwner()
@@ -541,7 +676,7 @@ void TestSalvataggio::overHttp()
     QCOMPARE(picture->get_header_value("Content-Type"), std::string("image/jpeg"));
     const QImage image
         = QImage::fromData(QByteArray::fromRawData(picture->body.data(), qsizetype(picture->body.size())), "JPEG");
-    QCOMPARE(image.width(), DocumentRenderer::paginaLarghezza);
+    QCOMPARE(image.width(), DocumentRenderer::pageWidth);
     QCOMPARE(image.width(), 1190);
 
     // Franco's session, no session, and Erika's token with Franco's id: never the bytes.

@@ -1,4 +1,4 @@
-#include "ConteggiRequest.h"
+#include "FiscalInputReader.h"
 
 #include "ConteggiMessages.h"
 #include "documents/ItemRowParser.h"
@@ -9,7 +9,7 @@ namespace quillora::service {
 
 namespace {
 
-ConteggiRequest::Result refused(const QString& message)
+FiscalInputReader::Result refused(const QString& message)
 {
     return { std::nullopt, message };
 }
@@ -22,7 +22,7 @@ Decimal figure(const QString& text)
 
 } // namespace
 
-ConteggiRequest::Result ConteggiRequest::read(const Parameters& parameters, const QSqlDatabase& db, qint64 idUtente)
+FiscalInputReader::Result FiscalInputReader::read(const Parameters& parameters, const QSqlDatabase& db, qint64 idUtente)
 {
     FiscalInput input;
     const struct {
@@ -36,7 +36,7 @@ ConteggiRequest::Result ConteggiRequest::read(const Parameters& parameters, cons
     };
     for (const auto& p : percentages) {
         const QString name = QString::fromLatin1(p.name);
-        const QString text = parameters.value(name).trimmed();
+        const QString text = parameters.text(name);
         if (text.isEmpty())
             continue;
         const std::optional<Decimal> percent = Decimal::parse(text);

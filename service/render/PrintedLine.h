@@ -8,7 +8,7 @@ namespace quillora::service {
 // One line of a printed document. Quantity, unit price and discount stay the plain decimal texts
 // that the line keeps (a unit price may carry four decimals, more than cents hold); the total is
 // in cents.
-struct RigaStampa {
+struct PrintedLine {
     QString descrizione; // several lines allowed
     QString quantita = QStringLiteral("1");
     QString prezzoUnitario = QStringLiteral("0");

@@ -6,7 +6,7 @@ namespace quillora::service {
 
 // One side of a printed document, as it stands on the page: the issuer (the billing profile on a
 // sales document, the supplier on a purchase invoice) or the recipient. Empty fields are left out.
-struct SoggettoStampa {
+struct PrintedParty {
     QString denominazione; // name or company name
     QString indirizzo;
     QString cap;

@@ -1,4 +1,4 @@
-#include "SessioneUtente.h"
+#include "SessionAnswer.h"
 
 #include "Clock.h"
 #include "ServiceEnvironment.h"
@@ -19,7 +19,7 @@ QString flag(bool value)
 
 } // namespace
 
-Answer SessioneUtente::open(const QSqlDatabase& db, const ServiceEnvironment& env, const Account& account,
+Answer SessionAnswer::open(const QSqlDatabase& db, const ServiceEnvironment& env, const Account& account,
     const QString& device, const QString& appType)
 {
     const qint64 now = env.clock.now();
@@ -30,19 +30,19 @@ Answer SessioneUtente::open(const QSqlDatabase& db, const ServiceEnvironment& en
         issued.jsessionid);
 }
 
-Answer SessioneUtente::answer(const QString& code, const Account& account, const std::vector<PaymentMethod>& methods,
+Answer SessionAnswer::answer(const QString& code, const Account& account, const std::vector<PaymentMethod>& methods,
     const QString& token, const QString& jsessionid)
 {
     Answer answer = Answer::success(code);
     answer.add(Element(QStringLiteral("token"), token));
     answer.add(Element(QStringLiteral("jsessionid"), jsessionid));
-    answer.add(profilo(account));
+    answer.add(profile(account));
     for (const PaymentMethod& m : methods)
-        answer.add(modalitaPagamento(m));
+        answer.add(paymentMethod(m));
     return answer;
 }
 
-Element SessioneUtente::profilo(const Account& a)
+Element SessionAnswer::profile(const Account& a)
 {
     return Element(QStringLiteral("profilo"))
         .add(QStringLiteral("id"), QString::number(a.idProfilo))
@@ -71,7 +71,7 @@ Element SessioneUtente::profilo(const Account& a)
         .add(QStringLiteral("user"), a.userName);
 }
 
-Element SessioneUtente::modalitaPagamento(const PaymentMethod& m)
+Element SessionAnswer::paymentMethod(const PaymentMethod& m)
 {
     return Element(QStringLiteral("modalitaPagamento"))
         .add(QStringLiteral("data"), QString::number(m.id))

@@ -13,7 +13,7 @@ namespace quillora::service {
 // The arithmetic's input from a request that carries a document's lines: the rows of `item`,
 // the four percentages and the working user's profile figures. The recalculation reads it, and
 // so can every action that must store the totals the recalculation showed.
-class ConteggiRequest {
+class FiscalInputReader {
 public:
     struct Result {
         std::optional<FiscalInput> input;

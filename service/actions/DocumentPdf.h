@@ -1,0 +1,41 @@
+#pragma once
+
+#include "documents/Document.h"
+#include "documents/StoredFile.h"
+#include "fiscal/FiscalInput.h"
+#include "fiscal/FiscalResult.h"
+#include "render/PrintedDocument.h"
+
+#include <QSqlDatabase>
+
+#include <optional>
+
+namespace quillora::service {
+
+class Store;
+
+// A saved sales invoice's or proforma's PDF and page picture: what it prints (the issuer from the
+// owner's profile, the counterparty copied onto the document, its lines with their VAT labels and
+// the figures of the arithmetic), the rendering, and the one stored copy of both. Throws StoreError.
+class DocumentPdf {
+public:
+    [[nodiscard]] static PrintedDocument prepare(const QSqlDatabase& db, qint64 idUtente, const Document& document,
+        const FiscalInput& input, const FiscalResult& result);
+    // The PDF's file name: the kind, the number and the year, e.g. "Fattura_12_2024.pdf".
+    [[nodiscard]] static QString fileName(const Document& document);
+    // The PDF and its page picture as a file of the document, not stored yet. Throws
+    // std::runtime_error when either could not be rendered.
+    [[nodiscard]] static StoredFile render(const Document& document, const PrintedDocument& printed);
+    // Inside the caller's transaction: `file` becomes the document's one PDF, the previous one goes.
+    // Returns the new file's id.
+    static qint64 replace(
+        const QSqlDatabase& db, qint64 idUtente, const Document& document, StoredFile& file, qint64 now);
+
+    // The id of the document's PDF, rendered and stored first when there is none or when it is
+    // older than the document's data (documents stored without one, such as the demo account's).
+    // Once: of two requests that find none, one stores its rendering and the other answers with
+    // that one. nullopt when the user has no such sales invoice or proforma.
+    [[nodiscard]] static std::optional<qint64> ensure(Store& store, qint64 idUtente, qint64 idDocumento, qint64 now);
+};
+
+} // namespace quillora::service

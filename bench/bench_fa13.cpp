@@ -1,13 +1,14 @@
-// The document list "FA13" under load, against nginx serving the same answer's bytes, measured
-// with wrk in the same run by bench/fa13_vs_nginx.sh.
+// Four answers of the service under load, against nginx serving the same answers' bytes, measured
+// with wrk in the same run by bench/fa13_vs_nginx.sh: the first page of the document list "FA13",
+// a searched page, a deep page, and the dashboard "DI19", for a user with 10 000 documents.
 //
-//   bench_fa13               runs that script, with this program as its helper (scripts/bench.sh
+//   bench_fa13               runs that script with this program and quillora-service (scripts/bench.sh
 //                            runs every benchmark without arguments)
-//   bench_fa13 --serve DIR   the helper: starts the service on a free loopback port with its
-//                            database in DIR, registers a user, gives it 10 000 sales invoices of
-//                            this year, signs in, saves the first page's answer as DIR/www/fa13.xml
-//                            and writes DIR/ready (the port, then the request's path and query,
-//                            token included); serves until SIGINT or SIGTERM.
+//   bench_fa13 --seed DIR    prepares DIR/service, the data folder the script then serves with
+//                            quillora-service: registers a user, gives it 10 000 sales invoices of
+//                            this year, signs in, checks each of the four answers, and writes
+//                            DIR/requests (mode 600, it holds the session's token): one line per
+//                            answer, its name and its path with the query.
 
 #include "QuilloraService.h"
 #include "documents/DocumentStore.h"
@@ -20,25 +21,22 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <QLoggingCategory>
 #include <QProcess>
 #include <QStringList>
 
 #include <httplib.h>
-#include <pthread.h>
 #include <pugixml.hpp>
-#include <signal.h>
 
 #include <cstdio>
 #include <thread>
+#include <utility>
+#include <vector>
 
 using namespace quillora::service;
 
 namespace {
 
 constexpr int documents = 10000;
-// Every one of wrk's 64 keep-alive connections holds a worker thread.
-constexpr int threads = 96;
 
 const char* const clients[] = { "Rossi Costruzioni S.r.l.", "Bianchi & Figli S.n.c.", "Studio Associato Verdi",
     "Città Nuova Immobiliare S.p.A.", "Colombo Impianti Elettrici S.r.l.", "Ferrari Giulia" };
@@ -86,20 +84,11 @@ void seed(Store& store, qint64 idUtente, int year)
     });
 }
 
-bool serve(const QString& dir)
+bool seedFolder(const QString& dir)
 {
-    sigset_t stopSignals;
-    sigemptyset(&stopSignals);
-    sigaddset(&stopSignals, SIGINT);
-    sigaddset(&stopSignals, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
-
     SqliteLibrary::configure(); // as quillora-service does
-    // One log line per request would measure the log, not the list.
-    QLoggingCategory::setFilterRules(QStringLiteral("quillora.service.http.info=false"));
     const QStringList arguments { QStringLiteral("bench_fa13"), QStringLiteral("--port"), QStringLiteral("0"),
-        QStringLiteral("--threads"), QString::number(threads), QStringLiteral("--data-dir"),
-        QDir(dir).filePath(QStringLiteral("service")) };
+        QStringLiteral("--data-dir"), QDir(dir).filePath(QStringLiteral("service")) };
     const ParsedServiceOptions parsed = ServiceOptions::parse(arguments);
     if (parsed.outcome != ParsedServiceOptions::Outcome::Run)
         return fail("bad service options");
@@ -109,55 +98,53 @@ bool serve(const QString& dir)
         return fail(qPrintable(error));
     std::thread server([&] { service.serve(); });
 
-    bool ok = false;
-    [&] {
+    const bool ok = [&] {
         httplib::Client client("127.0.0.1", service.port());
         const httplib::Params registration { { "action", "UT66" }, { "user", "bench" },
             { "password", "bench-password" }, { "nome", "Mario" }, { "cognome", "Rossi" }, { "idProfessione", "1" },
             { "email", "bench@example.com" } };
         const auto registered = client.Post("/GestioneUtente.do", registration);
         if (!registered || registered->body.find("<return_cod>1</return_cod>") == std::string::npos)
-            return void(fail("registration failed"));
+            return fail("registration failed");
         const auto signedIn = client.Post("/GestioneUtente.do",
             httplib::Params { { "action", "UT62" }, { "user", "bench" }, { "password", "bench-password" } });
         pugi::xml_document answer;
         if (!signedIn || !answer.load_string(signedIn->body.c_str()))
-            return void(fail("sign-in failed"));
+            return fail("sign-in failed");
         const std::string token = answer.child("root").child("token").text().get();
         const std::string idUtente = answer.child("root").child("profilo").child("idUtente").text().get();
         if (token.empty() || idUtente.empty())
-            return void(fail("sign-in gave no session"));
+            return fail("sign-in gave no session");
 
         const int year = QDate::currentDate().year();
         seed(service.store(), QString::fromStdString(idUtente).toLongLong(), year);
-        const std::string path = "/GestioneDocumenti.do?action=FA13&token=" + token
-            + "&idUtenteInLavorazione=" + idUtente + "&annoContabile=" + std::to_string(year) + "&pagina=1";
-        const auto page = client.Get(path);
-        if (!page || page->status != 200 || page->body.find("<return_cod>FA13</return_cod>") == std::string::npos)
-            return void(fail("FA13 failed"));
-
-        QDir(dir).mkpath(QStringLiteral("www"));
-        QFile saved(QDir(dir).filePath(QStringLiteral("www/fa13.xml")));
-        QFile ready(QDir(dir).filePath(QStringLiteral("ready.tmp")));
-        if (!saved.open(QIODevice::WriteOnly) || saved.write(page->body.data(), qint64(page->body.size())) < 0
-            || !ready.open(QIODevice::WriteOnly))
-            return void(fail("cannot write into the folder"));
-        saved.close();
-        ready.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner); // it holds the token
-        ready.write(QByteArray::number(service.port()) + '\n' + QByteArray::fromStdString(path) + '\n');
-        ready.close();
-        if (!ready.rename(QDir(dir).filePath(QStringLiteral("ready"))))
-            return void(fail("cannot write into the folder"));
-        std::printf("bench_fa13: serving %d documents on port %d, a page of %zu bytes\n", documents, service.port(),
-            page->body.size());
-        std::fflush(stdout);
-        ok = true;
+        const std::string session = "token=" + token + "&idUtenteInLavorazione=" + idUtente;
+        const std::string list
+            = "/GestioneDocumenti.do?action=FA13&" + session + "&annoContabile=" + std::to_string(year);
+        // The client sends the search text in all three search parameters.
+        const std::vector<std::pair<std::string, std::string>> requests {
+            { "fa13-first-page", list + "&pagina=1" },
+            { "fa13-searched-page", list + "&oggetto=rossi&destinatario=rossi&numFattura=rossi&pagina=1" },
+            { "fa13-page-400", list + "&pagina=400" },
+            { "di19-dashboard", "/GestioneDiagrammi.do?action=DI19&" + session + "&anno=" + std::to_string(year) },
+        };
+        QFile out(QDir(dir).filePath(QStringLiteral("requests")));
+        if (!out.open(QIODevice::WriteOnly))
+            return fail("cannot write into the folder");
+        out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        for (const auto& [name, path] : requests) {
+            const auto page = client.Get(path);
+            pugi::xml_document parsedPage;
+            const char* const rows = name.rfind("fa13", 0) == 0 ? "fattura" : "mese";
+            if (!page || page->status != 200 || !parsedPage.load_string(page->body.c_str())
+                || parsedPage.child("root").child("return_cod").text().as_int() < 0
+                || !parsedPage.child("root").child(rows))
+                return fail(("no rows in " + name).c_str());
+            std::printf("bench_fa13: %s, %zu bytes\n", name.c_str(), page->body.size());
+            out.write(QByteArray::fromStdString(name + ' ' + path + '\n'));
+        }
+        return true;
     }();
-
-    if (ok) {
-        int signal = 0;
-        sigwait(&stopSignals, &signal);
-    }
     service.stop();
     server.join();
     return ok;
@@ -169,15 +156,16 @@ int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments();
-    if (args.size() == 3 && args[1] == u"--serve")
-        return serve(args[2]) ? 0 : 1;
+    if (args.size() == 3 && args[1] == u"--seed")
+        return seedFolder(args[2]) ? 0 : 1;
     if (args.size() != 1) {
-        std::fprintf(stderr, "usage: bench_fa13 [--serve DIR]\n");
+        std::fprintf(stderr, "usage: bench_fa13 [--seed DIR]\n");
         return 2;
     }
     QProcess script;
     script.setProcessChannelMode(QProcess::ForwardedChannels);
-    script.start(QStringLiteral(QUILLORA_FA13_SCRIPT), { QCoreApplication::applicationFilePath() });
+    script.start(QStringLiteral(QUILLORA_FA13_SCRIPT),
+        { QCoreApplication::applicationFilePath(), QStringLiteral(QUILLORA_SERVICE_BINARY) });
     if (!script.waitForStarted() || !script.waitForFinished(-1))
         return fail("cannot run the script") ? 0 : 1;
     return script.exitStatus() == QProcess::NormalExit ? script.exitCode() : 1;

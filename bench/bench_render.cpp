@@ -1,8 +1,18 @@
-// One invoice's PDF and page picture from the document renderer, against wkhtmltopdf (and
-// wkhtmltoimage for the picture) making the same invoice from an HTML file written here, timed in
-// the same run. Prints the medians and the ratios.
+// One invoice's PDF and page picture from the document renderer, against wkhtmltopdf and
+// wkhtmltoimage making the same invoice from its HTML equivalent written here, in the same run.
 //
-//   bench_render [--runs N] [--baseline-runs N] [--keep DIR]
+// Two comparisons:
+//   warm   our renderer in this process, repeated, as the running service renders; printed beside
+//          the baseline tools, which only run as one process per document;
+//   cold   a fresh process per document on both sides: this program with --one (Qt started, fonts
+//          found, one document rendered and written, exit) against one run of each tool, the runs
+//          of the two sides interleaved.
+// The tools run with --javascript-delay 0: their default waits 200 ms for scripts, and the page
+// has none. The picture is the same on both sides: 1190 x 1684 pixels (A4 at 144 dpi), JPEG
+// quality 85.
+//
+//   bench_render [--runs N] [--cold-runs N] [--keep DIR]
+//   bench_render --one pdf|jpeg FILE
 //
 // --keep writes the inputs and outputs of both into DIR, to look at them side by side.
 
@@ -136,29 +146,38 @@ QString html(const PrintedDocument& d)
     return o;
 }
 
-double medianMs(int runs, const std::function<bool()>& run)
-{
+struct Figures {
     std::vector<double> ms;
-    ms.reserve(size_t(runs));
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer t;
-        t.start();
-        if (!run())
-            return -1;
-        ms.push_back(double(t.nsecsElapsed()) / 1e6);
+
+    [[nodiscard]] double min() const { return *std::min_element(ms.begin(), ms.end()); }
+    [[nodiscard]] double median() const
+    {
+        std::vector<double> v = ms;
+        std::sort(v.begin(), v.end());
+        const size_t n = v.size();
+        return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
     }
-    std::sort(ms.begin(), ms.end());
-    return ms[ms.size() / 2];
+};
+
+// Times one run; false when it failed.
+bool timed(Figures& into, const std::function<bool()>& run)
+{
+    QElapsedTimer t;
+    t.start();
+    if (!run())
+        return false;
+    into.ms.push_back(double(t.nsecsElapsed()) / 1e6);
+    return true;
 }
 
-bool runTool(const QString& program, const QStringList& arguments)
+bool runProcess(const QString& program, const QStringList& arguments)
 {
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.start(program, arguments);
     const bool ok = p.waitForFinished(120000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
     if (!ok)
-        std::fprintf(stderr, "%s", p.readAll().constData());
+        std::fprintf(stderr, "bench_render: %s failed: %s\n", qPrintable(program), p.readAll().constData());
     return ok;
 }
 
@@ -168,26 +187,60 @@ bool save(const QString& file, const QByteArray& bytes)
     return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
 
+void row(const char* what, const Figures& f)
+{
+    std::printf("  %-46s %9.2f %9.2f   (%zu runs)\n", what, f.min(), f.median(), f.ms.size());
+}
+
+void ratio(const char* what, const Figures& baseline, const Figures& ours)
+{
+    std::printf("  %-46s %9.2fx   (baseline median / our median)\n", what, baseline.median() / ours.median());
+}
+
+// --one: what a fresh renderer process does for one document.
+int renderOne(const QString& kind, const QString& file)
+{
+    const PrintedDocument documento = fattura();
+    const QByteArray bytes = kind == u"pdf" ? DocumentRenderer::renderPdf(documento)
+        : kind == u"jpeg"                   ? DocumentRenderer::renderPagesJpeg(documento, 85)
+                                            : QByteArray();
+    return !bytes.isEmpty() && save(file, bytes) ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
 {
+    // Both sides draw offscreen; the tools started from here inherit it.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
 
     QCommandLineParser parser;
     parser.addHelpOption();
-    const QCommandLineOption runsOption(
-        QStringLiteral("runs"), QStringLiteral("Runs of our renderer."), QStringLiteral("N"), QStringLiteral("50"));
-    const QCommandLineOption baselineOption(QStringLiteral("baseline-runs"), QStringLiteral("Runs of the baseline."),
-        QStringLiteral("N"), QStringLiteral("7"));
+    const QCommandLineOption runsOption(QStringLiteral("runs"), QStringLiteral("Warm runs of our renderer."),
+        QStringLiteral("N"), QStringLiteral("60"));
+    const QCommandLineOption coldOption(QStringLiteral("cold-runs"),
+        QStringLiteral("Fresh processes per side and output."), QStringLiteral("N"), QStringLiteral("15"));
     const QCommandLineOption keepOption(
         QStringLiteral("keep"), QStringLiteral("Keep inputs and outputs in DIR."), QStringLiteral("DIR"));
-    parser.addOptions({ runsOption, baselineOption, keepOption });
+    const QCommandLineOption oneOption(QStringLiteral("one"),
+        QStringLiteral("Render one document (pdf or jpeg) into FILE and end."), QStringLiteral("kind"));
+    parser.addOptions({ runsOption, coldOption, keepOption, oneOption });
     parser.process(app);
+    if (parser.isSet(oneOption))
+        return parser.positionalArguments().size() == 1
+            ? renderOne(parser.value(oneOption), parser.positionalArguments().constFirst())
+            : 2;
     const int runs = std::max(1, parser.value(runsOption).toInt());
-    const int baselineRuns = std::max(1, parser.value(baselineOption).toInt());
+    const int coldRuns = std::max(1, parser.value(coldOption).toInt());
+
+    const QString wkPdf = QStandardPaths::findExecutable(QStringLiteral("wkhtmltopdf"));
+    const QString wkImage = QStandardPaths::findExecutable(QStringLiteral("wkhtmltoimage"));
+    if (wkPdf.isEmpty() || wkImage.isEmpty()) {
+        std::fprintf(stderr, "bench_render: wkhtmltopdf missing; run scripts/install-deps.sh --bench\n");
+        return 1;
+    }
 
     QTemporaryDir temporary;
     const QString dir = parser.isSet(keepOption) ? parser.value(keepOption) : temporary.path();
@@ -198,49 +251,66 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "bench_render: cannot write %s\n", qPrintable(htmlFile));
         return 1;
     }
+    const QString self = QCoreApplication::applicationFilePath();
+    const QStringList oursPdfArguments { QStringLiteral("--one"), QStringLiteral("pdf"), dir + "/quillora.pdf" };
+    const QStringList oursJpegArguments { QStringLiteral("--one"), QStringLiteral("jpeg"), dir + "/quillora.jpg" };
+    const QStringList pdfArguments { QStringLiteral("-q"), QStringLiteral("--javascript-delay"), QStringLiteral("0"),
+        QStringLiteral("--page-size"), QStringLiteral("A4"), QStringLiteral("-T"), QStringLiteral("0"),
+        QStringLiteral("-B"), QStringLiteral("0"), QStringLiteral("-L"), QStringLiteral("0"), QStringLiteral("-R"),
+        QStringLiteral("0"), htmlFile, dir + QStringLiteral("/wk.pdf") };
+    // Zoom 1.5 lays the page out at A4's width (793 CSS pixels) and draws it 1190 pixels wide.
+    const QStringList imageArguments { QStringLiteral("-q"), QStringLiteral("--javascript-delay"), QStringLiteral("0"),
+        QStringLiteral("--zoom"), QStringLiteral("1.5"), QStringLiteral("--width"),
+        QString::number(DocumentRenderer::pageWidth), QStringLiteral("--height"),
+        QString::number(DocumentRenderer::pageHeight), QStringLiteral("--disable-smart-width"),
+        QStringLiteral("--quality"), QStringLiteral("85"), QStringLiteral("-f"), QStringLiteral("jpg"), htmlFile,
+        dir + QStringLiteral("/wk.jpg") };
 
-    // Warm up: fonts found and loaded, code paged in.
-    QByteArray pdf = DocumentRenderer::renderPdf(documento);
-    QByteArray jpeg = DocumentRenderer::renderPagesJpeg(documento);
-    if (pdf.isEmpty() || jpeg.isEmpty()) {
-        std::fprintf(stderr, "bench_render: the renderer produced nothing\n");
+    // Warm-up of both sides: fonts found and loaded, code and libraries paged in.
+    if (DocumentRenderer::renderPdf(documento).isEmpty() || DocumentRenderer::renderPagesJpeg(documento).isEmpty()
+        || !runProcess(self, oursPdfArguments) || !runProcess(self, oursJpegArguments)
+        || !runProcess(wkPdf, pdfArguments) || !runProcess(wkImage, imageArguments)) {
+        std::fprintf(stderr, "bench_render: a warm-up run failed\n");
         return 1;
     }
-    save(dir + QStringLiteral("/quillora.pdf"), pdf);
-    save(dir + QStringLiteral("/quillora.jpg"), jpeg);
 
-    const double oursPdf = medianMs(runs, [&] { return !DocumentRenderer::renderPdf(documento).isEmpty(); });
-    const double oursJpeg = medianMs(runs, [&] { return !DocumentRenderer::renderPagesJpeg(documento).isEmpty(); });
-    const double oursBoth = medianMs(runs, [&] {
-        return !DocumentRenderer::renderPdf(documento).isEmpty()
-            && !DocumentRenderer::renderPagesJpeg(documento).isEmpty();
-    });
-
-    const QString wkPdf = QStandardPaths::findExecutable(QStringLiteral("wkhtmltopdf"));
-    const QString wkImage = QStandardPaths::findExecutable(QStringLiteral("wkhtmltoimage"));
-    if (wkPdf.isEmpty() || wkImage.isEmpty()) {
-        std::fprintf(stderr, "bench_render: wkhtmltopdf missing; run scripts/install-deps.sh --bench\n");
-        return 1;
+    Figures warmPdf;
+    Figures warmJpeg;
+    for (int i = 0; i < runs; ++i) {
+        if (!timed(warmPdf, [&] { return !DocumentRenderer::renderPdf(documento).isEmpty(); })
+            || !timed(warmJpeg, [&] { return !DocumentRenderer::renderPagesJpeg(documento, 85).isEmpty(); }))
+            return 1;
     }
-    const QStringList pdfArguments { QStringLiteral("-q"), QStringLiteral("--page-size"), QStringLiteral("A4"),
-        QStringLiteral("-T"), QStringLiteral("0"), QStringLiteral("-B"), QStringLiteral("0"), QStringLiteral("-L"),
-        QStringLiteral("0"), QStringLiteral("-R"), QStringLiteral("0"), htmlFile, dir + QStringLiteral("/wk.pdf") };
-    const QStringList imageArguments { QStringLiteral("-q"), QStringLiteral("--width"), QStringLiteral("1190"),
-        QStringLiteral("-f"), QStringLiteral("jpg"), htmlFile, dir + QStringLiteral("/wk.jpg") };
-    if (!runTool(wkPdf, pdfArguments) || !runTool(wkImage, imageArguments)) {
-        std::fprintf(stderr, "bench_render: the baseline failed\n");
-        return 1;
-    }
-    const double basePdf = medianMs(baselineRuns, [&] { return runTool(wkPdf, pdfArguments); });
-    const double baseImage = medianMs(baselineRuns, [&] { return runTool(wkImage, imageArguments); });
 
-    std::printf("one invoice, %zu lines; medians of %d runs (ours) and %d runs (baseline)\n", documento.righe.size(),
-        runs, baselineRuns);
-    std::printf(
-        "  ours      PDF %8.2f ms   page picture (JPEG) %8.2f ms   both %8.2f ms\n", oursPdf, oursJpeg, oursBoth);
-    std::printf("  baseline  wkhtmltopdf %8.2f ms   wkhtmltoimage %8.2f ms   both %8.2f ms\n", basePdf, baseImage,
-        basePdf + baseImage);
-    std::printf("  ratio     PDF alone %.1fx   PDF and picture %.1fx   our both against wkhtmltopdf alone %.1fx\n",
-        basePdf / oursPdf, (basePdf + baseImage) / oursBoth, basePdf / oursBoth);
+    // Interleaved, so that both sides see the same load of the machine.
+    Figures coldPdf;
+    Figures coldJpeg;
+    Figures basePdf;
+    Figures baseImage;
+    for (int i = 0; i < coldRuns; ++i) {
+        if (!timed(coldPdf, [&] { return runProcess(self, oursPdfArguments); })
+            || !timed(basePdf, [&] { return runProcess(wkPdf, pdfArguments); })
+            || !timed(coldJpeg, [&] { return runProcess(self, oursJpegArguments); })
+            || !timed(baseImage, [&] { return runProcess(wkImage, imageArguments); }))
+            return 1;
+    }
+
+    std::printf("one invoice of %zu lines, the same content on both sides (the baseline reads its HTML equivalent);\n"
+                "milliseconds per document\n",
+        documento.righe.size());
+    std::printf("  %-46s %9s %9s\n", "", "min", "median");
+    std::printf("warm: our renderer in this process, repeated\n");
+    row("ours PDF", warmPdf);
+    row("ours page picture (JPEG)", warmJpeg);
+    std::printf("cold: a fresh process per document, both sides interleaved\n");
+    row("ours PDF (bench_render --one pdf)", coldPdf);
+    row("wkhtmltopdf --javascript-delay 0", basePdf);
+    row("ours page picture (bench_render --one jpeg)", coldJpeg);
+    row("wkhtmltoimage --javascript-delay 0", baseImage);
+    std::printf("ratios\n");
+    ratio("PDF, cold against cold", basePdf, coldPdf);
+    ratio("picture, cold against cold", baseImage, coldJpeg);
+    ratio("PDF, warm ours against a tool run", basePdf, warmPdf);
+    ratio("picture, warm ours against a tool run", baseImage, warmJpeg);
     return 0;
 }

@@ -1,61 +1,85 @@
 #!/usr/bin/env bash
-# "FA13" for a user with 10 000 documents, answered by the service, against nginx serving a saved
-# copy of the same answer's bytes; both loaded by wrk with 64 connections in the same run. Prints
-# both request rates and their ratio (goal: at least 0.30).
+# Four answers of quillora-service, run with its defaults (worker threads, request log on stderr,
+# here into a file), against nginx serving saved copies of the very same bytes: the first page of
+# the document list FA13, a searched page, page 400 of 500, and the dashboard DI19, for a user with
+# 10 000 documents. wrk loads each with 64 and with 256 connections; the runs alternate service,
+# nginx, service, nginx, so that both see the same load of the machine. Prints, per answer and
+# connection count, min and median requests per second of both, the ratio of the medians, and the
+# failed requests over all runs: answers other than 2xx, and socket errors (wrk gives up on a
+# request after 2 s: a connection waiting for a free worker thread shows here).
 #
-#   bench/fa13_vs_nginx.sh [BENCH_FA13]
+# nginx is set up alike: one worker per core, its access log on into a file, keep-alive as the
+# service's (at most 100 requests a connection, 5 s idle).
 #
-# BENCH_FA13 is the helper that seeds and serves (default: $QUILLORA_BUILD_DIR/bench/bench_fa13,
-# QUILLORA_BUILD_DIR defaulting to build). FA13_DURATION (default 10s) and FA13_WRK_THREADS
-# (default 4) tune wrk. Needs wrk and nginx (scripts/install-deps.sh --bench).
+#   bench/fa13_vs_nginx.sh BENCH_FA13 QUILLORA_SERVICE
+#
+# BENCH_FA13 seeds the data folder (bench_fa13 --seed). FA13_RUNS (default 3), FA13_DURATION
+# (default 5s) and FA13_WRK_THREADS (default 4) tune the load. Needs wrk and nginx
+# (scripts/install-deps.sh --bench).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-HELPER=${1:-${QUILLORA_BUILD_DIR:-build}/bench/bench_fa13}
-DURATION=${FA13_DURATION:-10s}
+HELPER=${1:?usage: fa13_vs_nginx.sh BENCH_FA13 QUILLORA_SERVICE}
+SERVICE=${2:?usage: fa13_vs_nginx.sh BENCH_FA13 QUILLORA_SERVICE}
+RUNS=${FA13_RUNS:-3}
+DURATION=${FA13_DURATION:-5s}
 WRK_THREADS=${FA13_WRK_THREADS:-4}
-CONNECTIONS=64
+CONNECTIONS=(64 256)
 NGINX=$(command -v nginx || echo /usr/sbin/nginx)
 command -v wrk >/dev/null || { echo "fa13_vs_nginx: wrk is missing: scripts/install-deps.sh --bench" >&2; exit 1; }
 [[ -x $NGINX ]] || { echo "fa13_vs_nginx: nginx is missing: scripts/install-deps.sh --bench" >&2; exit 1; }
-[[ -x $HELPER ]] || { echo "fa13_vs_nginx: no helper at $HELPER: build bench_fa13 first" >&2; exit 1; }
+[[ -x $HELPER && -x $SERVICE ]] || { echo "fa13_vs_nginx: build bench_fa13 and quillora-service first" >&2; exit 1; }
 
 work=$(mktemp -d)
-helper_pid=""
+service_pid=""
 nginx_pid=""
 cleanup() {
   [[ -n $nginx_pid ]] && kill -QUIT "$nginx_pid" 2>/dev/null && wait "$nginx_pid" 2>/dev/null || true
-  [[ -n $helper_pid ]] && kill -TERM "$helper_pid" 2>/dev/null && wait "$helper_pid" 2>/dev/null || true
+  [[ -n $service_pid ]] && kill -TERM "$service_pid" 2>/dev/null && wait "$service_pid" 2>/dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT
 
+"$HELPER" --seed "$work" >"$work/seed.log" 2>&1 || { cat "$work/seed.log" >&2; exit 1; }
+
+# The service as a user runs it: only the port (a free one) and the data folder are given.
+"$SERVICE" --port 0 --data-dir "$work/service" >"$work/service.out" 2>"$work/service.log" &
+service_pid=$!
+service_url=""
+for _ in $(seq 1 300); do
+  service_url=$(sed -n 's/^Quillora service listening on \(http:[^ ]*\)$/\1/p' "$work/service.out")
+  [[ -n $service_url ]] && break
+  kill -0 "$service_pid" 2>/dev/null || { cat "$work/service.log" >&2; exit 1; }
+  sleep 0.1
+done
+[[ -n $service_url ]] || { echo "fa13_vs_nginx: the service did not start" >&2; exit 1; }
+service_url=${service_url%/}
+
 # nginx's workers may run as another user: they need to reach www/ (and nothing else).
 chmod 711 "$work"
-
-"$HELPER" --serve "$work" >"$work/helper.log" 2>&1 &
-helper_pid=$!
-for _ in $(seq 1 600); do
-  [[ -f $work/ready ]] && break
-  kill -0 "$helper_pid" 2>/dev/null || { cat "$work/helper.log" >&2; exit 1; }
-  sleep 0.2
-done
-[[ -f $work/ready ]] || { echo "fa13_vs_nginx: the helper did not get ready" >&2; exit 1; }
-service_port=$(sed -n 1p "$work/ready")
-request=$(sed -n 2p "$work/ready")
-chmod 755 "$work/www"
-chmod 644 "$work/www/fa13.xml"
+mkdir -m 755 "$work/www"
+names=()
+declare -A path
+while read -r name request; do
+  names+=("$name")
+  path[$name]=$request
+  curl -fs "$service_url$request" -o "$work/www/$name.xml"
+  chmod 644 "$work/www/$name.xml"
+done <"$work/requests"
 
 nginx_port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
 mkdir -p "$work/nginx"
 cat >"$work/nginx/nginx.conf" <<CONF
 daemon off;
-worker_processes auto;
+worker_processes $(nproc);
 pid $work/nginx/nginx.pid;
 error_log $work/nginx/error.log;
-events { worker_connections 1024; }
+events { worker_connections 4096; }
 http {
-  access_log off;
+  access_log $work/nginx/access.log;
+  keepalive_requests 100;
+  keepalive_timeout 5s;
+  sendfile on;
   client_body_temp_path $work/nginx/body;
   proxy_temp_path $work/nginx/proxy;
   fastcgi_temp_path $work/nginx/fastcgi;
@@ -64,35 +88,75 @@ http {
   server {
     listen 127.0.0.1:$nginx_port;
     root $work/www;
-    location / {
-      default_type "text/xml; charset=UTF-8";
-      add_header Cache-Control no-store;
-      try_files /fa13.xml =404;
-    }
+    types { }
+    default_type "text/xml; charset=UTF-8";
+    add_header Cache-Control no-store;
+    add_header X-Content-Type-Options nosniff;
+    location / { try_files \$uri =404; }
   }
 }
 CONF
 "$NGINX" -p "$work/nginx" -c "$work/nginx/nginx.conf" -e "$work/nginx/error.log" &
 nginx_pid=$!
+nginx_url="http://127.0.0.1:$nginx_port"
 for _ in $(seq 1 100); do
-  curl -fs -o /dev/null "http://127.0.0.1:$nginx_port$request" && break
+  curl -fs -o /dev/null "$nginx_url/${names[0]}.xml" && break
   sleep 0.1
 done
 
-# Both must answer the very same bytes.
-curl -fs "http://127.0.0.1:$service_port$request" -o "$work/from-service.xml"
-curl -fs "http://127.0.0.1:$nginx_port$request" -o "$work/from-nginx.xml"
-cmp -s "$work/from-service.xml" "$work/from-nginx.xml" || { echo "fa13_vs_nginx: the two answers differ" >&2; exit 1; }
+# Both must answer the very same bytes, the service still the same as when it was saved.
+for name in "${names[@]}"; do
+  curl -fs "$service_url${path[$name]}" -o "$work/again.xml"
+  curl -fs "$nginx_url/$name.xml" -o "$work/nginx.xml"
+  cmp -s "$work/again.xml" "$work/www/$name.xml" && cmp -s "$work/nginx.xml" "$work/www/$name.xml" \
+    || { echo "fa13_vs_nginx: the answers of $name differ" >&2; exit 1; }
+done
 
-rate() { # URL: the requests per second wrk measures, after a short warm-up
-  wrk -t"$WRK_THREADS" -c"$CONNECTIONS" -d2s "$1" >/dev/null
-  wrk -t"$WRK_THREADS" -c"$CONNECTIONS" -d"$DURATION" "$1" >"$work/wrk.out"
-  sed -E 's/token=[^&]*/token=.../' "$work/wrk.out" >&2 # the session's token stays out of the output
-  awk '/^Requests\/sec:/ { print $2 }' "$work/wrk.out"
+# URL CONNECTIONS: one wrk run; prints "requests/s non-2xx socket-errors".
+load() {
+  wrk -t"$WRK_THREADS" -c"$2" -d"$DURATION" "$1" >"$work/wrk.out" 2>&1 || true
+  awk '/^Requests\/sec:/ { rps = $2 }
+       /Non-2xx or 3xx responses:/ { non2xx += $NF }
+       /Socket errors:/ { gsub(",", ""); socket += $4 + $6 + $8 + $10 }
+       END { printf "%.0f %d %d\n", rps, non2xx, socket }' "$work/wrk.out"
 }
-echo "FA13 page of $(wc -c <"$work/from-service.xml") bytes, $CONNECTIONS connections, $DURATION each" >&2
-service_rps=$(rate "http://127.0.0.1:$service_port$request")
-nginx_rps=$(rate "http://127.0.0.1:$nginx_port$request")
-awk -v s="$service_rps" -v n="$nginx_rps" 'BEGIN {
-  printf "service FA13: %.0f requests/s\nnginx, same bytes: %.0f requests/s\nratio: %.2f (goal: at least 0.30)\n", s, n, s / n
-}'
+for name in "${names[@]}"; do # warm-up, untimed
+  wrk -t"$WRK_THREADS" -c64 -d1s "$service_url${path[$name]}" >/dev/null 2>&1 || true
+  wrk -t"$WRK_THREADS" -c64 -d1s "$nginx_url/$name.xml" >/dev/null 2>&1 || true
+done
+
+results=$work/results
+: >"$results"
+echo "$RUNS interleaved runs of $DURATION per answer, side and connection count; $(nproc) cores;" \
+  "service threads: its default" >&2
+for run in $(seq 1 "$RUNS"); do
+  for c in "${CONNECTIONS[@]}"; do
+    for name in "${names[@]}"; do
+      read -r s_rps s_non2xx s_socket < <(load "$service_url${path[$name]}" "$c")
+      read -r n_rps n_non2xx n_socket < <(load "$nginx_url/$name.xml" "$c")
+      echo "$name $c service $s_rps $s_non2xx $s_socket" >>"$results"
+      echo "$name $c nginx $n_rps $n_non2xx $n_socket" >>"$results"
+      echo "  run $run, $c connections, $name: service $s_rps/s, nginx $n_rps/s" >&2
+    done
+  done
+done
+
+bytes() { wc -c <"$work/www/$1.xml"; }
+printf '%-28s %5s  %-32s  %-32s %7s\n' "" "" "service, requests/s" "nginx, same bytes" ""
+printf '%-28s %5s  %8s %8s %7s %7s  %8s %8s %7s %7s %7s\n' "answer" "conn" "min" "median" "non-2xx" "sockerr" \
+  "min" "median" "non-2xx" "sockerr" "ratio"
+for c in "${CONNECTIONS[@]}"; do
+  for name in "${names[@]}"; do
+    stats() { # SIDE: min median non-2xx socket-errors
+      awk -v n="$name" -v c="$c" -v s="$1" '$1 == n && $2 == c && $3 == s { print $4, $5, $6 }' "$results" \
+        | sort -n | awk '{ v[NR] = $1; x += $2; y += $3 } END {
+            m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2; printf "%d %d %d %d\n", v[1], m, x, y }'
+    }
+    read -r s_min s_med s_non2xx s_socket < <(stats service)
+    read -r n_min n_med n_non2xx n_socket < <(stats nginx)
+    printf '%-28s %5d  %8d %8d %7d %7d  %8d %8d %7d %7d %7.3f\n' "$name ($(bytes "$name") B)" "$c" "$s_min" \
+      "$s_med" "$s_non2xx" "$s_socket" "$n_min" "$n_med" "$n_non2xx" "$n_socket" \
+      "$(awk -v a="$s_med" -v b="$n_med" 'BEGIN { print (b > 0 ? a / b : 0) }')"
+  done
+done
+echo "ratio: the service's median over nginx's median, the same bytes answered; failures summed over the runs"

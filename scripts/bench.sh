@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds and runs the benchmarks; each prints its figures as a ratio against a baseline measured
-# in the same run. Installs the baselines' packages first.
+# Builds and runs the benchmarks. Each says what it compares, runs our code and its baseline
+# interleaved in the same run, and prints min and median of both and the ratio of the medians.
+# Installs the baselines' packages first. The machine should be otherwise idle.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh --bench

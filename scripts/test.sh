@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test headless. Then the same suite once more,
+# Installs what is missing, builds, and runs every test headless, beside a throwaway PostgreSQL
+# server (scripts/with-postgres.sh). Then the same suite once more,
 # built with AddressSanitizer and UndefinedBehaviorSanitizer into build-asan/ (warnings as errors
 # there); then the form of the sources (scripts/check-style.sh). Arguments go to both ctest runs
 # (e.g. -R service_). QUILLORA_SANITIZE=0 leaves the sanitizer pass out. Every part runs; the
@@ -12,7 +13,8 @@ BUILD_DIR=${QUILLORA_BUILD_DIR:-build}
 export QT_QPA_PLATFORM=offscreen
 failed=()
 
-ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$(nproc)" "$@" || failed+=("tests")
+# The tests that run on both databases find a throwaway PostgreSQL server beside them.
+./scripts/with-postgres.sh ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$(nproc)" "$@" || failed+=("tests")
 
 if [[ ${QUILLORA_SANITIZE:-1} != 0 ]]; then
   SANITIZE_DIR=${QUILLORA_SANITIZE_DIR:-build-asan}
@@ -22,7 +24,7 @@ if [[ ${QUILLORA_SANITIZE:-1} != 0 ]]; then
     ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:strict_init_order=1:detect_stack_use_after_return=1 \
       LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp:print_suppressions=0 \
       UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-      ctest --test-dir "$SANITIZE_DIR" --output-on-failure -j "$(nproc)" "$@" || failed+=("tests under the sanitizers")
+      ./scripts/with-postgres.sh ctest --test-dir "$SANITIZE_DIR" --output-on-failure -j "$(nproc)" "$@" || failed+=("tests under the sanitizers")
   else
     failed+=("sanitizer build")
   fi

@@ -22,7 +22,7 @@ trap 'rm -rf "$scratch"' EXIT
 # qmlformat also prints notes of its own resolver on the way; they count only when it fails.
 mapfile -t qml < <(quillora_sources '*.qml')
 for f in "${qml[@]}"; do
-  if ! "$QT_BIN/qmlformat" "$f" >"$scratch/formatted.qml" 2>"$scratch/notes"; then
+  if ! quillora_qmlformat "$f" >"$scratch/formatted.qml" 2>"$scratch/notes"; then
     cat "$scratch/notes" >&2
     echo "check-style: qmlformat cannot read $f" >&2
     failed=1

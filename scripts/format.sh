@@ -9,11 +9,12 @@ mapfile -t qml < <(quillora_sources '*.qml')
 [[ ${#cpp[@]} -eq 0 ]] || clang-format -i --style=file "${cpp[@]}"
 # qmlformat also prints notes of its own resolver on the way; they matter only when it fails.
 notes=$(mktemp)
-trap 'rm -f "$notes"' EXIT
+trap 'rm -f "$notes" "$notes.qml"' EXIT
 for f in "${qml[@]}"; do
-  if ! "$QT_BIN/qmlformat" -i "$f" 2>"$notes"; then
+  if ! quillora_qmlformat "$f" >"$notes.qml" 2>"$notes"; then
     cat "$notes" >&2
     echo "format: qmlformat cannot read $f" >&2
     exit 1
   fi
+  cmp -s "$notes.qml" "$f" || cat "$notes.qml" >"$f"
 done

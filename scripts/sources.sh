@@ -12,3 +12,25 @@ quillora_sources() {
   fi
 }
 QT_BIN=${QT_BIN:-/usr/lib/qt6/bin}
+
+# quillora_qmlformat FILE: FILE as qmlformat lays it out, on standard output. qmlformat 6.4 drops
+# the value of a pragma ("pragma ComponentBehavior: Bound" comes out as "pragma ComponentBehavior"),
+# so the leading pragma lines are set aside, the rest is formatted, and they are put back above it
+# with one blank line. Its notes go to standard error; it fails when qmlformat cannot read the file.
+quillora_qmlformat() {
+  local f=$1 body pragmas
+  pragmas=$(grep -E '^pragma ' "$f" || true)
+  if [[ -z $pragmas ]]; then
+    "$QT_BIN/qmlformat" "$f"
+    return
+  fi
+  body=$(mktemp --suffix=.qml)
+  grep -vE '^pragma ' "$f" | sed '/./,$!d' >"$body"
+  if ! "$QT_BIN/qmlformat" "$body" >"$body.out"; then
+    rm -f "$body" "$body.out"
+    return 1
+  fi
+  printf '%s\n\n' "$pragmas"
+  cat "$body.out"
+  rm -f "$body" "$body.out"
+}

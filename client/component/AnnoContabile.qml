@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
@@ -43,9 +45,8 @@ ItemDelegate {
             target: face.selettore
         }
 
+        // No id inside: the popup's content is a deferred property, which an id would make immediate.
         contentItem: ListView {
-            id: lista
-
             objectName: "listaAnni"
             implicitHeight: contentHeight
             interactive: false
@@ -53,15 +54,13 @@ ItemDelegate {
             currentIndex: face.selettore.selectedIndex
 
             delegate: ItemDelegate {
-                id: riga
-
                 required property var modelData
                 required property int index
 
                 objectName: "anno" + modelData.label
-                width: lista.width
+                width: ListView.view.width
                 text: String(modelData.label)
-                highlighted: lista.currentIndex === index || pressed
+                highlighted: face.selettore.selectedIndex === index || pressed
                 Accessible.name: "Anno " + modelData.label
                 Accessible.onPressAction: clicked()
                 onClicked: face.selettore.scegli(index)

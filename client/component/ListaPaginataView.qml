@@ -77,9 +77,10 @@ Item {
         model: root.elenco.lista
         delegate: root.delegate
         boundsBehavior: Flickable.DragAndOvershootBounds
+        // The room under the last row; its height is bound from outside (below), since the footer is
+        // a component of its own that sees none of this file's ids.
         footer: Item {
             width: 1
-            height: root.spazioInFondo
         }
         onMovementEnded: root.finePerMovimento()
         onContentYChanged: {
@@ -90,6 +91,13 @@ Item {
             if (!dragging)
                 root.elenco.rilascio(root.posizione(), contentHeight, height);
         }
+    }
+
+    Binding {
+        target: listView.footerItem
+        property: "height"
+        value: root.spazioInFondo
+        when: listView.footerItem !== null
     }
 
     Label {

@@ -13,7 +13,6 @@
 
 #include <functional>
 
-
 // The content stack. For each entry it holds the view's name, the data object it was pushed with,
 // and its live instance or none: views that stay alive while covered keep their instance (and
 // the user's input in it); every other view is discarded when covered and built again from its

@@ -187,7 +187,8 @@ class TestInvoiceRoad : public QObject {
         QTRY_VERIFY_WITH_TIMEOUT(!lista->busy(), kAttesa);
         righe->clear();
         for (int i = 0; i < lista->lista()->count(); ++i)
-            righe->insert(lista->lista()->testo(i, QStringLiteral("id")), lista->lista()->testo(i, QStringLiteral("numero")));
+            righe->insert(
+                lista->lista()->testo(i, QStringLiteral("id")), lista->lista()->testo(i, QStringLiteral("numero")));
     }
 
 private slots:
@@ -448,8 +449,8 @@ private slots:
         QCOMPARE(logicaInCima<DettaglioFattAttiva>(nav), e);
         QCOMPARE(e->idCliente(), idCliente);
 
-        aggiungiRiga(nav, e, QStringLiteral("Consulenza"), QStringLiteral("300"), QStringLiteral("1"),
-            QStringLiteral("0"));
+        aggiungiRiga(
+            nav, e, QStringLiteral("Consulenza"), QStringLiteral("300"), QStringLiteral("1"), QStringLiteral("0"));
         if (QTest::currentTestFailed())
             return;
         QTRY_VERIFY_WITH_TIMEOUT(!app->msgWait(), kAttesa);

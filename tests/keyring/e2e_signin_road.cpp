@@ -125,9 +125,8 @@ private slots:
         CredenzialiPrecedenti precedenti(&keystore, cartella.path());
         auto app = nuovaApp(precedenti);
         app->start();
-        QTRY_VERIFY_WITH_TIMEOUT(app->state() == QStringLiteral("login")
-                || app->state() == QStringLiteral("application"),
-            15000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            app->state() == QStringLiteral("login") || app->state() == QStringLiteral("application"), 15000);
         if (app->state() == QStringLiteral("application")) {
             app->resetApp();
             QTRY_COMPARE_WITH_TIMEOUT(app->state(), QStringLiteral("login"), 15000);

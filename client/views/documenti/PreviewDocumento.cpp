@@ -163,6 +163,7 @@ void PreviewDocumento::setPosizione(double x, double y)
     m_posizioneX = x;
     m_posizioneY = y;
     emit posizioneChanged();
+    emit spostamento(x, y);
 }
 
 void PreviewDocumento::setPosizioneX(double x)

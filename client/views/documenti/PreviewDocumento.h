@@ -119,6 +119,8 @@ signals:
     void vistaChanged();
     void contenutoChanged();
     void posizioneChanged();
+    // The logic has moved the view to (x, y) over the drawn page (a pan by the user is not told back).
+    void spostamento(double x, double y);
     void soglieChanged();
 
 private:

@@ -41,6 +41,15 @@ Page {
         spazioInFondo: comandiZoom.height + 2 * comandiZoom.anchors.margins
     }
 
+    Connections {
+        function onSpostamento(x: real, y: real) {
+            scorrimento.contentX = x;
+            scorrimento.contentY = y;
+        }
+
+        target: logica
+    }
+
     background: Rectangle {
         color: "#5B6272"
     }
@@ -61,9 +70,8 @@ Page {
         visible: vista.state === "State1"
         contentWidth: logica.larghezzaContenuto
         contentHeight: logica.altezzaContenuto
-        // The logic moves the view when it zooms; a pan by the user goes back to it.
-        contentX: logica.posizioneX
-        contentY: logica.posizioneY
+        // The logic moves the view when it zooms; where the user pans goes back to it. No binding
+        // sets the position: setting it stops a flick under way.
         onContentXChanged: logica.posizioneX = contentX
         onContentYChanged: logica.posizioneY = contentY
         bottomMargin: logica.spazioInFondo

@@ -11,7 +11,6 @@
 #include <QAccessible>
 #include <QBuffer>
 #include <QGuiApplication>
-#include <QStyleHints>
 #include <QImage>
 #include <QNetworkAccessManager>
 #include <QPointingDevice>
@@ -20,6 +19,7 @@
 #include <QQuickStyle>
 #include <QQuickView>
 #include <QRegularExpression>
+#include <QStyleHints>
 #include <QTest>
 #include <QWheelEvent>
 #include <QtQml/QQmlExtensionPlugin>
@@ -44,8 +44,8 @@ QByteArray pagina()
 // One wheel event at `punto` of the window: `gradi` eighths of a degree, 120 a notch.
 void rotella(QQuickView& view, QPointF punto, int gradi, Qt::KeyboardModifiers tasti)
 {
-    QWheelEvent evento(punto, view.mapToGlobal(punto), QPoint(), QPoint(0, gradi), Qt::NoButton, tasti,
-        Qt::NoScrollPhase, false);
+    QWheelEvent evento(
+        punto, view.mapToGlobal(punto), QPoint(), QPoint(0, gradi), Qt::NoButton, tasti, Qt::NoScrollPhase, false);
     QGuiApplication::sendEvent(&view, &evento);
 }
 
@@ -279,7 +279,8 @@ private slots:
         QCOMPARE(logica->myScaleY(), logica->myScaleX());
         QVERIFY2(vicini(page->mapToScene(sullaPagina), puntatore), "the point under the pointer moved");
         rotella(b.view, puntatore, 240, Qt::ControlModifier);
-        QCOMPARE(logica->myScaleX(), adattata * PreviewDocumento::PASSO * PreviewDocumento::PASSO * PreviewDocumento::PASSO);
+        QCOMPARE(
+            logica->myScaleX(), adattata * PreviewDocumento::PASSO * PreviewDocumento::PASSO * PreviewDocumento::PASSO);
         QVERIFY(vicini(page->mapToScene(sullaPagina), puntatore));
         rotella(b.view, puntatore, -120, Qt::ControlModifier);
         QCOMPARE(logica->myScaleX(), adattata * PreviewDocumento::PASSO * PreviewDocumento::PASSO);
@@ -366,7 +367,8 @@ private slots:
         QAccessibleInterface* finestra = QAccessible::queryAccessibleInterface(&b.view);
         QAccessibleInterface* ingrandisci = controllo(finestra, QAccessible::Button, QStringLiteral("Ingrandisci"));
         QAccessibleInterface* riduci = controllo(finestra, QAccessible::Button, QStringLiteral("Riduci"));
-        QAccessibleInterface* adatta = controllo(finestra, QAccessible::Button, QStringLiteral("Adatta alla larghezza"));
+        QAccessibleInterface* adatta
+            = controllo(finestra, QAccessible::Button, QStringLiteral("Adatta alla larghezza"));
         QVERIFY(ingrandisci && riduci && adatta);
         const auto premi = [](QAccessibleInterface* i) {
             i->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
@@ -421,7 +423,8 @@ private slots:
         QVERIFY(!finestra.contains(page->mapToScene(angolo)));
         // From the page's lower right, clear of the buttons, up to the upper left.
         const QPoint da = finestra.center().toPoint() + QPoint(80, 100);
-        for (int trascinamento = 0; trascinamento < 30 && !finestra.contains(page->mapToScene(angolo)); ++trascinamento) {
+        for (int trascinamento = 0; trascinamento < 30 && !finestra.contains(page->mapToScene(angolo));
+             ++trascinamento) {
             QTest::mousePress(&b.view, Qt::LeftButton, {}, da);
             for (int passo = 1; passo <= 8; ++passo) {
                 QTest::mouseMove(&b.view, da - passo * QPoint(25, 45));

@@ -164,6 +164,7 @@ Page {
             height: 48
             text: "+"
             font.pixelSize: 22
+            highlighted: true
             enabled: logica.puoIngrandire
             Accessible.name: "Ingrandisci"
             Accessible.onPressAction: clicked()
@@ -176,6 +177,7 @@ Page {
             height: 48
             text: "\u2212"
             font.pixelSize: 22
+            highlighted: true
             enabled: logica.puoRidurre
             Accessible.name: "Riduci"
             Accessible.onPressAction: clicked()
@@ -188,6 +190,7 @@ Page {
             height: 48
             text: "\u2194"
             font.pixelSize: 22
+            highlighted: true
             enabled: !logica.adattata
             Accessible.name: "Adatta alla larghezza"
             Accessible.onPressAction: clicked()

@@ -29,6 +29,13 @@ Item {
     // The points as drawn, for whoever checks what the chart received.
     readonly property int puntiSopra: lineaSopra.count
     readonly property int puntiSotto: lineaSotto.count
+    // Room on the left for the widest label of the vertical axis.
+    readonly property real larghezzaEtichette: {
+        let larghezza = 0;
+        for (const etichetta of grafico.etichetteTacche || [])
+            larghezza = Math.max(larghezza, metrica.advanceWidth(etichetta));
+        return Math.ceil(larghezza);
+    }
 
     implicitWidth: 300
     implicitHeight: 220
@@ -70,13 +77,6 @@ Item {
     function altezzaDi(valore) {
         const campo = Math.max(asseY.max - asseY.min, 1e-9);
         return vista.y + vista.plotArea.y + vista.plotArea.height * (asseY.max - valore) / campo;
-    }
-
-    readonly property real larghezzaEtichette: {
-        let larghezza = 0;
-        for (const etichetta of grafico.etichetteTacche || [])
-            larghezza = Math.max(larghezza, metrica.advanceWidth(etichetta));
-        return Math.ceil(larghezza);
     }
 
     FontMetrics {

@@ -16,9 +16,10 @@
 // The dashboard's logic: for the selected accounting year it asks the service for the monthly
 // figures ("DI19") and turns them into the two totals (each split into a large and a small label),
 // the pie data (or, for a year with neither revenue nor costs, the text that stands in for it),
-// the area chart's series and its vertical axis (range, ticks and their labels). It queries on every activation and on every change of
-// year. Totals are summed on the decimal digits, never in binary floating point, so that the shown
-// cents are the service's cents. The layout Dashboard.qml creates it with the application it is given.
+// the area chart's series and its vertical axis (range, ticks and their labels). It queries on
+// every activation and on every change of year. Totals are summed on the decimal digits, never in
+// binary floating point, so that the shown cents are the service's cents. The layout Dashboard.qml
+// creates it with the application it is given.
 class Dashboard : public Schermata {
     Q_OBJECT
     // The layout of the same name is the QML type "Dashboard"; the logic takes another name.

@@ -199,6 +199,7 @@ Dashboard::Asse Dashboard::asseValori(double minimo, double massimo)
 {
     const qint64 basso = std::min<qint64>(0, centesimi(std::min(minimo, massimo), false));
     const qint64 alto = std::max<qint64>(0, centesimi(std::max(minimo, massimo), true));
+    // Without figures, 0 to 100 in steps of 20: a scale that reads as one, with nothing on it.
     qint64 passo = 2000;
     qint64 da = 0;
     qint64 a = 10000;

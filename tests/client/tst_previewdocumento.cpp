@@ -80,6 +80,8 @@ class TestPreviewDocumento : public QObject {
     Q_OBJECT
 
     QNetworkAccessManager rete;
+    // One touch screen for the whole run: Qt keeps every device it was told of.
+    QPointingDevice* schermo = nullptr;
 
     // A signed-in application and the shell drawn in a window: the preview is built by name from
     // the shell's registry and loads its picture from the peer, as in the app.
@@ -166,6 +168,7 @@ private slots:
     {
         // The image's load warnings name the picture's address, token included.
         TokenMask::install();
+        schermo = QTest::createTouchDevice();
         QQuickStyle::setStyle(QStringLiteral("Material"));
     }
 
@@ -243,15 +246,14 @@ private slots:
         // A real pinch on the screen: the fingers move from 100 to 200 pixels apart.
         logica->onZoom(0.25, 0.25);
         QCOMPARE(logica->myScaleX(), adattata);
-        QPointingDevice* dito = QTest::createTouchDevice();
         const QPoint centro(180, 300);
-        QTest::touchEvent(&b.view, dito).press(0, centro - QPoint(50, 0)).press(1, centro + QPoint(50, 0));
+        QTest::touchEvent(&b.view, schermo).press(0, centro - QPoint(50, 0)).press(1, centro + QPoint(50, 0));
         for (int passo = 1; passo <= 10; ++passo) {
             const QPoint d(50 + 5 * passo, 0);
-            QTest::touchEvent(&b.view, dito).move(0, centro - d).move(1, centro + d);
+            QTest::touchEvent(&b.view, schermo).move(0, centro - d).move(1, centro + d);
             QTest::qWait(10);
         }
-        QTest::touchEvent(&b.view, dito).release(0, centro - QPoint(100, 0)).release(1, centro + QPoint(100, 0));
+        QTest::touchEvent(&b.view, schermo).release(0, centro - QPoint(100, 0)).release(1, centro + QPoint(100, 0));
         QTRY_VERIFY(logica->myScaleX() > 1.5 * adattata);
         QVERIFY(logica->myScaleX() < 2.5 * adattata);
         QCOMPARE(logica->myScaleY(), logica->myScaleX());
@@ -324,7 +326,6 @@ private slots:
         const double adattata = 320.0 / 1270;
         const QPointF centro = scorrimento->mapToScene(QPointF(scorrimento->width() / 2, scorrimento->height() / 2));
 
-        QPointingDevice* schermo = QTest::createTouchDevice();
         const auto doppio = [&](QPoint punto) {
             if (!dito) {
                 QTest::mouseDClick(&b.view, Qt::LeftButton, {}, punto);

@@ -102,15 +102,15 @@ public:
     Q_INVOKABLE void onZoom(double scaleX, double scaleY);
 
     // The zoom buttons: one step in or out about the middle of the view, and back to the fitted
-    // width (the page's top edge stays where it is on the page).
+    // width (the line of the page at the top of the view stays there).
     Q_INVOKABLE void ingrandisci();
     Q_INVOKABLE void riduci();
     Q_INVOKABLE void adatta();
-    // Ctrl and the wheel: `gradi` in eighths of a degree (positive away from the user zooms in),
-    // about the pointer at (x, y) in the view.
+    // Ctrl and the wheel: `gradi` in eighths of a degree (positive, away from the user, zooms in),
+    // about the pointer at (x, y) over the drawn page (the scrolled content, not the view).
     Q_INVOKABLE void rotella(double gradi, double x, double y);
-    // A double tap at (x, y) in the view: a fitted page zooms in with that point brought to the
-    // middle of the view; any other scale goes back to the fitted width.
+    // A double tap at (x, y) over the drawn page: a fitted page zooms in with that point brought to
+    // the middle of the view; any other scale goes back to the fitted width, the point kept in place.
     Q_INVOKABLE void doppioTocco(double x, double y);
 
 signals:
@@ -119,7 +119,8 @@ signals:
     void vistaChanged();
     void contenutoChanged();
     void posizioneChanged();
-    // The logic has moved the view to (x, y) over the drawn page (a pan by the user is not told back).
+    // The logic has moved the view to (x, y) over the drawn page; the layout applies it. A pan by
+    // the user is not told back, and no binding holds the position: setting it stops a flick.
     void spostamento(double x, double y);
     void soglieChanged();
 

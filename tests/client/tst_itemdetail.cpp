@@ -512,7 +512,8 @@ private slots:
     }
 
     // Going back, by the shell's button or the view's own, hands back an empty object: the
-    // table stays as it was. A second tap on confirm does not pop the editor too.
+    // table stays as it was. The shell's button first asks about the line's unsaved change (the
+    // view's own cancel is that choice already). A second tap on confirm does not pop the editor too.
     void cancelling_data()
     {
         QTest::addColumn<QString>("come");
@@ -533,6 +534,15 @@ private slots:
         QQuickItem* bottone
             = come == QLatin1String("bIndietro") ? trova(b.view->rootObject(), come) : trova(b.cima(), come);
         b.clic(bottone);
+        if (come == QLatin1String("bIndietro")) {
+            MessageBox* domanda = b.app->messageBoxes()->top();
+            QVERIFY(domanda);
+            QCOMPARE(domanda->type(), MessageBox::MB_YESNO);
+            QCOMPARE(domanda->message(), QStringLiteral("Ci sono modifiche non salvate. Vuoi uscire senza salvarle?"));
+            QCOMPARE(b.nav->currentName(), QStringLiteral("ItemDetail"));
+            domanda->press(QStringLiteral("yesBtn"));
+        }
+        QCOMPARE(b.app->messageBoxes()->count(), 0);
         QCOMPARE(b.nav->currentItem(), editore);
         QCOMPARE(editore->property("ritorni").toInt(), 1);
         QVERIFY(editore->property("ultimoRitorno").toMap().isEmpty());

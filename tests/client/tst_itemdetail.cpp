@@ -558,6 +558,37 @@ private slots:
         QCOMPARE(editore->property("ritorni").toInt(), 2);
     }
 
+    // The shell's Back asks only when the line differs from the one handed: an untouched line, or
+    // a quantity typed and typed back ("1,00" for "1"), leaves at once; "No" keeps what was typed.
+    void backAsksOnlyAboutChanges()
+    {
+        Banco b;
+        QVERIFY(b.pronto());
+        QObject* editore = b.apriEditore(Risposta::parse(kRigheCaricate).elemento("items").figli("item"));
+        QQuickItem* indietro = trova(b.view->rootObject(), QStringLiteral("bIndietro"));
+        b.clic(trova(b.riga(editore, 0), QStringLiteral("toccoDescrizione")));
+        b.clic(indietro);
+        QCOMPARE(b.app->messageBoxes()->count(), 0);
+        QCOMPARE(b.nav->currentItem(), editore);
+
+        b.clic(trova(b.riga(editore, 0), QStringLiteral("toccoDescrizione")));
+        b.scrivi(QStringLiteral("quantita"), QStringLiteral("9"));
+        b.clic(indietro);
+        MessageBox* domanda = b.app->messageBoxes()->top();
+        QVERIFY(domanda && domanda->type() == MessageBox::MB_YESNO);
+        domanda->press(QStringLiteral("noBtn"));
+        QCOMPARE(b.nav->currentName(), QStringLiteral("ItemDetail"));
+        QCOMPARE(b.campo("quantita"), QStringLiteral("9.00"));
+        QCOMPARE(b.mostrato("importo"), QStringLiteral("5.400,00 €"));
+
+        b.scrivi(QStringLiteral("quantita"), QStringLiteral("1,00"));
+        b.clic(indietro);
+        QCOMPARE(b.app->messageBoxes()->count(), 0);
+        QCOMPARE(b.nav->currentItem(), editore);
+        QCOMPARE(editore->property("ritorni").toInt(), 2);
+        QVERIFY(editore->property("ultimoRitorno").toMap().isEmpty());
+    }
+
     void removingALine()
     {
         Banco b;

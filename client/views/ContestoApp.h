@@ -15,8 +15,9 @@ class Richiesta;
 class Utente;
 
 // What a screen may use of the application: its service objects, the session's parameters, the
-// shared waiter, the message boxes, the shell's brief notice, the content stack, the signed-in user and the session's lists.
-// The application object implements it; a screen sees nothing else of it.
+// shared waiter, the message boxes, the shell's brief notice, the content stack, the signed-in
+// user and the session's lists. The application object implements it; a screen sees nothing else
+// of it.
 class ContestoApp {
 public:
     virtual ~ContestoApp() = default;

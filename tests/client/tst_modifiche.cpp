@@ -352,8 +352,8 @@ private slots:
         b.domanda()->press(QStringLiteral("noBtn"));
         QCOMPARE(b.app->token(), QStringLiteral("tok-7"));
         QCOMPARE(b.nav->depth(), 3);
-        QCOMPARE(Navigatore::schermataDi(b.nav->itemAt(1))->property("oggetto").toString(),
-            QStringLiteral("Progetto Beta"));
+        QCOMPARE(
+            Navigatore::schermataDi(b.nav->itemAt(1))->property("oggetto").toString(), QStringLiteral("Progetto Beta"));
         b.rete.accoda(FixtureServer::envelope(QStringLiteral("160")));
         menu->visualizzaPagina(QString::fromLatin1(Menu::CHIAVE_USCITA));
         QVERIFY(b.domanda());

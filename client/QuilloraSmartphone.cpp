@@ -88,6 +88,14 @@ QuilloraSmartphone::QuilloraSmartphone(
         connect(m_piattaforma.social, &AccessoSocial::profiloRicevuto, this, &QuilloraSmartphone::profiloSocial);
 }
 
+void QuilloraSmartphone::apriIndirizzo(const QUrl& indirizzo) const
+{
+    if (m_piattaforma.browser)
+        m_piattaforma.browser(indirizzo);
+    else
+        apriNelBrowser(indirizzo);
+}
+
 QuilloraSmartphone::~QuilloraSmartphone() = default;
 
 Servizio* QuilloraSmartphone::creaServizio(QObject* owner) const

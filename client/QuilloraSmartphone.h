@@ -83,7 +83,9 @@ public:
     void setAnnoContabile(int anno);
     [[nodiscard]] Config* session() const override { return m_session; }
     [[nodiscard]] MessageBoxLayer* messageBoxes() const override { return m_messageBoxes; }
-    [[nodiscard]] const Settings& settings() const { return m_settings; }
+    [[nodiscard]] const Settings& settings() const override { return m_settings; }
+    [[nodiscard]] QString dispositivo() const override { return m_piattaforma.dispositivo; }
+    void apriIndirizzo(const QUrl& indirizzo) const override;
     [[nodiscard]] Utente* utente() const override { return m_utente; }
     [[nodiscard]] Home* nav() const { return m_nav; }
     [[nodiscard]] Navigatore* navigatore() const override;

@@ -5,7 +5,8 @@ import QtCharts
 
 // An area chart of plain figures over categories: one point per category, the first series filled
 // from the axis up to its values, the second from the axis down to its values (give it figures
-// below zero to mirror it). With GraficoTorta it is the only place that knows the chart library,
+// below zero to mirror it). The vertical axis is given: its range and its ticks with their labels,
+// drawn beside the chart, and a line at zero. With GraficoTorta it is the only place that knows the chart library,
 // so that another can take its place here alone.
 Item {
     id: grafico
@@ -15,6 +16,12 @@ Item {
     // The figures of the two series, one per category.
     property var sopra: []
     property var sotto: []
+    // The vertical axis: its range, its ticks from the bottom up (evenly spaced, both ends
+    // included) and one label per tick.
+    property real minimo: 0
+    property real massimo: 1
+    property var tacche: [0, 1]
+    property var etichetteTacche: []
     property color coloreSopra: "#A5BC4E"
     property color coloreSotto: "#E48701"
     // What the chart shows, for screen readers.
@@ -22,6 +29,13 @@ Item {
     // The points as drawn, for whoever checks what the chart received.
     readonly property int puntiSopra: lineaSopra.count
     readonly property int puntiSotto: lineaSotto.count
+    // Room on the left for the widest label of the vertical axis.
+    readonly property real larghezzaEtichette: {
+        let larghezza = 0;
+        for (const etichetta of grafico.etichetteTacche || [])
+            larghezza = Math.max(larghezza, metrica.advanceWidth(etichetta));
+        return Math.ceil(larghezza);
+    }
 
     implicitWidth: 300
     implicitHeight: 220
@@ -30,6 +44,9 @@ Item {
     onCategorieChanged: disegna()
     onSopraChanged: disegna()
     onSottoChanged: disegna()
+    onMinimoChanged: disegna()
+    onMassimoChanged: disegna()
+    onTaccheChanged: disegna()
     Component.onCompleted: disegna()
 
     function disegna() {
@@ -39,8 +56,6 @@ Item {
         const n = categorie.length;
         for (const serie of [lineaSopra, baseSopra, lineaSotto, baseSotto])
             serie.clear();
-        let minimo = 0;
-        let massimo = 0;
         for (let i = 0; i < n; ++i) {
             const su = Number(sopra[i]) || 0;
             const giu = Number(sotto[i]) || 0;
@@ -48,23 +63,33 @@ Item {
             baseSopra.append(i, 0);
             lineaSotto.append(i, giu);
             baseSotto.append(i, 0);
-            minimo = Math.min(minimo, su, giu);
-            massimo = Math.max(massimo, su, giu);
         }
         // Category i stands at x = i, in the middle of its slot.
         asseX.min = -0.5;
         asseX.max = Math.max(n - 0.5, 0.5);
-        if (massimo === minimo)
-            massimo = minimo + 1;
-        asseY.min = minimo;
-        asseY.max = massimo;
-        asseY.applyNiceNumbers();
+        // The grid lines fall on the given ticks, which are evenly spaced from end to end.
+        asseY.min = grafico.minimo;
+        asseY.max = grafico.massimo > grafico.minimo ? grafico.massimo : grafico.minimo + 1;
+        asseY.tickCount = Math.max((grafico.tacche || []).length, 2);
+    }
+
+    // Where a figure of the vertical axis is drawn, in this item's coordinates.
+    function altezzaDi(valore) {
+        const campo = Math.max(asseY.max - asseY.min, 1e-9);
+        return vista.y + vista.plotArea.y + vista.plotArea.height * (asseY.max - valore) / campo;
+    }
+
+    FontMetrics {
+        id: metrica
+
+        font.pixelSize: 12
     }
 
     ChartView {
         id: vista
 
         anchors.fill: parent
+        anchors.leftMargin: grafico.larghezzaEtichette
         margins.bottom: 22
         antialiasing: true
         legend.visible: false
@@ -79,10 +104,11 @@ Item {
             gridVisible: false
             tickCount: 2
         }
+        // The library prints its own labels without the Italian grouping; they are drawn beside.
         ValueAxis {
             id: asseY
 
-            labelFormat: "%.0f"
+            labelsVisible: false
         }
         AreaSeries {
             objectName: "areaSopra"
@@ -127,6 +153,34 @@ Item {
             objectName: "categoria" + index
             x: vista.x + vista.plotArea.x + passo * (index + 0.5) - width / 2
             y: vista.y + vista.plotArea.y + vista.plotArea.height + 6
+            text: modelData
+            textFormat: Text.PlainText
+            font.pixelSize: 12
+            color: "#5B6272"
+            Accessible.ignored: true
+        }
+    }
+
+    // The zero line, between the revenue above and the costs below.
+    Rectangle {
+        objectName: "lineaZero"
+        x: vista.x + vista.plotArea.x
+        y: grafico.altezzaDi(0) - height / 2
+        width: vista.plotArea.width
+        height: 1
+        color: "#5B6272"
+    }
+
+    Repeater {
+        model: grafico.etichetteTacche
+
+        delegate: Text {
+            required property var modelData
+            required property int index
+
+            objectName: "tacca" + index
+            x: vista.x + vista.plotArea.x - width - 4
+            y: grafico.altezzaDi(Number(grafico.tacche[index]) || 0) - height / 2
             text: modelData
             textFormat: Text.PlainText
             font.pixelSize: 12

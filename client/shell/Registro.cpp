@@ -12,6 +12,7 @@ constexpr Registro::Schermo kSchermi[] = {
     { "RubricaClientiLista", true },
     { "RubricaFornitoriLista", true },
     { "RubricaDettaglio", false },
+    { "Rating", false },
 };
 } // namespace
 

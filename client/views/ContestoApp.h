@@ -12,6 +12,8 @@ class Config;
 class MessageBoxLayer;
 class Navigatore;
 class Richiesta;
+class Settings;
+class QUrl;
 class Utente;
 
 // What a screen may use of the application: its service objects, the session's parameters, the
@@ -45,6 +47,13 @@ public:
     [[nodiscard]] virtual QDateTime adesso() const = 0;
     // The window width in layout units; 0 while the application is not on screen.
     [[nodiscard]] virtual int getWith() const = 0;
+    // The application's settings (store pages, support mailbox, web pages).
+    [[nodiscard]] virtual const Settings& settings() const = 0;
+    // The platform's version text ("IOS 17.2", "ANDROID 14").
+    [[nodiscard]] virtual QString dispositivo() const = 0;
+    // Opens an address outside the app: a web page in the browser, a store page, a mailto in the
+    // mail program.
+    virtual void apriIndirizzo(const QUrl& indirizzo) const = 0;
 };
 
 #define ContestoApp_iid "quillora.ContestoApp"

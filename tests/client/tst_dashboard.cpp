@@ -170,6 +170,9 @@ class TestDashboard : public QObject {
     }
 
 private slots:
+    // The style is chosen once, before the first layout is loaded.
+    void initTestCase() { QQuickStyle::setStyle(QStringLiteral("Material")); }
+
     void moneyFormat_data()
     {
         QTest::addColumn<QString>("importo");
@@ -296,26 +299,31 @@ private slots:
         QTest::addColumn<QByteArray>("risposta");
         QTest::addColumn<Etichette>("etichette");
         QTest::addColumn<QList<double>>("torta");
+        QTest::addColumn<bool>("senzaMovimenti");
         QTest::newRow("positive revenue, no costs")
             << dodiciMesi({ "1000.00", "0.00", "234.50" }) << Etichette { "1.234,", "50 ", "0,", "00 " }
-            << QList<double> { 1234.5, 0 };
-        QTest::newRow("all zero") << dodiciMesi({}) << Etichette { "0,", "00 ", "0,", "00 " } << QList<double> { 0, 0 };
+            << QList<double> { 1234.5, 0 } << false;
+        QTest::newRow("all zero") << dodiciMesi({}) << Etichette { "0,", "00 ", "0,", "00 " } << QList<double> { 0, 0 }
+                                  << true;
         QTest::newRow("one million from twelve months")
             << dodiciMesi(
                    QStringList(11, QStringLiteral("83333.33")) << QStringLiteral("83333.37"), { "120.10", "0.20" })
-            << Etichette { "1.000.000,", "00 ", "120,", "30 " } << QList<double> { 1000000, 120.3 };
+            << Etichette { "1.000.000,", "00 ", "120,", "30 " } << QList<double> { 1000000, 120.3 } << false;
         QTest::newRow("credit notes exceed sales")
             << dodiciMesi({ "1000.00", "-1250.40" }, { "-10.00" }) << Etichette { "- 250", ",40", "- 10", ",00" }
-            << QList<double> { -250.4, -10 };
+            << QList<double> { -250.4, -10 } << false;
         // Summed in binary floating point these read 2,00: 0.605 + 0.4 + 1 falls just below 2.005.
-        QTest::newRow("summed on the digits") << dodiciMesi({ "0.605", "0.4", "1" })
-                                              << Etichette { "2,", "01 ", "0,", "00 " } << QList<double> { 2.005, 0 };
+        QTest::newRow("summed on the digits")
+            << dodiciMesi({ "0.605", "0.4", "1" }) << Etichette { "2,", "01 ", "0,", "00 " }
+            << QList<double> { 2.005, 0 } << false;
         QTest::newRow("months without figures count as zero")
             << annoDi({ { "", "" }, { "10.00", "" }, { "", "5.00" } }) << Etichette { "10,", "00 ", "5,", "00 " }
-            << QList<double> { 10, 5 };
-        QTest::newRow("no months") << annoDi({}) << Etichette { "0,", "00 ", "0,", "00 " } << QList<double> { 0, 0 };
+            << QList<double> { 10, 5 } << false;
+        QTest::newRow("no months") << annoDi({}) << Etichette { "0,", "00 ", "0,", "00 " } << QList<double> { 0, 0 }
+                                   << true;
         QTest::newRow("a single month") << annoDi({ { "1500.00", "300.00" } })
-                                        << Etichette { "1.500,", "00 ", "300,", "00 " } << QList<double> { 1500, 300 };
+                                        << Etichette { "1.500,", "00 ", "300,", "00 " } << QList<double> { 1500, 300 }
+                                        << false;
     }
     void totals()
     {
@@ -326,11 +334,64 @@ private slots:
         QCOMPARE(b.app->messageBoxes()->count(), 0);
         QTEST(b.etichette(), "etichette");
         QTEST(b.torta(), "torta");
+        QTEST(b.vista->senzaMovimenti(), "senzaMovimenti");
         // One point per month received, in both series.
         const qsizetype mesi = risposta.count("<mese>");
         QCOMPARE(b.vista->categorie().size(), mesi);
         QCOMPARE(b.vista->serieRicavi().size(), mesi);
         QCOMPARE(b.vista->serieCosti().size(), mesi);
+    }
+
+    void verticalAxis_data()
+    {
+        QTest::addColumn<QByteArray>("risposta");
+        QTest::addColumn<double>("minimo");
+        QTest::addColumn<double>("massimo");
+        QTest::addColumn<QStringList>("etichette");
+        QTest::newRow("all zero: a fixed scale")
+            << dodiciMesi({}) << 0.0 << 100.0 << QStringList { "0", "20", "40", "60", "80", "100" };
+        QTest::newRow("no months") << annoDi({}) << 0.0 << 100.0 << QStringList { "0", "20", "40", "60", "80", "100" };
+        QTest::newRow("only revenue") << dodiciMesi({ "1000.00", "0.00", "234.50" }) << 0.0 << 1000.0
+                                      << QStringList { "0", "200", "400", "600", "800", "1.000" };
+        QTest::newRow("only costs, below zero") << dodiciMesi({}, { "450.00", "89.90" }) << -500.0 << 0.0
+                                                << QStringList { "-500", "-400", "-300", "-200", "-100", "0" };
+        QTest::newRow("revenue and costs") << kAnnoRegistrato << -2000.0 << 8000.0
+                                           << QStringList { "-2.000", "0", "2.000", "4.000", "6.000", "8.000" };
+        QTest::newRow("a negative total") << dodiciMesi({ "1000.00", "-1250.40" }, { "-10.00" }) << -1500.0 << 1000.0
+                                          << QStringList { "-1.500", "-1.000", "-500", "0", "500", "1.000" };
+        QTest::newRow("large figures") << dodiciMesi(
+            QStringList(11, QStringLiteral("83333.33")) << QStringLiteral("83333.37"), { "120.10", "0.20" })
+                                       << -20000.0 << 100000.0
+                                       << QStringList { "-20.000", "0", "20.000", "40.000", "60.000", "80.000",
+                                              "100.000" };
+        QTest::newRow("below a euro: cents")
+            << dodiciMesi({ "0.30", "0.05" }) << 0.0 << 0.3 << QStringList { "0,00", "0,10", "0,20", "0,30" };
+        QTest::newRow("a top on a tick stays the top") << dodiciMesi({ "600.00" }, { "89.90" }) << -200.0 << 600.0
+                                                       << QStringList { "-200", "0", "200", "400", "600" };
+    }
+    void verticalAxis()
+    {
+        QFETCH(QByteArray, risposta);
+        QFETCH(double, minimo);
+        QFETCH(double, massimo);
+        Banco b;
+        QVERIFY(b.pronto());
+        QVERIFY(b.attiva(risposta));
+        QCOMPARE(b.vista->asseMinimo(), minimo);
+        QCOMPARE(b.vista->asseMassimo(), massimo);
+        QTEST(b.vista->etichetteTacche(), "etichette");
+
+        // The ticks run evenly from end to end, one label each, and every month lies between the ends.
+        const QList<double> tacche = b.vista->asse().tacche;
+        QCOMPARE(tacche.size(), b.vista->etichetteTacche().size());
+        QCOMPARE(tacche.first(), minimo);
+        QCOMPARE(tacche.last(), massimo);
+        const double passo = tacche[1] - tacche[0];
+        QVERIFY(passo > 0);
+        for (qsizetype i = 1; i < tacche.size(); ++i)
+            QVERIFY(qAbs(tacche[i] - tacche[i - 1] - passo) < 1e-9);
+        for (const QVariant& v : b.vista->serieRicavi() + b.vista->serieCosti())
+            QVERIFY(v.toDouble() >= minimo && v.toDouble() <= massimo);
     }
 
     void yearChangesLeaveTheLatestFigures()
@@ -393,6 +454,7 @@ private slots:
         QVERIFY(b.attiva(kAnnoRegistrato));
         const Etichette prima = b.etichette();
         const QVariantList costi = b.vista->serieCosti();
+        const QStringList tacche = b.vista->etichetteTacche();
 
         QVERIFY(b.attiva(esito(status, corpo)));
         QVERIFY(b.soloMessaggio(messaggio)); // the waiter has gone, the failure box stays
@@ -400,6 +462,7 @@ private slots:
         QCOMPARE(b.etichette(), prima);
         QCOMPARE(b.torta(), (QList<double> { 40850.75, 6527.70 }));
         QCOMPARE(b.vista->serieCosti(), costi);
+        QCOMPARE(b.vista->etichetteTacche(), tacche);
     }
 
     void firstAnswerAndTheStates_data()
@@ -432,24 +495,45 @@ private slots:
         QCOMPARE(b.etichette(), (Etichette { "40.850,", "75 ", "6.527,", "70 " }));
     }
 
+    // The dashboard's layout drawn offscreen for the bench's application, its first answer queued.
+    static std::unique_ptr<QQuickView> disegnata(Banco& b, const QByteArray& risposta)
+    {
+        b.rete.accoda(risposta);
+        auto view = std::make_unique<QQuickView>();
+        view->setResizeMode(QQuickView::SizeRootObjectToView);
+        view->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        view->setInitialProperties({ { QStringLiteral("app"), QVariant::fromValue(b.app.get()) } });
+        view->setSource(QUrl(QStringLiteral("qrc:/qt/qml/Quillora/views/graph/Dashboard.qml")));
+        if (view->status() != QQuickView::Ready)
+            return nullptr;
+        view->resize(390, 1000);
+        view->show();
+        if (!QTest::qWaitForWindowExposed(view.get()))
+            return nullptr;
+        return view;
+    }
+    // The vertical axis's labels as drawn, bottom first, each with where it stands; empty when one
+    // is missing or hidden.
+    static QList<std::pair<QString, double>> taccheDisegnate(QQuickItem* area, qsizetype quante)
+    {
+        QList<std::pair<QString, double>> out;
+        for (qsizetype i = 0; i < quante; ++i) {
+            QQuickItem* tacca = figlio(area, QStringLiteral("tacca%1").arg(i));
+            if (!tacca || !tacca->isVisible())
+                return {};
+            out.append({ tacca->property("text").toString(), tacca->y() });
+        }
+        return out;
+    }
+
     void layoutShowsTheFigures()
     {
         Banco b;
         QVERIFY(b.pronto());
-        b.rete.accoda(kAnnoRegistrato);
-
         QTest::failOnWarning(QRegularExpression(QStringLiteral(".+")));
-        QQuickStyle::setStyle(QStringLiteral("Material"));
-        QQuickView view;
-        view.setResizeMode(QQuickView::SizeRootObjectToView);
-        view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
-        view.setInitialProperties({ { QStringLiteral("app"), QVariant::fromValue(b.app.get()) } });
-        view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/Quillora/views/graph/Dashboard.qml")));
-        QCOMPARE(view.status(), QQuickView::Ready);
-        view.resize(390, 1000);
-        view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
-        QQuickItem* root = view.rootObject();
+        const std::unique_ptr<QQuickView> view = disegnata(b, kAnnoRegistrato);
+        QVERIFY(view);
+        QQuickItem* root = view->rootObject();
         QCOMPARE(root->property("titolo").toString(), QStringLiteral("Cruscotto"));
         auto* attesa = root->findChild<QQuickItem*>(QStringLiteral("attesa"));
         auto* scorrimento = root->findChild<QQuickItem*>(QStringLiteral("scorrimento"));
@@ -500,6 +584,64 @@ private slots:
             etichette.append(etichetta->property("text").toString());
         }
         QCOMPARE(etichette, area->property("categorie").toStringList());
+
+        // The pie, not the text of an empty year; the axis labelled as the logic chose it.
+        QVERIFY(torta->isVisible());
+        QVERIFY(!root->findChild<QQuickItem*>(QStringLiteral("senzaMovimenti"))->isVisible());
+        QStringList tacche;
+        for (const auto& [testo, y] : taccheDisegnate(area, 6))
+            tacche.append(testo);
+        QCOMPARE(tacche, (QStringList { "-2.000", "0", "2.000", "4.000", "6.000", "8.000" }));
+    }
+
+    void newUserLayout()
+    {
+        Banco b;
+        QVERIFY(b.pronto());
+        QTest::failOnWarning(QRegularExpression(QStringLiteral(".+")));
+        const std::unique_ptr<QQuickView> view = disegnata(b, dodiciMesi({}));
+        QVERIFY(view);
+        QQuickItem* root = view->rootObject();
+        QVERIFY(QMetaObject::invokeMethod(root, "init"));
+        QTRY_COMPARE_WITH_TIMEOUT(root->state(), QStringLiteral("State1"), 10000);
+
+        // The totals read zero, and a text names the year in place of the blank pie.
+        auto* ricavi = root->findChild<QQuickItem*>(QStringLiteral("totaleRicavi"));
+        QVERIFY(ricavi);
+        QCOMPARE(ricavi->findChild<QQuickItem*>(QStringLiteral("grande"))->property("text").toString(), "0,");
+        QCOMPARE(ricavi->findChild<QQuickItem*>(QStringLiteral("piccolo"))->property("text").toString(), "00 ");
+        auto* torta = root->findChild<QQuickItem*>(QStringLiteral("torta"));
+        auto* senza = root->findChild<QQuickItem*>(QStringLiteral("senzaMovimenti"));
+        QVERIFY(torta && senza);
+        QVERIFY(!torta->isVisible());
+        QVERIFY(senza->isVisible());
+        QVERIFY(senza->height() > 0);
+        QCOMPARE(senza->property("text").toString(),
+            QStringLiteral("Nessun ricavo né costo registrato nel %1").arg(b.app->annoContabile()));
+
+        // Six distinct labels from the bottom up, each higher than the one before, the zero line
+        // at the lowest, and every month still labelled.
+        auto* area = root->findChild<QQuickItem*>(QStringLiteral("area"));
+        QVERIFY(area);
+        const QList<std::pair<QString, double>> tacche = taccheDisegnate(area, 6);
+        QCOMPARE(tacche.size(), 6);
+        QVERIFY(!figlio(area, QStringLiteral("tacca6")));
+        QStringList testi;
+        for (qsizetype i = 0; i < tacche.size(); ++i) {
+            testi.append(tacche[i].first);
+            if (i > 0)
+                QVERIFY(tacche[i].second < tacche[i - 1].second);
+        }
+        QCOMPARE(testi, (QStringList { "0", "20", "40", "60", "80", "100" }));
+        QQuickItem* zero = figlio(area, QStringLiteral("lineaZero"));
+        QQuickItem* taccaZero = figlio(area, QStringLiteral("tacca0"));
+        QVERIFY(zero && zero->isVisible() && zero->width() > 0);
+        QVERIFY(qAbs((zero->y() + zero->height() / 2) - (taccaZero->y() + taccaZero->height() / 2)) < 1);
+        for (int i = 0; i < 12; ++i) {
+            QQuickItem* mese = figlio(area, QStringLiteral("categoria%1").arg(i));
+            QVERIFY(mese && mese->isVisible());
+            QCOMPARE(mese->property("text").toString(), kMesi.at(i).left(1));
+        }
     }
 };
 

@@ -469,7 +469,7 @@ private slots:
         QCOMPARE(uscite, 1);
         QCOMPARE(home.state(), QStringLiteral("normal"));
 
-        // Hiding the contact entry moves its section's header onto the next entry shown.
+        // Hiding the rating and contact entries moves their section's header onto the next entry shown.
         auto conTipo = [menu](const QString& tipo) {
             for (const QVariant& v : menu->voci()) {
                 if (v.toMap().value(QStringLiteral("tipo")) == tipo)
@@ -478,7 +478,8 @@ private slots:
             return QVariantMap();
         };
         QCOMPARE(
-            conTipo(QStringLiteral("contact")).value(QStringLiteral("sezione")).toString(), QStringLiteral("Quillora"));
+            conTipo(QStringLiteral("rating")).value(QStringLiteral("sezione")).toString(), QStringLiteral("Quillora"));
+        QCOMPARE(conTipo(QStringLiteral("contact")).value(QStringLiteral("sezione")).toString(), QString());
         QCOMPARE(conTipo(QStringLiteral("uscita")).value(QStringLiteral("sezione")).toString(), QString());
         QSignalSpy nascoste(menu, &Menu::vociNascosteChanged);
         menu->nascondiItem(true);
@@ -486,6 +487,7 @@ private slots:
         QCOMPARE(nascoste.size(), 1);
         QVERIFY(menu->vociNascoste());
         QVERIFY(conTipo(QStringLiteral("contact")).isEmpty());
+        QVERIFY(conTipo(QStringLiteral("rating")).isEmpty());
         QCOMPARE(
             conTipo(QStringLiteral("uscita")).value(QStringLiteral("sezione")).toString(), QStringLiteral("Quillora"));
 

@@ -5,6 +5,8 @@
 #include "ContestoApp.h"
 #include "Decimale.h"
 
+#include <algorithm>
+#include <cmath>
 #include <optional>
 
 namespace {
@@ -13,6 +15,40 @@ const QString kTotImp = QStringLiteral("totImp");
 const QString kTotImpPassivo = QStringLiteral("totImpPassivo");
 const QString kNome = QStringLiteral("nome");
 const QString kDato = QStringLiteral("dato");
+
+// About this many steps between the axis's ends: readable on a phone's chart of modest height.
+constexpr double kPassiAsse = 5;
+// The axis is worked out in whole cents, within this bound (a thousand billion euros), far
+// beyond any year's figures and well inside 64 bits, so no figure can overflow it.
+constexpr double kLimiteCentesimi = 1e14;
+
+// A figure in euros as whole cents, rounded up or down. A double read from a decimal sits a hair
+// off its cents (-89.9 is -8990.000000000001 cents), which must not move it to the next cent.
+qint64 centesimi(double euro, bool versoAlto)
+{
+    if (!std::isfinite(euro))
+        return 0;
+    const double c = std::clamp(euro * 100, -kLimiteCentesimi, kLimiteCentesimi);
+    return static_cast<qint64>(versoAlto ? std::ceil(c - 1e-6) : std::floor(c + 1e-6));
+}
+
+// The smallest round step (1, 2 or 5 times a power of ten cents) not below `grezzo` cents.
+qint64 passoTondo(double grezzo)
+{
+    for (qint64 potenza = 1;; potenza *= 10) {
+        for (const qint64 m : { 1, 2, 5 }) {
+            if (double(m * potenza) >= grezzo)
+                return m * potenza;
+        }
+    }
+}
+
+// A tick's label: whole euros while the step is whole euros, cents otherwise.
+QString etichettaTacca(qint64 centesimi, bool conCentesimi)
+{
+    static const Decimale unCentesimo = *Decimale::leggi(QStringLiteral("0.01"));
+    return (Decimale(centesimi) * unCentesimo).arrotondato(conCentesimi ? 2 : 0).italiano();
+}
 } // namespace
 
 Dashboard::Dashboard(QObject* parent)
@@ -75,6 +111,8 @@ bool Dashboard::aggiornaTotali(const QList<Elemento>& mesi)
         ricavi += *r;
         costi += *c;
     }
+    m_senzaMovimenti = ricavi.zero() && costi.zero();
+    m_annoDati = m_xml.value(kAnno);
     m_datiTorta = {
         QVariantMap { { kDato, ricavi.toDouble() } },
         QVariantMap { { kDato, costi.toDouble() } },
@@ -98,13 +136,20 @@ void Dashboard::aggiornaGrafico(const QList<Elemento>& mesi)
     m_serieCosti.clear();
     const QString x = QStringLiteral("xValue");
     const QString y = QStringLiteral("yValue");
+    double minimo = 0;
+    double massimo = 0;
     for (const Elemento& mese : mesi) {
         const QVariantMap item = mese.toVariantMap();
         m_categorie.append(truncChartMonth(invertData(Ricavi, item, x).toString()));
         // A month without a figure is drawn on the axis.
-        m_serieRicavi.append(invertData(Ricavi, item, y).toDouble());
-        m_serieCosti.append(invertData(Costi, item, y).toDouble());
+        const double ricavo = invertData(Ricavi, item, y).toDouble();
+        const double costo = invertData(Costi, item, y).toDouble();
+        m_serieRicavi.append(ricavo);
+        m_serieCosti.append(costo);
+        minimo = std::min({ minimo, ricavo, costo });
+        massimo = std::max({ massimo, ricavo, costo });
     }
+    m_asse = asseValori(minimo, massimo);
     emit graficoChanged();
 }
 
@@ -135,4 +180,39 @@ QVariant Dashboard::invertData(Serie serie, const QVariantMap& item, const QStri
     if (!d)
         return {};
     return (serie == Costi ? -*d : *d).toDouble();
+}
+
+QString Dashboard::testoSenzaMovimenti() const
+{
+    return QStringLiteral("Nessun ricavo né costo registrato nel %1").arg(m_annoDati);
+}
+
+QVariantList Dashboard::tacche() const
+{
+    QVariantList out;
+    for (const double t : m_asse.tacche)
+        out.append(t);
+    return out;
+}
+
+Dashboard::Asse Dashboard::asseValori(double minimo, double massimo)
+{
+    const qint64 basso = std::min<qint64>(0, centesimi(std::min(minimo, massimo), false));
+    const qint64 alto = std::max<qint64>(0, centesimi(std::max(minimo, massimo), true));
+    // Without figures, 0 to 100 in steps of 20: a scale that reads as one, with nothing on it.
+    qint64 passo = 2000;
+    qint64 da = 0;
+    qint64 a = 10000;
+    if (alto > basso) {
+        passo = passoTondo(double(alto - basso) / kPassiAsse);
+        // basso <= 0 <= alto: the ends are the multiples of the step just outside them.
+        da = -((-basso + passo - 1) / passo) * passo;
+        a = (alto + passo - 1) / passo * passo;
+    }
+    Asse asse { .minimo = double(da) / 100, .massimo = double(a) / 100, .tacche = {}, .etichette = {} };
+    for (qint64 t = da; t <= a; t += passo) {
+        asse.tacche.append(double(t) / 100);
+        asse.etichette.append(etichettaTacca(t, passo % 100 != 0));
+    }
+    return asse;
 }

@@ -15,9 +15,11 @@
 
 // The dashboard's logic: for the selected accounting year it asks the service for the monthly
 // figures ("DI19") and turns them into the two totals (each split into a large and a small label),
-// the pie data and the area chart's series. It queries on every activation and on every change of
-// year. Totals are summed on the decimal digits, never in binary floating point, so that the shown
-// cents are the service's cents. The layout Dashboard.qml creates it with the application it is given.
+// the pie data (or, for a year with neither revenue nor costs, the text that stands in for it),
+// the area chart's series and its vertical axis (range, ticks and their labels). It queries on
+// every activation and on every change of year. Totals are summed on the decimal digits, never in
+// binary floating point, so that the shown cents are the service's cents. The layout Dashboard.qml
+// creates it with the application it is given.
 class Dashboard : public Schermata {
     Q_OBJECT
     // The layout of the same name is the QML type "Dashboard"; the logic takes another name.
@@ -30,6 +32,12 @@ class Dashboard : public Schermata {
     Q_PROPERTY(QStringList categorie READ categorie NOTIFY graficoChanged)
     Q_PROPERTY(QVariantList serieRicavi READ serieRicavi NOTIFY graficoChanged)
     Q_PROPERTY(QVariantList serieCosti READ serieCosti NOTIFY graficoChanged)
+    Q_PROPERTY(bool senzaMovimenti READ senzaMovimenti NOTIFY totaliChanged)
+    Q_PROPERTY(QString testoSenzaMovimenti READ testoSenzaMovimenti NOTIFY totaliChanged)
+    Q_PROPERTY(double asseMinimo READ asseMinimo NOTIFY graficoChanged)
+    Q_PROPERTY(double asseMassimo READ asseMassimo NOTIFY graficoChanged)
+    Q_PROPERTY(QVariantList tacche READ tacche NOTIFY graficoChanged)
+    Q_PROPERTY(QStringList etichetteTacche READ etichetteTacche NOTIFY graficoChanged)
 
 public:
     // The two series of the area chart: revenue above the axis, costs mirrored below it.
@@ -37,6 +45,17 @@ public:
     Q_ENUM(Serie)
 
     static inline const QString STATO_MOSTRATO = QStringLiteral("State1");
+
+    // The vertical axis of the area chart: its range, which always holds zero, and its ticks
+    // from the bottom up, evenly spaced at a round step (1, 2 or 5 times a power of ten, down to a
+    // cent), each with its label in the Italian money form ("-2.000", "0", "2.000"; "0,50" when
+    // the step is below a euro).
+    struct Asse {
+        double minimo = 0;
+        double massimo = 0;
+        QList<double> tacche;
+        QStringList etichette;
+    };
 
     explicit Dashboard(QObject* parent = nullptr);
 
@@ -51,6 +70,15 @@ public:
     [[nodiscard]] QStringList categorie() const { return m_categorie; }
     [[nodiscard]] QVariantList serieRicavi() const { return m_serieRicavi; }
     [[nodiscard]] QVariantList serieCosti() const { return m_serieCosti; }
+    // Both totals are zero (a new user, or a year without documents): the pie would be blank, so
+    // the layout shows testoSenzaMovimenti, which names the year of the figures, in its place.
+    [[nodiscard]] bool senzaMovimenti() const { return m_senzaMovimenti; }
+    [[nodiscard]] QString testoSenzaMovimenti() const;
+    [[nodiscard]] double asseMinimo() const { return m_asse.minimo; }
+    [[nodiscard]] double asseMassimo() const { return m_asse.massimo; }
+    [[nodiscard]] QVariantList tacche() const;
+    [[nodiscard]] QStringList etichetteTacche() const { return m_asse.etichette; }
+    [[nodiscard]] const Asse& asse() const { return m_asse; }
 
     [[nodiscard]] const Richiesta& xml() const { return m_xml; }
 
@@ -75,6 +103,10 @@ public:
     // totImpPassivo for the costs, "xValue" the month's name; anything else, or a figure that is not
     // a number, gives nothing (a null value).
     [[nodiscard]] static QVariant invertData(Serie serie, const QVariantMap& item, const QString& campo);
+    // The axis for figures from `minimo` to `massimo`: zero and both ends inside, about five
+    // steps. Without figures (both zero) it runs from 0 to 100 in steps of 20, so that a new
+    // user's chart has a readable scale.
+    [[nodiscard]] static Asse asseValori(double minimo, double massimo);
 
 signals:
     void totaliChanged();
@@ -93,4 +125,7 @@ private:
     QStringList m_categorie;
     QVariantList m_serieRicavi;
     QVariantList m_serieCosti;
+    bool m_senzaMovimenti = false;
+    QString m_annoDati;
+    Asse m_asse = asseValori(0, 0);
 };

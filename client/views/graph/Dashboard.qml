@@ -108,6 +108,7 @@ Page {
 
                 GraficoTorta {
                     objectName: "torta"
+                    visible: !logica.senzaMovimenti
                     Layout.fillWidth: true
                     Layout.preferredHeight: 220
                     Layout.bottomMargin: 8
@@ -115,6 +116,20 @@ Page {
                     campo: "dato"
                     colori: [dashboard.coloreRicavi, dashboard.coloreCosti]
                     descrizione: "Ricavi e costi a confronto"
+                }
+                // A year with neither revenue nor costs has no slice to draw.
+                Label {
+                    objectName: "senzaMovimenti"
+                    visible: logica.senzaMovimenti
+                    Layout.fillWidth: true
+                    Layout.margins: 12
+                    Layout.bottomMargin: 20
+                    text: logica.testoSenzaMovimenti
+                    textFormat: Text.PlainText
+                    wrapMode: Text.WordWrap
+                    horizontalAlignment: Text.AlignHCenter
+                    font.pixelSize: 15
+                    color: "#5B6272"
                 }
             }
 
@@ -133,6 +148,10 @@ Page {
                     categorie: logica.categorie
                     sopra: logica.serieRicavi
                     sotto: logica.serieCosti
+                    minimo: logica.asseMinimo
+                    massimo: logica.asseMassimo
+                    tacche: logica.tacche
+                    etichetteTacche: logica.etichetteTacche
                     coloreSopra: dashboard.coloreRicavi
                     coloreSotto: dashboard.coloreCosti
                     descrizione: "Ricavi sopra l'asse e costi sotto, mese per mese"

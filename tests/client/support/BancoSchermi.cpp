@@ -12,6 +12,7 @@
 #include "Navigatore.h"
 #include "PreviewDocumento.h"
 #include "QuilloraSmartphone.h"
+#include "Rating.h"
 #include "RubricaClientiLista.h"
 #include "RubricaDettaglio.h"
 #include "RubricaFornitoriLista.h"
@@ -47,6 +48,8 @@ QObject* crea(QuilloraSmartphone* a, const QString& nome, const QVariantMap& dat
         return conDati(new PreviewDocumento(a));
     if (nome == QLatin1String("Dashboard"))
         return conDati(new Dashboard(a));
+    if (nome == QLatin1String("Rating"))
+        return conDati(new Rating(a));
     if (nome == QLatin1String("Empty"))
         return new QObject(a);
     return nullptr;
@@ -66,6 +69,8 @@ BancoSchermi::BancoSchermi(const Profilo& profilo)
     QuilloraSmartphone::Piattaforma p;
     if (profilo.adesso.isValid())
         p.orologio = [adesso = profilo.adesso] { return adesso; };
+    p.dispositivo = profilo.dispositivo;
+    p.browser = [this](const QUrl& indirizzo) { aperti.append(indirizzo); };
     app = std::make_unique<QuilloraSmartphone>(s, &rete, p);
     rete.accoda(FixtureServer::envelope(QStringLiteral("160"), {}, profilo.liste));
     app->start();

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 
 #include <QVariantMap>
 
@@ -32,6 +33,7 @@ public:
         QString profiloExtra;
         QString accessoExtra;
         QDateTime adesso; // invalid: the system clock
+        QString dispositivo; // the platform's version text
     };
 
     BancoSchermi();
@@ -55,6 +57,8 @@ public:
     [[nodiscard]] bool inQuiete() const;
 
     ReteRegistrata rete;
+    // The addresses the application opened outside itself (browser, store, mail), in order.
+    QList<QUrl> aperti;
     std::unique_ptr<QuilloraSmartphone> app;
     Navigatore* nav = nullptr;
     // Asked first for a screen by its name: a test's own stand-in for a caller (null: none).

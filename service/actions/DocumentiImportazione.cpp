@@ -179,7 +179,8 @@ Answer DocumentiImportazione::importInvoice(const Parameters& parameters, Action
     if (const std::optional<QString> problem = checkKind(invoice))
         return refused(*problem);
 
-    EInvoiceFigures::Result computed = EInvoiceFigures::compute(invoice, FiscalDataStore::vatCodes(handler.store().connection()));
+    EInvoiceFigures::Result computed
+        = EInvoiceFigures::compute(invoice, FiscalDataStore::vatCodes(handler.store().connection()));
     if (!computed.ok())
         return refused(computed.error);
     Document d = purchaseInvoice(invoice, *computed.figures, handler.today());
@@ -209,7 +210,8 @@ Answer DocumentiImportazione::importInvoice(const Parameters& parameters, Action
         original.idDocumento = d.id;
         original.tipo = StoredFile::tipoAllegato;
         original.nome = attachmentName(upload->fileName, envelope);
-        original.tipoContenuto = envelope ? QStringLiteral("application/pkcs7-mime") : QStringLiteral("application/xml");
+        original.tipoContenuto
+            = envelope ? QStringLiteral("application/pkcs7-mime") : QStringLiteral("application/xml");
         original.contenuto = upload->content;
         std::ignore = FileStore::insert(db, owner, original, now);
 

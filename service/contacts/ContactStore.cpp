@@ -107,8 +107,7 @@ std::optional<Contact> ContactStore::findSupplierByVat(
     if (marks.isEmpty())
         return std::nullopt;
     QSqlQuery q = sql::exec(db,
-        selectColumns()
-            + QStringLiteral("WHERE idUtente = ? AND tipoId = ? AND UPPER(REPLACE(piva, ' ', '')) IN (")
+        selectColumns() + QStringLiteral("WHERE idUtente = ? AND tipoId = ? AND UPPER(REPLACE(piva, ' ', '')) IN (")
             + marks.join(QStringLiteral(", ")) + QStringLiteral(") ORDER BY id LIMIT 1"),
         bound);
     if (!q.next())

@@ -110,7 +110,8 @@ std::variant<VatCode, QString> vatCode(
         if (*rate == 0 && code.aliquota == 0 && code.natura == natura)
             return code;
     }
-    return *rate > 0 ? messages::rateUnknown.arg(percentText(*rate), where) : messages::natureUnknown.arg(natura, where);
+    return *rate > 0 ? messages::rateUnknown.arg(percentText(*rate), where)
+                     : messages::natureUnknown.arg(natura, where);
 }
 
 struct Builder {
@@ -220,20 +221,21 @@ Problem Builder::percentages()
     return std::nullopt;
 }
 
-// The share of the base a withholding applies to, in percent with four decimals, as the file's
-// own withholding gives it: for an agent only half of the commission, for instance.
+// The share of the base the withholding tax applies to, in whole percent, as the file's own
+// withholding gives it: an agent's is half of the commission, for instance. Whole percents only,
+// so that a withholding that is merely wrong is not explained away by an odd share.
 Decimal share(qint64 withheld, int percent, qint64 base)
 {
     if (percent <= 0 || base <= 0)
         return Decimal(100, 0);
-    const Int128 units = Rounding::divide(Int128(withheld) * 10'000'000'000, Int128(percent) * base);
-    return Decimal(qint64(std::clamp<Int128>(units, 0, 1'000'000)), 4);
+    const Int128 whole = Rounding::divide(Int128(withheld) * 1'000'000, Int128(percent) * base);
+    return Decimal(qint64(std::clamp<Int128>(whole, 0, 100)), 0);
 }
 
 // The totals by the service's arithmetic. The issuer's figures are the supplier's, as the file
-// shows them, not the user's profile: the withholding on the whole fee unless the file's own
-// withholding says a share, no ceiling unless its social-security withholding says one, and the
-// stamp duty the file declares, charged on top unless the file's total leaves it out.
+// shows them, not the user's profile: the withholding tax on the whole fee unless the file's own
+// withholding says a share, the social-security withholding on the whole fee without a ceiling,
+// and the stamp duty the file declares, charged on top unless the file's total leaves it out.
 void Builder::computeAll()
 {
     FiscalProfile& profile = out.input.profile;
@@ -243,16 +245,8 @@ void Builder::computeAll()
     const FiscalResult& r = out.result;
     bool again = false;
     if (raImporto && std::llabs(r.ritAcconto - *raImporto) > tolerance) {
-        profile.raPercImponibile
-            = share(*raImporto, out.raPercentuale, r.competenzeTotale + r.inpsPrevidenziale);
+        profile.raPercImponibile = share(*raImporto, out.raPercentuale, r.competenzeTotale + r.inpsPrevidenziale);
         again = true;
-    }
-    if (rpImporto && std::llabs(r.ritPrevidenziale - *rpImporto) > tolerance && out.rpPercentuale > 0) {
-        const qint64 base = qint64(Rounding::divide(Int128(*rpImporto) * 10000, out.rpPercentuale));
-        if (base > 0 && base < r.competenzeTotale) {
-            profile.rpMassimale = base;
-            again = true;
-        }
     }
     const std::optional<qint64> total = invoice.importoTotale.isEmpty() ? std::nullopt : cents(invoice.importoTotale);
     if (total && r.bollo > 0 && std::llabs(r.totale - *total) > tolerance
@@ -269,8 +263,8 @@ Problem Builder::check() const
 {
     const FiscalResult& r = out.result;
     if (inpsImporto) {
-        if (const Problem p = mismatch(
-                QStringLiteral("ImportoContributoCassa (%1)").arg(inpsFund), *inpsImporto, r.inpsPrevidenziale))
+        if (const Problem p
+            = mismatch(QStringLiteral("ImportoContributoCassa (%1)").arg(inpsFund), *inpsImporto, r.inpsPrevidenziale))
             return p;
     }
     if (cassaImporto) {
@@ -314,7 +308,8 @@ Problem Builder::check() const
     }
 
     if (raImporto) {
-        if (const Problem p = mismatch(QStringLiteral("ImportoRitenuta (ritenuta d'acconto)"), *raImporto, r.ritAcconto))
+        if (const Problem p
+            = mismatch(QStringLiteral("ImportoRitenuta (ritenuta d'acconto)"), *raImporto, r.ritAcconto))
             return p;
     }
     if (rpImporto) {

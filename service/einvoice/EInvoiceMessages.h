@@ -13,12 +13,14 @@ inline const QString importFileTooLarge
 
 inline const QString envelopeUnreadable
     = QStringLiteral("Il file firmato (.p7m) non è leggibile: la busta di firma è danneggiata o incompleta.");
-inline const QString envelopeNotSigned = QStringLiteral("Il file .p7m non contiene una busta di firma (CMS SignedData).");
+inline const QString envelopeNotSigned
+    = QStringLiteral("Il file .p7m non contiene una busta di firma (CMS SignedData).");
 inline const QString envelopeDetached
     = QStringLiteral("Il file .p7m non contiene la fattura: la firma è separata dal documento.");
-inline const QString envelopeSignatureInvalid = QStringLiteral(
-    "La firma del file .p7m non è valida: il contenuto è stato alterato o la busta è danneggiata.");
-inline const QString envelopeTooDeep = QStringLiteral("Il file .p7m contiene troppe buste di firma una dentro l'altra.");
+inline const QString envelopeSignatureInvalid
+    = QStringLiteral("La firma del file .p7m non è valida: il contenuto è stato alterato o la busta è danneggiata.");
+inline const QString envelopeTooDeep
+    = QStringLiteral("Il file .p7m contiene troppe buste di firma una dentro l'altra.");
 
 inline const QString notXml = QStringLiteral("Il file non è un documento XML leggibile: %1");
 inline const QString doctypeRefused
@@ -38,18 +40,19 @@ inline const QString currencyUnsupported = QStringLiteral("Divisa %1 non gestita
 inline const QString invoiceDateInvalid = QStringLiteral("Data della fattura non valida nel file.");
 inline const QString supplierVatMissing = QStringLiteral("Il file non indica la partita IVA del fornitore.");
 
-inline const QString figureMismatch = QStringLiteral("I totali del file non tornano: %1 è %2 nel file, %3 dal calcolo.");
+inline const QString figureMismatch
+    = QStringLiteral("I totali del file non tornano: %1 è %2 nel file, %3 dal calcolo.");
 inline const QString figureInvalid = QStringLiteral("Valore non gestito in '%1' (%2).");
 inline const QString natureMissing = QStringLiteral("Aliquota IVA 0% senza 'Natura' (%1).");
 inline const QString rateUnknown = QStringLiteral("Aliquota IVA %1 non prevista (%2).");
 inline const QString natureUnknown
     = QStringLiteral("Natura %1 non prevista (%2): si usano i codici in vigore dal 2021.");
-inline const QString contributionRepeated = QStringLiteral(
-    "Il file indica più contributi previdenziali dello stesso tipo (%1): non è possibile importarlo.");
+inline const QString contributionRepeated
+    = QStringLiteral("Il file indica più contributi previdenziali dello stesso tipo (%1): non è possibile importarlo.");
 inline const QString withholdingRepeated
     = QStringLiteral("Il file indica più ritenute dello stesso tipo (%1): non è possibile importarlo.");
-inline const QString documentAdjustmentUnsupported = QStringLiteral(
-    "Sconti o maggiorazioni sull'intero documento non gestiti: non è possibile importare la fattura.");
+inline const QString documentAdjustmentUnsupported
+    = QStringLiteral("Sconti o maggiorazioni sull'intero documento non gestiti: non è possibile importare la fattura.");
 inline const QString tooManyLines = QStringLiteral("Troppe righe: un documento può averne al massimo %1.");
 
 inline const QString alreadyRegistered

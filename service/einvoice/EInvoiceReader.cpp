@@ -124,9 +124,9 @@ void readGeneral(const xmlNode* d, ReceivedInvoice& r)
 void readGoods(const xmlNode* beni, ReceivedInvoice& r)
 {
     for (const xmlNode* l : children(beni, "DettaglioLinee")) {
-        r.righe.push_back({ text(l, "NumeroLinea"), text(l, "Descrizione"), text(l, "Quantita"),
-            text(l, "PrezzoUnitario"), adjustments(l), text(l, "PrezzoTotale"), text(l, "AliquotaIVA"),
-            text(l, "Natura") });
+        r.righe.push_back(
+            { text(l, "NumeroLinea"), text(l, "Descrizione"), text(l, "Quantita"), text(l, "PrezzoUnitario"),
+                adjustments(l), text(l, "PrezzoTotale"), text(l, "AliquotaIVA"), text(l, "Natura") });
     }
     for (const xmlNode* s : children(beni, "DatiRiepilogo")) {
         r.riepilogo.push_back(

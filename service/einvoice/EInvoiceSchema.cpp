@@ -81,12 +81,13 @@ xmlSchemaPtr schema()
 }
 
 // libxml2's own words for the first problem: "Element 'Numero': [facet 'minLength'] ..." becomes
-// "elemento 'Numero': [facet 'minLength'] ...", the namespace left out.
+// "elemento 'Numero': [facet 'minLength'] ...", namespaces left out.
 QString describe(const xmlError* error)
 {
+    static const QRegularExpression namespaceName(QStringLiteral("\\{[^}]*\\}"));
     QString text = QString::fromUtf8(error && error->message ? error->message : "").trimmed();
-    static const QRegularExpression element(
-        QStringLiteral("^Element '(?:\\{[^}]*\\})?([^']*)'(?:, attribute '([^']*)')?: "));
+    text.remove(namespaceName);
+    static const QRegularExpression element(QStringLiteral("^Element '([^']*)'(?:, attribute '([^']*)')?: "));
     const QRegularExpressionMatch m = element.match(text);
     if (m.hasMatch()) {
         QString where = QStringLiteral("elemento '%1'").arg(m.captured(1));

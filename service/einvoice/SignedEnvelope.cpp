@@ -100,8 +100,7 @@ SignedEnvelope::Result SignedEnvelope::unwrap(const QByteArray& data)
         // authority (CMS_NO_SIGNER_CERT_VERIFY); each signature over the content still is.
         BioPtr out(BIO_new(BIO_s_mem()));
         if (!out
-            || CMS_verify(cms.get(), nullptr, nullptr, nullptr, out.get(), CMS_NO_SIGNER_CERT_VERIFY | CMS_BINARY)
-                != 1)
+            || CMS_verify(cms.get(), nullptr, nullptr, nullptr, out.get(), CMS_NO_SIGNER_CERT_VERIFY | CMS_BINARY) != 1)
             return refused(messages::envelopeSignatureInvalid);
         char* bytes = nullptr;
         const long size = BIO_get_mem_data(out.get(), &bytes);

@@ -1,6 +1,7 @@
 #include "DocumentiImportazione.h"
 
 #include "HandlerContext.h"
+#include "contacts/ContactFields.h"
 #include "contacts/ContactStore.h"
 #include "documents/DocumentStore.h"
 #include "documents/DocumentType.h"
@@ -53,6 +54,9 @@ Contact supplierContact(const ReceivedInvoice::Party& p)
     c.citta = p.provincia.isEmpty() ? p.comune : QStringLiteral("%1 (%2)").arg(p.comune, p.provincia);
     c.paese = p.nazione == u"IT" ? QStringLiteral("Italia") : p.nazione;
     c.email = p.email;
+    // The schema's lengths are the address book's but for a few (a long e-mail address).
+    for (const ContactField& f : ContactFields::all())
+        c.*f.member = (c.*f.member).left(f.maxLength);
     return c;
 }
 

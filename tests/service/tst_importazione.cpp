@@ -110,6 +110,9 @@ const Expected multialiquota { QStringLiteral("FT-2025/0142"), QDate(2025, 5, 20
     { QStringLiteral("imponibile 2200  4050"), QStringLiteral("imponibile 1000  3600"),
         QStringLiteral("imponibile 400  3980"), QStringLiteral("nonImponibile 0 N1 840") },
     { 11630, 0, 0, 11630, 1410, 0, 0, 13880, 13880 }, 0, 0, QDate() };
+// The consultant's invoice withholding on half the fee and rivalsa, as an agent's does.
+const Expected consulenteMetaRitenuta { consulente.numero, consulente.data, consulente.ragSociale, consulente.piva,
+    consulente.linee, { 150000, 0, 6000, 156000, 34320, 15600, 0, 190320, 174720 }, 400, 2000, consulente.scadenza };
 // The flat-rate invoice with its stamp charged as a line of its own, and with the stamp not charged.
 const Expected forfettarioBolloInRiga { forfettario.numero, forfettario.data, forfettario.ragSociale, forfettario.piva,
     { QStringLiteral("imponibile 0 N2.2 80000"), QStringLiteral("nonImponibile 0 N1 200") },
@@ -188,10 +191,19 @@ void TestImportazione::imports_data()
     const QByteArray signedFile = signedEnvelope(fixture("consulente.xml"));
     QTest::newRow("consultant, withholding and INPS rivalsa")
         << fixture("consulente.xml") << "IT04718290374_00017.xml" << &consulente;
+    QTest::newRow("withholding on a share")
+        << replaced(fixture("consulente.xml"), "<ImportoRitenuta>312.00", "<ImportoRitenuta>156.00") << "consulente.xml"
+        << &consulenteMetaRitenuta;
     QTest::newRow("flat-rate, stamp duty") << fixture("forfettario.xml") << "forfettario.xml" << &forfettario;
     QTest::newRow("multi-rate, discount and an excluded line")
         << fixture("multialiquota.xml") << "multialiquota.xml" << &multialiquota;
     QTest::newRow("consultant signed, DER") << signedFile << "IT04718290374_00017.xml.p7m" << &consulente;
+    QByteArray pem = "-----BEGIN PKCS7-----\n";
+    const QByteArray base64 = signedFile.toBase64();
+    for (qsizetype i = 0; i < base64.size(); i += 64)
+        pem += base64.mid(i, 64) + '\n';
+    pem += "-----END PKCS7-----\n";
+    QTest::newRow("consultant signed, PEM") << pem << "IT04718290374_00017.xml.p7m" << &consulente;
     QTest::newRow("consultant signed, base64")
         << signedFile.toBase64(QByteArray::Base64Encoding) << "IT04718290374_00017.xml.P7M" << &consulente;
     QTest::newRow("flat-rate, stamp charged as a line")

@@ -12,7 +12,7 @@
 
 namespace quillora::service {
 
-// Users, their profiles and payment methods in the database of migration 2. Every function
+// Users, their profiles and payment methods in the database of migrations 2 and 6. Every function
 // runs on the connection it is given, inside the caller's transaction when there is one;
 // every one throws StoreError.
 class AccountStore {
@@ -26,11 +26,16 @@ public:
     [[nodiscard]] static std::vector<Account> byEmail(const QSqlDatabase& db, const QString& email);
     [[nodiscard]] static bool userNameTaken(const QSqlDatabase& db, const QString& userName);
     [[nodiscard]] static bool professionExists(const QSqlDatabase& db, int idProfessione);
+    // Whether the id is an entry of the VAT codes (ivaXCombo).
+    [[nodiscard]] static bool vatCodeExists(const QSqlDatabase& db, int idCodiceIva);
 
     // Inserts the user, a profile with the profession's defaults and the two starting payment
     // methods; returns the new idUtente. Call inside a transaction.
     [[nodiscard]] static qint64 create(const QSqlDatabase& db, const NewAccount& account, qint64 now);
     static void setPasswordHash(const QSqlDatabase& db, qint64 idUtente, const QString& hash, qint64 now);
+    // Replaces every field of the user's billing profile with the checked ones given; the ids in
+    // it must name existing entries (the foreign keys refuse anything else).
+    static void saveBillingProfile(const QSqlDatabase& db, qint64 idUtente, const BillingProfile& profile, qint64 now);
 
     // The user's payment methods, in their order.
     [[nodiscard]] static std::vector<PaymentMethod> paymentMethods(const QSqlDatabase& db, qint64 idUtente);

@@ -5,6 +5,7 @@
 #include "Diagrammi.h"
 #include "Documenti.h"
 #include "DocumentiSalvataggio.h"
+#include "ProfiloFatturazione.h"
 #include "Rubrica.h"
 #include "Tipologica.h"
 #include "Utente.h"
@@ -16,6 +17,7 @@ ActionRegistry buildActionRegistry()
     ActionRegistry registry;
     Tipologica::registerActions(registry);
     Utente::registerActions(registry);
+    ProfiloFatturazione::registerActions(registry);
     Rubrica::registerActions(registry);
     Documenti::registerActions(registry);
     Diagrammi::registerActions(registry);

@@ -42,10 +42,10 @@ PrintedParty issuer(const QSqlDatabase& db, qint64 idUtente)
     const std::optional<Account> account = AccountStore::byId(db, idUtente);
     if (!account)
         return s;
-    s.denominazione = account->ragSociale.trimmed().isEmpty()
+    s.denominazione = account->profilo.ragSociale.trimmed().isEmpty()
         ? (account->nome.trimmed() + u' ' + account->cognome.trimmed()).trimmed()
-        : account->ragSociale.trimmed();
-    s.email = account->profiloEmail.isEmpty() ? account->email : account->profiloEmail;
+        : account->profilo.ragSociale.trimmed();
+    s.email = account->profilo.email.isEmpty() ? account->email : account->profilo.email;
     if (account->pecUsa)
         s.pec = account->pecEmail;
     return s;

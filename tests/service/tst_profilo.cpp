@@ -1,0 +1,249 @@
+// The profiles of GestioneUtente.do: the whole billing profile saved by "UT61" and answered as
+// "UT64" is, its checks (tax numbers with their check characters, postcodes, percentages,
+// amounts, lists), a refused save that changes nothing.
+
+#include "HandlerFixture.h"
+#include "actions/ProfiloFatturazione.h"
+#include "actions/Utente.h"
+
+#include <QTest>
+
+using namespace quillora::service;
+using namespace quillora::service::test;
+
+namespace {
+
+// A complete billing profile as the form sends it.
+Parameters completeProfile()
+{
+    return { { "ragSociale", "Studio Bianchi S.r.l." }, { "piva", "01234567897" }, { "codFiscale", "RSSMRA80A01H501U" },
+        { "ufficioIndirizzo", "Via Roma 1" }, { "ufficioCap", "20121" }, { "ufficioCitta", "Milano" },
+        { "ufficioPaese", "Italia" }, { "telefono", "+39 02 1234567" }, { "fax", "02 7654321" },
+        { "email", "studio@example.com" }, { "web", "https://studio.example.com" }, { "idProfessione", "8" },
+        { "ivaID", "1" }, { "raPercentuale", "23" }, { "raPercImponibile", "50" }, { "cassaPercentuale", "4" },
+        { "cassaDescrizione", "Cassa" }, { "inpsPercentuale", "0" }, { "inpsDescrizione", "" },
+        { "rpPercentuale", "8.5" }, { "rpDescrizione", "Enasarco" }, { "rpMassimale", "30057" },
+        { "bolloImporto", "2" }, { "bolloSoglia", "77.47" }, { "nota", "Prima riga\nseconda riga" },
+        { "regimeFiscale", "RF01" } };
+}
+
+// The complete profile with one parameter set to another value.
+Parameters with(const QString& name, const QString& value)
+{
+    Parameters p;
+    const Parameters base = completeProfile();
+    for (const QString& n : { "ragSociale", "piva", "codFiscale", "ufficioIndirizzo", "ufficioCap", "ufficioCitta",
+             "ufficioPaese", "telefono", "fax", "email", "web", "idProfessione", "ivaID", "raPercentuale",
+             "raPercImponibile", "cassaPercentuale", "cassaDescrizione", "inpsPercentuale", "inpsDescrizione",
+             "rpPercentuale", "rpDescrizione", "rpMassimale", "bolloImporto", "bolloSoglia", "nota", "regimeFiscale" })
+        p.append(n, n == name ? value : base.value(n));
+    return p;
+}
+
+} // namespace
+
+class TestProfilo : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void billingProfileSavedWhole();
+    void billingProfileChecks_data();
+    void billingProfileChecks();
+
+private:
+    std::unique_ptr<HandlerFixture> m_fixture;
+    qint64 m_user = 0;
+};
+
+void TestProfilo::init()
+{
+    m_fixture = std::make_unique<HandlerFixture>();
+    QVERIFY(m_fixture->open());
+    m_user = m_fixture->addUser(QStringLiteral("mario"));
+}
+
+void TestProfilo::billingProfileSavedWhole()
+{
+    const Answer saved = m_fixture->call(&ProfiloFatturazione::save, m_user, completeProfile());
+    QCOMPARE(saved.code(), QStringLiteral("UT61"));
+    // As "UT64" answers: the session's elements, the profile and the payment methods.
+    QCOMPARE(saved.elements("jsessionid").size(), size_t(1));
+    QCOMPARE(saved.elements("modalitaPagamento").size(), size_t(2));
+    const QStringList expected { "Studio Bianchi S.r.l.", "01234567897", "RSSMRA80A01H501U", "Via Roma 1", "20121",
+        "Milano", "Italia", "+39 02 1234567", "02 7654321", "studio@example.com", "https://studio.example.com", "8",
+        "1", "23", "50", "4", "Cassa", "0", "", "8.5", "Enasarco", "30057.00", "2.00", "77.47",
+        "Prima riga\nseconda riga", "RF01" };
+    const QStringList names { "ragSociale", "piva", "codFiscale", "ufficioIndirizzo", "ufficioCap", "ufficioCitta",
+        "ufficioPaese", "telefono", "fax", "email", "web", "idProfessione", "ivaID", "raPercentuale",
+        "raPercImponibile", "cassaPercentuale", "cassaDescrizione", "inpsPercentuale", "inpsDescrizione",
+        "rpPercentuale", "rpDescrizione", "rpMassimale", "bolloImporto", "bolloSoglia", "nota", "regimeFiscale" };
+    const Answer loaded = m_fixture->call(&Utente::load, m_user, {});
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        QCOMPARE(single(saved, "profilo", names[i]), expected[i]);
+        QCOMPARE(single(loaded, "profilo", names[i]), expected[i]);
+    }
+    QCOMPARE(single(loaded, "profilo", "password"), QString());
+
+    // The whole profile is replaced: what a later save leaves out is emptied, figures become none.
+    const Answer smaller = m_fixture->call(&ProfiloFatturazione::save, m_user,
+        { { "ragSociale", "  Mario Rossi  " }, { "codFiscale", "rssmra80a01h501u" } });
+    QCOMPARE(smaller.code(), QStringLiteral("UT61"));
+    QCOMPARE(single(smaller, "profilo", "ragSociale"), QStringLiteral("Mario Rossi"));
+    QCOMPARE(single(smaller, "profilo", "codFiscale"), QStringLiteral("RSSMRA80A01H501U"));
+    for (const char* emptied : { "piva", "idProfessione", "ivaID", "raPercImponibile", "rpMassimale", "bolloImporto",
+             "bolloSoglia", "nota", "regimeFiscale" })
+        QCOMPARE(single(smaller, "profilo", emptied), QString());
+    QCOMPARE(single(smaller, "profilo", "raPercentuale"), QStringLiteral("0"));
+}
+
+void TestProfilo::billingProfileChecks_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("message"); // empty: accepted
+
+    const QString vat = QStringLiteral("Il campo 'Partita IVA' non è valido: servono 11 cifre con la cifra di "
+                                       "controllo corretta.");
+    const QString fiscal = QStringLiteral("Il campo 'Codice fiscale' non è valido: servono 16 caratteri con il "
+                                          "carattere di controllo corretto, oppure 11 cifre per una società.");
+    const QString cap = QStringLiteral("Il campo 'CAP' non è valido: per l'Italia servono 5 cifre.");
+    const auto percent = [](const char* caption) {
+        return QStringLiteral("Il campo '%1' non è valido: indicare una percentuale da 0 a 100, al più con due "
+                              "decimali e il punto per i decimali.")
+            .arg(QString::fromUtf8(caption));
+    };
+    const auto amount = [](const char* caption) {
+        return QStringLiteral("Il campo '%1' non è valido: indicare un importo non negativo, al più con due decimali "
+                              "e il punto per i decimali.")
+            .arg(QString::fromUtf8(caption));
+    };
+
+    QTest::newRow("vat: good") << "piva"
+                               << "12345678903"
+                               << "";
+    QTest::newRow("vat: another good") << "piva"
+                                       << "07759140960"
+                                       << "";
+    QTest::newRow("vat: empty") << "piva"
+                                << ""
+                                << "";
+    QTest::newRow("vat: check digit wrong") << "piva"
+                                            << "12345678904" << vat;
+    QTest::newRow("vat: two digits swapped") << "piva"
+                                             << "21345678903" << vat;
+    QTest::newRow("vat: ten digits") << "piva"
+                                     << "1234567890" << vat;
+    QTest::newRow("vat: a letter") << "piva"
+                                   << "1234567890A" << vat;
+    QTest::newRow("vat: country prefix") << "piva"
+                                         << "IT12345678903"
+                                         << "Il campo 'Partita IVA' è troppo lungo: al massimo 11 caratteri.";
+    QTest::newRow("tax code: person") << "codFiscale"
+                                      << "BNCLRA85T44F205H"
+                                      << "";
+    QTest::newRow("tax code: homocode") << "codFiscale"
+                                        << "RSSMRA80A01H50MM"
+                                        << "";
+    QTest::newRow("tax code: lower case") << "codFiscale"
+                                          << "vrdgpp70m10l219d"
+                                          << "";
+    QTest::newRow("tax code: company") << "codFiscale"
+                                       << "07759140960"
+                                       << "";
+    QTest::newRow("tax code: control wrong") << "codFiscale"
+                                             << "RSSMRA80A01H501V" << fiscal;
+    QTest::newRow("tax code: no such month") << "codFiscale"
+                                             << "RSSMRA80F01H501U" << fiscal;
+    QTest::newRow("tax code: digit where a letter goes") << "codFiscale"
+                                                         << "RSSMR180A01H501U" << fiscal;
+    QTest::newRow("tax code: fifteen") << "codFiscale"
+                                       << "RSSMRA80A01H501" << fiscal;
+    QTest::newRow("tax code: company's check wrong") << "codFiscale"
+                                                     << "07759140961" << fiscal;
+    QTest::newRow("postcode: Italy") << "ufficioCap"
+                                     << "00184"
+                                     << "";
+    QTest::newRow("postcode: four digits") << "ufficioCap"
+                                           << "2012" << cap;
+    QTest::newRow("postcode: letters") << "ufficioCap"
+                                       << "2012A" << cap;
+    QTest::newRow("postcode: six digits") << "ufficioCap"
+                                          << "201210" << cap;
+    QTest::newRow("percent: 100") << "raPercentuale"
+                                  << "100"
+                                  << "";
+    QTest::newRow("percent: two decimals") << "cassaPercentuale"
+                                           << "4.25"
+                                           << "";
+    QTest::newRow("percent: above 100") << "raPercentuale"
+                                        << "100.01" << percent("Ritenuta d'acconto");
+    QTest::newRow("percent: negative") << "inpsPercentuale"
+                                       << "-1" << percent("Rivalsa INPS");
+    QTest::newRow("percent: comma") << "rpPercentuale"
+                                    << "8,5" << percent("Ritenuta previdenziale");
+    QTest::newRow("percent: three decimals") << "cassaPercentuale"
+                                             << "4.125" << percent("Cassa previdenziale");
+    QTest::newRow("percent: share above 100") << "raPercImponibile"
+                                              << "150" << percent("Imponibile ritenuta d'acconto");
+    QTest::newRow("amount: zero") << "bolloImporto"
+                                  << "0"
+                                  << "";
+    QTest::newRow("amount: negative") << "bolloSoglia"
+                                      << "-77.47" << amount("Soglia bollo");
+    QTest::newRow("amount: text") << "rpMassimale"
+                                  << "molto" << amount("Massimale ritenuta previdenziale");
+    QTest::newRow("amount: cents of cents") << "bolloImporto"
+                                            << "2.001" << amount("Importo bollo");
+    QTest::newRow("company name missing") << "ragSociale"
+                                          << "   "
+                                          << "Il campo 'Ragione sociale' è obbligatorio";
+    QTest::newRow("e-mail malformed") << "email"
+                                      << "studio@"
+                                      << "Il campo 'Email' non contiene un indirizzo email valido.";
+    QTest::newRow("profession unknown") << "idProfessione"
+                                        << "99"
+                                        << "Il campo 'Professione' non è valido: sceglierne una dall'elenco.";
+    QTest::newRow("profession none") << "idProfessione"
+                                     << "-1"
+                                     << "";
+    QTest::newRow("VAT code unknown") << "ivaID"
+                                      << "9"
+                                      << "Il campo 'Aliquota IVA' non è valido: sceglierne una dall'elenco.";
+    QTest::newRow("regime: flat rate") << "regimeFiscale"
+                                       << "RF19"
+                                       << "";
+    QTest::newRow("regime: withdrawn") << "regimeFiscale"
+                                       << "RF03"
+                                       << "Il campo 'Regime fiscale' non è valido: indicare un codice da RF01 a RF19 "
+                                          "(RF03 non è più in uso).";
+    QTest::newRow("regime: beyond") << "regimeFiscale"
+                                    << "RF20"
+                                    << "Il campo 'Regime fiscale' non è valido: indicare un codice da RF01 a RF19 "
+                                       "(RF03 non è più in uso).";
+    QTest::newRow("note too long") << "nota" << QString(4001, u'x')
+                                   << "Il campo 'Note' è troppo lungo: al massimo 4000 caratteri.";
+}
+
+void TestProfilo::billingProfileChecks()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, value);
+    QFETCH(QString, message);
+    QCOMPARE(m_fixture->call(&ProfiloFatturazione::save, m_user, completeProfile()).code(), QStringLiteral("UT61"));
+    const std::optional<Account> before = AccountStore::byId(m_fixture->db(), m_user);
+
+    const Answer answer = m_fixture->call(&ProfiloFatturazione::save, m_user, with(name, value));
+    QCOMPARE(answer.message(), message);
+    QCOMPARE(answer.code(), message.isEmpty() ? QStringLiteral("UT61") : QStringLiteral("-1"));
+    const std::optional<Account> after = AccountStore::byId(m_fixture->db(), m_user);
+    if (message.isEmpty()) {
+        QVERIFY(after->profilo != before->profilo || value == completeProfile().value(name));
+    } else {
+        // A refused save changes nothing.
+        QVERIFY(after->profilo == before->profilo);
+    }
+}
+
+QTEST_GUILESS_MAIN(TestProfilo)
+#include "tst_profilo.moc"

@@ -252,6 +252,18 @@ void AccountStore::setPasswordHash(const QSqlDatabase& db, qint64 idUtente, cons
         { hash, now, idUtente });
 }
 
+void AccountStore::updateUser(const QSqlDatabase& db, qint64 idUtente, const UserChange& c, qint64 now)
+{
+    sql::exec(db,
+        QStringLiteral("UPDATE utente SET nome_utente = ?, nome_utente_chiave = ?, email = ?, email_chiave = ?,"
+                       " password_hash = COALESCE(?, password_hash), aggiornato_il = ? WHERE id = ?"),
+        { sql::text(c.userName.trimmed()), sql::text(key(c.userName)), sql::text(c.email.trimmed()),
+            sql::text(key(c.email)), nullable(c.passwordHash), now, idUtente });
+    sql::exec(db,
+        QStringLiteral("UPDATE profilo SET nome = ?, cognome = ?, email = ?, aggiornato_il = ? WHERE id_utente = ?"),
+        { sql::text(c.nome.trimmed()), sql::text(c.cognome.trimmed()), sql::text(c.email.trimmed()), now, idUtente });
+}
+
 std::vector<PaymentMethod> AccountStore::paymentMethods(const QSqlDatabase& db, qint64 idUtente)
 {
     std::vector<PaymentMethod> methods;

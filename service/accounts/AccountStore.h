@@ -33,6 +33,17 @@ public:
     // methods; returns the new idUtente. Call inside a transaction.
     [[nodiscard]] static qint64 create(const QSqlDatabase& db, const NewAccount& account, qint64 now);
     static void setPasswordHash(const QSqlDatabase& db, qint64 idUtente, const QString& hash, qint64 now);
+    // What the user profile changes. An empty passwordHash leaves the password as it is.
+    struct UserChange {
+        QString nome;
+        QString cognome;
+        QString userName;
+        QString email;
+        QString passwordHash;
+    };
+    // Writes the change; the e-mail address becomes both the account's (reminders) and the
+    // profile's (the sender of documents). The new user name must be free.
+    static void updateUser(const QSqlDatabase& db, qint64 idUtente, const UserChange& change, qint64 now);
     // Replaces every field of the user's billing profile with the checked ones given; the ids in
     // it must name existing entries (the foreign keys refuse anything else).
     static void saveBillingProfile(const QSqlDatabase& db, qint64 idUtente, const BillingProfile& profile, qint64 now);

@@ -6,6 +6,7 @@
 #include "Documenti.h"
 #include "DocumentiSalvataggio.h"
 #include "ProfiloFatturazione.h"
+#include "ProfiloUtente.h"
 #include "Rubrica.h"
 #include "Tipologica.h"
 #include "Utente.h"
@@ -18,6 +19,7 @@ ActionRegistry buildActionRegistry()
     Tipologica::registerActions(registry);
     Utente::registerActions(registry);
     ProfiloFatturazione::registerActions(registry);
+    ProfiloUtente::registerActions(registry);
     Rubrica::registerActions(registry);
     Documenti::registerActions(registry);
     Diagrammi::registerActions(registry);

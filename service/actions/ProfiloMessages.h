@@ -30,4 +30,11 @@ inline const QString taxRegimeInvalid
     = QStringLiteral("Il campo 'Regime fiscale' non è valido: indicare un codice da RF01 a RF19 (RF03 non è più in "
                      "uso).");
 
+inline const QString currentPasswordNeeded
+    = QStringLiteral("Per cambiare il nome utente o la password indicare la password attuale.");
+inline const QString currentPasswordWrong = QStringLiteral("La password attuale non è corretta.");
+inline const QString noPasswordYet
+    = QStringLiteral("L'account non ha ancora una password: sceglierla con il link per il recupero delle "
+                     "credenziali, poi cambiare qui il nome utente.");
+
 } // namespace quillora::service::messages

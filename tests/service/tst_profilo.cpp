@@ -1,8 +1,10 @@
 // The profiles of GestioneUtente.do: the whole billing profile saved by "UT61" and answered as
 // "UT64" is, its checks (tax numbers with their check characters, postcodes, percentages,
-// amounts, lists), a refused save that changes nothing.
+// amounts, lists), a refused save that changes nothing; the user profile "UT72" over HTTP with
+// real sessions: a new user name or password needs the current one and ends the other sessions.
 
 #include "HandlerFixture.h"
+#include "ServiceFixture.h"
 #include "actions/ProfiloFatturazione.h"
 #include "actions/Utente.h"
 
@@ -50,8 +52,18 @@ private slots:
     void billingProfileSavedWhole();
     void billingProfileChecks_data();
     void billingProfileChecks();
+    void credentialChanges_data();
+    void credentialChanges();
+    void userProfileChecks_data();
+    void userProfileChecks();
 
 private:
+    // Registers `user` (password "password-" + user) on the running service and signs in twice,
+    // as from two devices; the two sign-in answers.
+    std::pair<std::unique_ptr<ParsedAnswer>, std::unique_ptr<ParsedAnswer>> twoSessions(const std::string& user);
+    std::unique_ptr<ParsedAnswer> saveUser(const ParsedAnswer& session, const Form& form);
+
+    std::unique_ptr<RunningService> m_service;
     std::unique_ptr<HandlerFixture> m_fixture;
     qint64 m_user = 0;
 };
@@ -243,6 +255,166 @@ void TestProfilo::billingProfileChecks()
         // A refused save changes nothing.
         QVERIFY(after->profilo == before->profilo);
     }
+}
+
+std::pair<std::unique_ptr<ParsedAnswer>, std::unique_ptr<ParsedAnswer>> TestProfilo::twoSessions(
+    const std::string& user)
+{
+    if (!m_service)
+        m_service = std::make_unique<RunningService>();
+    const auto registered = m_service->utente(RunningService::registration(user));
+    if (registered->code() != u"1")
+        qWarning("registration of %s refused: %s", user.c_str(), qPrintable(registered->message()));
+    return { m_service->signIn(user, "password-" + user), m_service->signIn(user, "password-" + user) };
+}
+
+std::unique_ptr<ParsedAnswer> TestProfilo::saveUser(const ParsedAnswer& session, const Form& changes)
+{
+    Form form { { "action", "UT72" }, { "token", session.text("token").toStdString() },
+        { "idUtenteInLavorazione", session.text("profilo", "idUtente").toStdString() },
+        { "nome", session.text("profilo", "nome").toStdString() },
+        { "cognome", session.text("profilo", "cognome").toStdString() },
+        { "user", session.text("profilo", "user").toStdString() },
+        { "email", session.text("profilo", "email").toStdString() } };
+    for (const auto& [name, value] : changes) {
+        form.erase(name);
+        form.emplace(name, value);
+    }
+    return m_service->utente(form);
+}
+
+void TestProfilo::credentialChanges_data()
+{
+    QTest::addColumn<QString>("newUser"); // empty: unchanged
+    QTest::addColumn<QString>("newPassword"); // empty: unchanged
+    QTest::addColumn<QString>("current"); // the current password sent; "-" none
+    QTest::addColumn<QString>("message"); // empty: accepted
+
+    const QString needed = QStringLiteral("Per cambiare il nome utente o la password indicare la password attuale.");
+    const QString wrong = QStringLiteral("La password attuale non è corretta.");
+    QTest::newRow("new password") << ""
+                                  << "una-nuova-password"
+                                  << "right"
+                                  << "";
+    QTest::newRow("new user name") << "nuovo.nome"
+                                   << ""
+                                   << "right"
+                                   << "";
+    QTest::newRow("both") << "altro.nome"
+                          << "ancora-una-password"
+                          << "right"
+                          << "";
+    QTest::newRow("new password, no current") << ""
+                                              << "una-nuova-password"
+                                              << "-" << needed;
+    QTest::newRow("new user name, wrong current") << "nome.rubato"
+                                                  << ""
+                                                  << "sbagliata" << wrong;
+    QTest::newRow("new password, wrong current") << ""
+                                                 << "una-nuova-password"
+                                                 << "sbagliata" << wrong;
+    QTest::newRow("user name taken, whatever the case") << "OCCUPATO"
+                                                        << ""
+                                                        << "right"
+                                                        << "Nome utente già in uso: sceglierne un altro.";
+    // The name only in other capitals, and the names: no credential changes, nothing asked.
+    QTest::newRow("capitals of the same name") << "UPPER"
+                                               << ""
+                                               << "-"
+                                               << "";
+}
+
+void TestProfilo::credentialChanges()
+{
+    QFETCH(QString, newUser);
+    QFETCH(QString, newPassword);
+    QFETCH(QString, current);
+    QFETCH(QString, message);
+    static int n = 0;
+    const std::string user = "utente" + std::to_string(++n);
+    if (newUser == u"OCCUPATO")
+        std::ignore = twoSessions("occupato");
+    const auto [mine, other] = twoSessions(newUser == u"UPPER" ? "upper" : user);
+    QCOMPARE(mine->code(), QStringLiteral("UT62"));
+    const std::string password = "password-" + (newUser == u"UPPER" ? std::string("upper") : user);
+
+    Form change { { "nome", "Giulia" }, { "cognome", "Verdi" }, { "email", "giulia@example.com" } };
+    if (!newUser.isEmpty())
+        change.emplace("user", newUser.toStdString());
+    if (!newPassword.isEmpty())
+        change.emplace("password", newPassword.toStdString());
+    if (current != u"-")
+        change.emplace("passwordAttuale", current == u"right" ? password : current.toStdString());
+    const auto answer = saveUser(*mine, change);
+    QCOMPARE(answer->message(), message);
+
+    const QString id = mine->text("profilo", "idUtente");
+    const bool accepted = message.isEmpty();
+    QCOMPARE(answer->code(), accepted ? QStringLiteral("UT72") : QStringLiteral("-1"));
+    // The session making the change stays; the others end when a credential changed.
+    const bool credentialsChanged = accepted && (newUser != u"UPPER" || !newPassword.isEmpty());
+    QCOMPARE(m_service->reload(mine->text("token"), id)->code(), QStringLiteral("UT64"));
+    QCOMPARE(m_service->reload(other->text("token"), id)->code(),
+        credentialsChanged ? QStringLiteral("-1") : QStringLiteral("UT64"));
+
+    const auto reloaded = m_service->reload(mine->text("token"), id);
+    QCOMPARE(reloaded->text("profilo", "password"), QString());
+    QCOMPARE(reloaded->text("profilo", "nome"), accepted ? QStringLiteral("Giulia") : QStringLiteral("Mario"));
+    if (!accepted)
+        return;
+    QCOMPARE(answer->text("profilo", "password"), QString());
+    QCOMPARE(answer->text("profilo", "nome"), QStringLiteral("Giulia"));
+    // The address is the account's (reminders go there) and the profile's (documents' sender).
+    QCOMPARE(reloaded->text("profilo", "email"), QStringLiteral("giulia@example.com"));
+    QCOMPARE(AccountStore::byId(m_service->service().store().connection(), id.toLongLong())->email,
+        QStringLiteral("giulia@example.com"));
+    const std::string signInName = newUser.isEmpty() ? user : newUser.toStdString();
+    const std::string signInPassword = newPassword.isEmpty() ? password : newPassword.toStdString();
+    QCOMPARE(m_service->signIn(signInName, signInPassword)->code(), QStringLiteral("UT62"));
+    if (!newPassword.isEmpty())
+        QCOMPARE(m_service->signIn(signInName, password)->code(), QStringLiteral("-1"));
+    if (credentialsChanged && !newUser.isEmpty())
+        QCOMPARE(m_service->signIn(user, signInPassword)->code(), QStringLiteral("-1"));
+}
+
+void TestProfilo::userProfileChecks_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("first name missing") << "nome"
+                                        << " "
+                                        << "Il campo 'Nome' è obbligatorio";
+    QTest::newRow("surname too long") << "cognome" << QString(101, u'x')
+                                      << "Il campo 'Cognome' è troppo lungo: al massimo 100 caratteri.";
+    QTest::newRow("e-mail malformed") << "email"
+                                      << "mario@example"
+                                      << "Indirizzo email non valido: controllarlo e riprovare.";
+    QTest::newRow("user name short") << "user"
+                                     << "ab"
+                                     << "Il nome utente deve contenere almeno 3 caratteri.";
+    QTest::newRow("password short") << "password"
+                                    << "corta"
+                                    << "La password deve contenere almeno 8 caratteri.";
+}
+
+void TestProfilo::userProfileChecks()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, value);
+    QFETCH(QString, message);
+    static int n = 0;
+    const std::string user = "controllo" + std::to_string(++n);
+    const auto sessions = twoSessions(user);
+    const auto answer = saveUser(
+        *sessions.first, { { name.toStdString(), value.toStdString() }, { "passwordAttuale", "password-" + user } });
+    QCOMPARE(answer->code(), QStringLiteral("-1"));
+    QCOMPARE(answer->message(), message);
+    const auto reloaded
+        = m_service->reload(sessions.second->text("token"), sessions.first->text("profilo", "idUtente"));
+    QCOMPARE(reloaded->code(), QStringLiteral("UT64"));
+    QCOMPARE(reloaded->text("profilo", name.toUtf8().constData()),
+        sessions.first->text("profilo", name.toUtf8().constData()));
 }
 
 QTEST_GUILESS_MAIN(TestProfilo)

@@ -5,6 +5,7 @@
 #include "Diagrammi.h"
 #include "Documenti.h"
 #include "DocumentiSalvataggio.h"
+#include "ModalitaPagamento.h"
 #include "ProfiloFatturazione.h"
 #include "ProfiloUtente.h"
 #include "Rubrica.h"
@@ -20,6 +21,7 @@ ActionRegistry buildActionRegistry()
     Utente::registerActions(registry);
     ProfiloFatturazione::registerActions(registry);
     ProfiloUtente::registerActions(registry);
+    ModalitaPagamento::registerActions(registry);
     Rubrica::registerActions(registry);
     Documenti::registerActions(registry);
     Diagrammi::registerActions(registry);

@@ -175,14 +175,9 @@ PrintedDocument DocumentPdf::prepare(
     if (r.ritPrevidenziale != 0)
         s.ritenute.push_back({ QStringLiteral("Ritenuta previdenziale"), d.rpPercentuale, r.ritPrevidenziale });
     s.nettoAPagare = r.nettoAPagare;
-    if (d.idPagamento) {
-        for (const PaymentMethod& m : AccountStore::paymentMethods(db, idUtente)) {
-            if (m.id == *d.idPagamento) {
-                s.pagamento = m.label;
-                s.pagamentoTesto = m.testo;
-            }
-        }
-    }
+    // The method as the document was issued with it, also once the method is changed or deleted.
+    s.pagamento = d.pagamentoEtichetta;
+    s.pagamentoTesto = d.pagamentoTesto;
     s.nota = d.nota;
     return s;
 }

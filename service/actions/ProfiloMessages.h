@@ -37,4 +37,12 @@ inline const QString noPasswordYet
     = QStringLiteral("L'account non ha ancora una password: sceglierla con il link per il recupero delle "
                      "credenziali, poi cambiare qui il nome utente.");
 
+// A payment method id that is no method of the working user: unknown, deleted or another owner's.
+inline const QString paymentMethodNotFound
+    = QStringLiteral("Modalità di pagamento non trovata: potrebbe essere stata eliminata.");
+inline const QString paymentMethodIdInvalid = QStringLiteral("Identificativo della modalità di pagamento non valido.");
+// %1: the most a user may keep.
+inline const QString tooManyPaymentMethods
+    = QStringLiteral("Troppe modalità di pagamento: se ne possono avere al massimo %1.");
+
 } // namespace quillora::service::messages

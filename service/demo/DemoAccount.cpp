@@ -76,13 +76,18 @@ void DemoAccount::addData(const QSqlDatabase& db, qint64 idUtente, QDate today, 
     std::vector<Contact> contacts = data.contacts();
     for (Contact& c : contacts)
         c.id = ContactStore::insert(db, idUtente, c, now);
-    std::optional<qint64> bonifico;
+    std::optional<PaymentMethod> bonifico;
     for (const PaymentMethod& m : AccountStore::paymentMethods(db, idUtente)) {
         if (m.isDefault)
-            bonifico = m.id;
+            bonifico = m;
     }
-    for (const Document& d : data.documents(contacts, bonifico))
+    for (Document& d : data.documents(contacts, bonifico ? std::optional<qint64>(bonifico->id) : std::nullopt)) {
+        if (d.idPagamento) {
+            d.pagamentoEtichetta = bonifico->label;
+            d.pagamentoTesto = bonifico->testo;
+        }
         std::ignore = DocumentStore::insert(db, idUtente, d, now);
+    }
 }
 
 } // namespace quillora::service

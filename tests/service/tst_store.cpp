@@ -6,6 +6,7 @@
 #include "accounts/AccountSettings.h"
 #include "accounts/AccountStore.h"
 #include "accounts/PasswordResetStore.h"
+#include "accounts/PaymentMethodStore.h"
 #include "accounts/SessionStore.h"
 #include "accounts/SignInThrottle.h"
 #include "store/MigrationRunner.h"
@@ -35,6 +36,8 @@ private slots:
     void accountTables();
     void billingProfileStored_data();
     void billingProfileStored();
+    void paymentMethodsStored_data();
+    void paymentMethodsStored();
     void failedMigrationLeavesNothing();
     void newerSchemaIsRefused();
     void sqliteConnectionsPerThread();
@@ -250,6 +253,48 @@ void TestStore::billingProfileStored()
     QVERIFY_THROWS_EXCEPTION(StoreError,
         store.transaction([&](const QSqlDatabase& db) { AccountStore::saveBillingProfile(db, id, wrong, 3); }));
     QVERIFY(AccountStore::byId(store.connection(), id)->profilo == b);
+}
+
+void TestStore::paymentMethodsStored_data()
+{
+    migrationsAppliedOnce_data();
+}
+
+// Migration 7 and the payment methods' writes on both databases: one default per user, passed on
+// when it is deleted; an insert numbered after the user's last.
+void TestStore::paymentMethodsStored()
+{
+    QFETCH(QString, database);
+    auto config = DatabaseConfig::parse(database, nullptr);
+    QVERIFY(config);
+    if (config->kind == DatabaseConfig::Kind::Sqlite)
+        config = DatabaseConfig::sqlite(m_dir.filePath(QStringLiteral("methods.sqlite")));
+    else
+        dropAll(Store(*config).connection());
+    Store store(*config);
+    QString error;
+    QVERIFY2(store.open(&error), qPrintable(error));
+    const NewAccount piero { QStringLiteral("piero"), QString(), QStringLiteral("p@example.com"), QString(),
+        QStringLiteral("Piero"), QStringLiteral("Neri"), 1 };
+    const qint64 id = store.transaction([&](const QSqlDatabase& db) { return AccountStore::create(db, piero, 1); });
+    const auto defaults = [&] {
+        QStringList names;
+        for (const PaymentMethod& m : AccountStore::paymentMethods(store.connection(), id)) {
+            if (m.isDefault)
+                names.append(m.label);
+        }
+        return names;
+    };
+    const qint64 rid = store.transaction([&](const QSqlDatabase& db) {
+        return PaymentMethodStore::insert(db, id, QStringLiteral("RID"), QStringLiteral("Addebito"), true, 2);
+    });
+    QCOMPARE(AccountStore::paymentMethods(store.connection(), id).back().id, rid);
+    QCOMPARE(defaults(), QStringList { QStringLiteral("RID") });
+    QVERIFY(store.transaction([&](const QSqlDatabase& db) { return PaymentMethodStore::remove(db, id, rid); }));
+    QCOMPARE(defaults(), QStringList { QStringLiteral("Bonifico bancario") });
+    QVERIFY_THROWS_EXCEPTION(StoreError, store.transaction([&](const QSqlDatabase& db) {
+        sql::exec(db, QStringLiteral("UPDATE modalita_pagamento SET predefinito = 1 WHERE id_utente = ?"), { id });
+    }));
 }
 
 void TestStore::failedMigrationLeavesNothing()

@@ -436,7 +436,10 @@ void TestDemo::pdfRenderedWhenFirstAskedFor()
     QVERIFY2(text.contains(title + QStringLiteral(" n. ") + document->numero), qPrintable(text));
     QVERIFY2(text.contains(document->controparte.ragSociale), qPrintable(text));
     QVERIFY2(text.contains(MoneyText::euro(document->totali.totale)), qPrintable(text));
-    // And the bank details of the default method it was issued with.
+    // And the issuer's VAT number and address, and the bank details of the method it was issued with.
+    const BillingProfile issuer = AccountStore::byId(f.db(), owner)->profilo;
+    QVERIFY2(text.contains(QStringLiteral("P.IVA ") + issuer.piva), qPrintable(text));
+    QVERIFY2(text.contains(issuer.ufficioIndirizzo), qPrintable(text));
     QVERIFY2(text.contains(QStringLiteral("IBAN: IT60 X054 2811 1010 0000 0123 456")), qPrintable(text));
     // Nobody else gets it made or shown.
     const qint64 other = f.addUser(QStringLiteral("altro"));

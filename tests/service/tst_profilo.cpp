@@ -4,7 +4,9 @@
 // real sessions: a new user name or password needs the current one and ends the other sessions.
 
 #include "HandlerFixture.h"
+#include "InvoiceForm.h"
 #include "ServiceFixture.h"
+#include "actions/Allegati.h"
 #include "actions/ProfiloFatturazione.h"
 #include "actions/Utente.h"
 
@@ -52,6 +54,7 @@ private slots:
     void billingProfileSavedWhole();
     void billingProfileChecks_data();
     void billingProfileChecks();
+    void invoicePrintsTheIssuer();
     void credentialChanges_data();
     void credentialChanges();
     void userProfileChecks_data();
@@ -283,6 +286,24 @@ std::unique_ptr<ParsedAnswer> TestProfilo::saveUser(const ParsedAnswer& session,
     return m_service->utente(form);
 }
 
+// The PDF's issuer block, as a reader extracts it: the profile's name, address, tax numbers and
+// contacts; and the payment block with the method's text.
+void TestProfilo::invoicePrintsTheIssuer()
+{
+    QCOMPARE(m_fixture->call(&ProfiloFatturazione::save, m_user, completeProfile()).code(), QStringLiteral("UT61"));
+    const qint64 client = addClient(*m_fixture, m_user, QStringLiteral("Cliente Uno S.p.A."));
+    const QString method = QString::number(AccountStore::paymentMethods(m_fixture->db(), m_user).front().id);
+    const Answer invoice = saveInvoice(*m_fixture, m_user, client, method);
+    QCOMPARE(invoice.code(), QStringLiteral("FA11.1"));
+    const QString idPdf = invoice.elements("fattura").front()->child("pdf")->childText("id");
+    const QString text = pdfText(m_fixture->call(&Allegati::print, m_user, { { "idFile", idPdf } }).fileContent());
+    for (const char* printed :
+        { "Studio Bianchi S.r.l.", "Via Roma 1", "20121 Milano", "P.IVA 01234567897", "C.F. RSSMRA80A01H501U",
+            "Tel. +39 02 1234567 · Fax 02 7654321", "E-mail studio@example.com", "https://studio.example.com",
+            "Bonifico bancario", "Pagamento a mezzo bonifico bancario entro 30 giorni data fattura" })
+        QVERIFY2(text.contains(QString::fromUtf8(printed)), qPrintable(QString::fromUtf8(printed) + u'\n' + text));
+}
+
 void TestProfilo::credentialChanges_data()
 {
     QTest::addColumn<QString>("newUser"); // empty: unchanged
@@ -417,5 +438,5 @@ void TestProfilo::userProfileChecks()
         sessions.first->text("profilo", name.toUtf8().constData()));
 }
 
-QTEST_GUILESS_MAIN(TestProfilo)
+QTEST_MAIN(TestProfilo)
 #include "tst_profilo.moc"

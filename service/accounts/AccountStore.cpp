@@ -264,6 +264,12 @@ void AccountStore::updateUser(const QSqlDatabase& db, qint64 idUtente, const Use
         { sql::text(c.nome.trimmed()), sql::text(c.cognome.trimmed()), sql::text(c.email.trimmed()), now, idUtente });
 }
 
+void AccountStore::setLogo(const QSqlDatabase& db, qint64 idUtente, std::optional<qint64> idFile, qint64 now)
+{
+    sql::exec(db, QStringLiteral("UPDATE profilo SET id_logo = ?, aggiornato_il = ? WHERE id_utente = ?"),
+        { nullableNumber(idFile), now, idUtente });
+}
+
 std::vector<PaymentMethod> AccountStore::paymentMethods(const QSqlDatabase& db, qint64 idUtente)
 {
     std::vector<PaymentMethod> methods;

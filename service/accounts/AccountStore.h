@@ -44,6 +44,8 @@ public:
     // Writes the change; the e-mail address becomes both the account's (reminders) and the
     // profile's (the sender of documents). The new user name must be free.
     static void updateUser(const QSqlDatabase& db, qint64 idUtente, const UserChange& change, qint64 now);
+    // The profile's logo: a file of the user (tipo logo), or none.
+    static void setLogo(const QSqlDatabase& db, qint64 idUtente, std::optional<qint64> idFile, qint64 now);
     // Replaces every field of the user's billing profile with the checked ones given; the ids in
     // it must name existing entries (the foreign keys refuse anything else).
     static void saveBillingProfile(const QSqlDatabase& db, qint64 idUtente, const BillingProfile& profile, qint64 now);

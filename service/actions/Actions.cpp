@@ -5,6 +5,7 @@
 #include "Diagrammi.h"
 #include "Documenti.h"
 #include "DocumentiSalvataggio.h"
+#include "Immagini.h"
 #include "ModalitaPagamento.h"
 #include "ProfiloFatturazione.h"
 #include "ProfiloUtente.h"
@@ -28,6 +29,7 @@ ActionRegistry buildActionRegistry()
     Conteggi::registerActions(registry);
     DocumentiSalvataggio::registerActions(registry);
     Allegati::registerActions(registry);
+    Immagini::registerActions(registry);
     return registry;
 }
 

@@ -36,11 +36,11 @@ Parameters with(const QString& name, const QString& value)
 {
     Parameters p;
     const Parameters base = completeProfile();
-    for (const QString& n : { "ragSociale", "piva", "codFiscale", "ufficioIndirizzo", "ufficioCap", "ufficioCitta",
+    for (const char* n : { "ragSociale", "piva", "codFiscale", "ufficioIndirizzo", "ufficioCap", "ufficioCitta",
              "ufficioPaese", "telefono", "fax", "email", "web", "idProfessione", "ivaID", "raPercentuale",
              "raPercImponibile", "cassaPercentuale", "cassaDescrizione", "inpsPercentuale", "inpsDescrizione",
              "rpPercentuale", "rpDescrizione", "rpMassimale", "bolloImporto", "bolloSoglia", "nota", "regimeFiscale" })
-        p.append(n, n == name ? value : base.value(n));
+        p.append(QString::fromLatin1(n), QString::fromLatin1(n) == name ? value : base.value(QString::fromLatin1(n)));
     return p;
 }
 

@@ -215,8 +215,8 @@ void TestStore::billingProfileStored()
 
     const BillingProfile fresh = AccountStore::byId(store.connection(), id)->profilo;
     QCOMPARE(fresh.piva, QString());
-    QCOMPARE(fresh.raPercImponibile, std::optional<qint64>());
-    QCOMPARE(fresh.bolloSoglia, std::optional<qint64>());
+    QVERIFY(!fresh.raPercImponibile.has_value());
+    QVERIFY(!fresh.bolloSoglia.has_value());
 
     BillingProfile b;
     b.ragSociale = QStringLiteral("Studio Verdi");

@@ -60,6 +60,8 @@ QuilloraSmartphone::QuilloraSmartphone(
           m_settings.socialPage, this))
     , m_service(creaServizio(this))
 {
+    // The question before the user leaves unsaved changes is a box of this window.
+    m_nav->rightNav()->setMessageBoxes(m_messageBoxes);
     // The menu subscribes first: the year is set before any view queries again.
     m_anno->iscrivi(m_nav->menu(), "aggiornaAnnoContabile");
     connect(m_nav->menu(), &Menu::annoScelto, this, &QuilloraSmartphone::setAnnoContabile);
@@ -118,6 +120,11 @@ Servizio::Attesa QuilloraSmartphone::attendi()
 Navigatore* QuilloraSmartphone::navigatore() const
 {
     return m_nav->rightNav();
+}
+
+Avviso* QuilloraSmartphone::avviso() const
+{
+    return m_nav->avviso();
 }
 
 void QuilloraSmartphone::impostaSessione(Richiesta& richiesta) const

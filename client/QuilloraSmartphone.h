@@ -89,6 +89,7 @@ public:
     [[nodiscard]] Utente* utente() const override { return m_utente; }
     [[nodiscard]] Home* nav() const { return m_nav; }
     [[nodiscard]] Navigatore* navigatore() const override;
+    [[nodiscard]] Avviso* avviso() const override;
     // The menu's year selector, through which views subscribe to "yearChangeEvent".
     [[nodiscard]] AnnoContabile* annoSelector() const override { return m_anno; }
     [[nodiscard]] QString token() const override { return m_token; }

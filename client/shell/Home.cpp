@@ -9,6 +9,7 @@ Home::Home(
     : QObject(parent)
     , m_rightNav(new Navigatore(this))
     , m_menu(new Menu(this, std::move(esci), std::move(browser), paginaSocial, this))
+    , m_avviso(new Avviso(this))
 {
 }
 

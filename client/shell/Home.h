@@ -6,13 +6,14 @@
 
 #include <functional>
 
+#include "Avviso.h"
 #include "Menu.h"
 #include "Navigatore.h"
 class QUrl;
 
 // The navigation shell: the menu stack and the content stack side by side. In "normal" the menu
 // has no width; in "menu" it slides in and pushes the content, which keeps the full window width,
-// to the right.
+// to the right. Above the content it draws the brief notices (`avviso`).
 class Home : public QObject {
     Q_OBJECT
     QML_ANONYMOUS
@@ -22,6 +23,7 @@ class Home : public QObject {
     Q_PROPERTY(double scala READ scala NOTIFY dimensioniChanged)
     Q_PROPERTY(Navigatore* rightNav READ rightNav CONSTANT)
     Q_PROPERTY(Menu* menu READ menu CONSTANT)
+    Q_PROPERTY(Avviso* avviso READ avviso CONSTANT)
 
 public:
     Home(std::function<void()> esci, std::function<void(const QUrl&)> browser, const QString& paginaSocial,
@@ -35,6 +37,7 @@ public:
     [[nodiscard]] double scala() const { return m_scala; }
     [[nodiscard]] Navigatore* rightNav() const { return m_rightNav; }
     [[nodiscard]] Menu* menu() const { return m_menu; }
+    [[nodiscard]] Avviso* avviso() const { return m_avviso; }
 
     // The menu button.
     Q_INVOKABLE void apri();
@@ -53,4 +56,5 @@ private:
     double m_scala = 1;
     Navigatore* m_rightNav;
     Menu* m_menu;
+    Avviso* m_avviso;
 };

@@ -28,12 +28,13 @@ Item {
         pila.setContenitore(contenitore, home.app);
     }
 
-    // The Android back button and Escape pop like the action bar's back button.
+    // The Android back button and Escape go back like the action bar's back button, asking first
+    // when the screen on top has unsaved changes.
     Keys.onBackPressed: event => {
         event.accepted = home.pila.depth > 1;
-        home.pila.popView();
+        home.pila.indietro();
     }
-    Keys.onEscapePressed: home.pila.popView()
+    Keys.onEscapePressed: home.pila.indietro()
 
     // The window tells the application its screen's density once it is on screen.
     Connections {
@@ -98,7 +99,7 @@ Item {
                     Layout.alignment: Qt.AlignVCenter
                     Accessible.name: "Indietro"
                     Accessible.onPressAction: clicked()
-                    onClicked: home.pila.popView()
+                    onClicked: home.pila.indietro()
                 }
                 TitleView {
                     Layout.alignment: Qt.AlignVCenter
@@ -135,6 +136,46 @@ Item {
                             figlio.height = Qt.binding(() => contenitore.height);
                         }
                     }
+                }
+            }
+
+            // The brief notice above the content: it takes no input and goes away by itself, and a
+            // screen reader announces it as an alert.
+            Rectangle {
+                id: avviso
+
+                objectName: "avviso"
+                readonly property var sorgente: home.shell.avviso
+
+                visible: opacity > 0
+                opacity: sorgente.visibile ? 1 : 0
+                anchors.horizontalCenter: parent.horizontalCenter
+                anchors.bottom: parent.bottom
+                anchors.bottomMargin: 32 * home.shell.scala
+                width: Math.min(parent.width - 32 * home.shell.scala, testoAvviso.implicitWidth + 40 * home.shell.scala)
+                height: testoAvviso.implicitHeight + 24 * home.shell.scala
+                radius: 6 * home.shell.scala
+                color: "#32394A"
+                Accessible.role: Accessible.AlertMessage
+                Accessible.name: sorgente.testo
+
+                Behavior on opacity  {
+                    NumberAnimation {
+                        duration: 180
+                    }
+                }
+
+                Label {
+                    id: testoAvviso
+
+                    anchors.centerIn: parent
+                    width: Math.min(implicitWidth, avviso.parent.width - 72 * home.shell.scala)
+                    text: avviso.sorgente.testo
+                    textFormat: Text.PlainText
+                    wrapMode: Text.Wrap
+                    horizontalAlignment: Text.AlignHCenter
+                    color: "white"
+                    font.pixelSize: 15 * home.shell.scala
                 }
             }
         }

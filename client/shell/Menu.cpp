@@ -121,15 +121,16 @@ bool Menu::pagina(const QString& chiave, QString* vista, QVariantMap* dati)
 void Menu::visualizzaPagina(const QString& chiave)
 {
     m_home->setState(QStringLiteral("normal"));
+    // Both ask first when they would lose a screen's unsaved changes.
     if (chiave == QLatin1String(CHIAVE_USCITA)) {
         if (m_esci)
-            m_esci();
+            m_home->rightNav()->esci(m_esci);
         return;
     }
     QString vista;
     QVariantMap dati;
     if (pagina(chiave, &vista, &dati))
-        m_home->rightNav()->push(vista, dati, true);
+        m_home->rightNav()->apri(vista, dati, true);
 }
 
 void Menu::nascondiItem(bool nascondi)

@@ -36,7 +36,8 @@ public:
     [[nodiscard]] QVariantList voci() const;
     [[nodiscard]] bool vociNascoste() const { return m_vociNascoste; }
 
-    // Closes the menu, then opens the page of that key (or signs out). An unknown key opens nothing.
+    // Closes the menu, then opens the page of that key (or signs out), after the content stack's
+    // question when unsaved changes would be lost. An unknown key opens nothing.
     Q_INVOKABLE void visualizzaPagina(const QString& chiave);
     // Hides (true) or shows the rating and contact entries.
     Q_INVOKABLE void nascondiItem(bool nascondi);

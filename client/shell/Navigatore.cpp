@@ -1,6 +1,10 @@
 #include "Navigatore.h"
 
+#include "MessageBox.h"
+#include "MessageBoxEvent.h"
+#include "MessageBoxLayer.h"
 #include "Registro.h"
+#include "Schermata.h"
 
 #include <QJSValue>
 #include <QLoggingCategory>
@@ -23,6 +27,8 @@ bool haMetodo(const QObject* o, const char* nome)
 
 // Bottom of the stack while nobody is signed in.
 const QString kEmpty = QStringLiteral("Empty");
+const QString kAttenzione = QStringLiteral("Attenzione");
+const QString kDomanda = QStringLiteral("Ci sono modifiche non salvate. Vuoi uscire senza salvarle?");
 
 Q_LOGGING_CATEGORY(lcNavigatore, "quillora.navigatore")
 } // namespace
@@ -45,6 +51,11 @@ void Navigatore::setContenitore(QQuickItem* contenitore, QObject* app)
     m_componenti.clear(); // those of an earlier container went with it
     if (m_voci.isEmpty())
         push(kEmpty, {}, true);
+}
+
+void Navigatore::setMessageBoxes(MessageBoxLayer* layer)
+{
+    m_messageBoxes = layer;
 }
 
 bool Navigatore::restaViva(const QString& nome)
@@ -174,6 +185,70 @@ void Navigatore::svuota()
     emit depthChanged();
     emit currentItemChanged();
     push(kEmpty, {}, true);
+}
+
+void Navigatore::indietro()
+{
+    if (m_voci.size() < 2)
+        return;
+    QObject* cima = currentItem();
+    chiediPrima({ cima }, [this, cima = QPointer<QObject>(cima)] {
+        // Only the view the question was about: one that has gone meanwhile took nothing with it.
+        if (cima && currentItem() == cima)
+            popView();
+    });
+}
+
+void Navigatore::apri(const QString& nome, const QVariantMap& dati, bool immediata)
+{
+    if (!Registro::trova(nome))
+        return;
+    // A view kept alive under the new one keeps what was typed in it: nothing to ask.
+    QList<QObject*> perse;
+    if (!m_voci.isEmpty() && !restaViva(m_voci.last().nome))
+        perse.append(currentItem());
+    chiediPrima(perse, [this, nome, dati, immediata] { push(nome, dati, immediata); });
+}
+
+void Navigatore::esci(const std::function<void()>& uscita)
+{
+    QList<QObject*> viste;
+    for (const Voce& v : std::as_const(m_voci))
+        viste.append(v.istanza.data());
+    chiediPrima(viste, uscita);
+}
+
+void Navigatore::chiediPrima(const QList<QObject*>& viste, std::function<void()> passo)
+{
+    if (m_domanda && m_domanda->isShown())
+        return;
+    bool modifiche = false;
+    for (QObject* vista : viste) {
+        if (!vista)
+            continue;
+        chiama(vista, "confermaCampi");
+        if (const Schermata* schermata = schermataDi(vista); schermata && schermata->modificheNonSalvate())
+            modifiche = true;
+    }
+    if (!modifiche || !m_messageBoxes) {
+        if (passo)
+            passo();
+        return;
+    }
+    m_domanda = MessageBox::show(m_messageBoxes, MessageBox::MB_YESNO, kAttenzione, kDomanda);
+    connect(m_domanda, &MessageBox::messageBoxEvent, this, [passo = std::move(passo)](const MessageBoxEvent& e) {
+        if (e.type() == MessageBoxEvent::MESSAGEBOX_YES && passo)
+            passo();
+    });
+}
+
+Schermata* Navigatore::schermataDi(QObject* vista)
+{
+    if (!vista)
+        return nullptr;
+    if (auto* schermata = qobject_cast<Schermata*>(vista))
+        return schermata;
+    return qobject_cast<Schermata*>(vista->property("logica").value<QObject*>());
 }
 
 bool Navigatore::inCima(const QObject* vista) const

@@ -13,6 +13,10 @@
 
 #include <functional>
 
+class MessageBox;
+class MessageBoxLayer;
+class Schermata;
+
 // The content stack. For each entry it holds the view's name, the data object it was pushed with,
 // and its live instance or none: views that stay alive while covered keep their instance (and
 // the user's input in it); every other view is discarded when covered and built again from its
@@ -23,6 +27,10 @@
 //   createReturnObject() -> QVariant         asked when it is popped
 //   gestioneRitornoVoceDettaglio(QVariant)   (or gestioneRitornoDettaglio) handed the popped view's
 //                                            returned object before init, if it stayed alive
+//   confermaCampi()                          the layout writes a field still being typed in to its
+//                                            logic, before the stack asks about unsaved changes
+// A view whose logic is a screen (Schermata, the view itself or its `logica`) is asked about its
+// unsaved changes before a leaving by the user would lose them.
 class Navigatore : public QObject {
     Q_OBJECT
     QML_ANONYMOUS
@@ -40,6 +48,9 @@ public:
     ~Navigatore() override;
 
     void setFabbrica(Fabbrica fabbrica) { m_fabbrica = std::move(fabbrica); }
+    // The window's layer that shows the question before unsaved changes are lost; without one the
+    // stack does not ask.
+    void setMessageBoxes(MessageBoxLayer* layer);
     // The shell's item that holds the views, and the application each view is handed as `app`.
     // The first call puts the placeholder at the bottom of an empty stack.
     Q_INVOKABLE void setContenitore(QQuickItem* contenitore, QObject* app);
@@ -58,6 +69,16 @@ public:
     // Empties the stack down to a fresh bottom view (sign-out).
     Q_INVOKABLE void svuota();
 
+    // The user's own ways out: the bar's Back button and the back key (indietro), a menu entry
+    // (apri), signing out (esci, which runs `uscita`). When the step would lose the unsaved changes
+    // of a screen (the top one when it is popped or discarded by the push, every live one on
+    // sign-out), a yes/no question comes first: "Sì" takes the step, "No" leaves every screen as
+    // it was. Nothing is asked while another such question is open. The plain pop, push and svuota
+    // never ask: a screen that leaves after its own work (a save, a deletion) loses nothing.
+    Q_INVOKABLE void indietro();
+    Q_INVOKABLE void apri(const QString& nome, const QVariantMap& dati = {}, bool immediata = false);
+    void esci(const std::function<void()>& uscita);
+
     [[nodiscard]] int depth() const { return int(m_voci.size()); }
     [[nodiscard]] QObject* currentItem() const;
     [[nodiscard]] QString currentName() const;
@@ -68,6 +89,9 @@ public:
     // Whether `vista` is the top view: the view itself, its layout's logic object, or an object
     // inside the layout. A late answer of a view no longer on top must not pop the view above it.
     [[nodiscard]] bool inCima(const QObject* vista) const;
+    // The screen behind a view: the view itself or its layout's logic object; null for a view
+    // that is no screen (a list, the placeholder).
+    [[nodiscard]] static Schermata* schermataDi(QObject* vista);
 
 signals:
     void depthChanged();
@@ -83,11 +107,15 @@ private:
     QObject* crea(const QString& nome, const QVariantMap& dati);
     void scarta(Voce& voce);
     static void chiama(QObject* vista, const char* metodo, const QVariant& argomento = {});
+    // Runs `passo` at once when none of `viste` has unsaved changes, after a "Sì" otherwise.
+    void chiediPrima(const QList<QObject*>& viste, std::function<void()> passo);
 
     Fabbrica m_fabbrica;
     QPointer<QQuickItem> m_contenitore;
     QPointer<QObject> m_app;
     QHash<QString, QPointer<QQmlComponent>> m_componenti; // one per screen, made on its first push
     QList<Voce> m_voci;
+    QPointer<MessageBoxLayer> m_messageBoxes;
+    QPointer<MessageBox> m_domanda; // the open question about unsaved changes, if any
     bool m_immediata = false;
 };

@@ -7,6 +7,7 @@
 #include <QString>
 
 class AnnoContabile;
+class Avviso;
 class Config;
 class MessageBoxLayer;
 class Navigatore;
@@ -16,8 +17,9 @@ class QUrl;
 class Utente;
 
 // What a screen may use of the application: its service objects, the session's parameters, the
-// shared waiter, the message boxes, the content stack, the signed-in user and the session's lists.
-// The application object implements it; a screen sees nothing else of it.
+// shared waiter, the message boxes, the shell's brief notice, the content stack, the signed-in
+// user and the session's lists. The application object implements it; a screen sees nothing else
+// of it.
 class ContestoApp {
 public:
     virtual ~ContestoApp() = default;
@@ -32,6 +34,8 @@ public:
     // A wait: the shared waiter shows while at least one is held.
     [[nodiscard]] virtual Servizio::Attesa attendi() = 0;
     [[nodiscard]] virtual MessageBoxLayer* messageBoxes() const = 0;
+    // The shell's brief notice (a save the service accepted), which goes away by itself.
+    [[nodiscard]] virtual Avviso* avviso() const = 0;
     // The content stack the screens live on.
     [[nodiscard]] virtual Navigatore* navigatore() const = 0;
     [[nodiscard]] virtual Utente* utente() const = 0;

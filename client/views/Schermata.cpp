@@ -1,6 +1,8 @@
 #include "Schermata.h"
 
+#include "Avviso.h"
 #include "ContestoApp.h"
+#include "Decimale.h"
 #include "MessageBox.h"
 #include "Navigatore.h"
 
@@ -84,4 +86,54 @@ bool Schermata::tornaAllaLista()
         return false;
     nav->popView();
     return true;
+}
+
+void Schermata::mostraSalvato()
+{
+    if (ContestoApp* c = contesto(); c && c->avviso())
+        c->avviso()->mostra(Config::MSG_005);
+}
+
+bool Schermata::modificheNonSalvate() const
+{
+    return m_moduloFissato && modulo() != *m_moduloFissato;
+}
+
+void Schermata::fissaModulo()
+{
+    m_moduloFissato = modulo();
+}
+
+void Schermata::fissaModulo(const QVariantMap& modulo)
+{
+    m_moduloFissato = modulo;
+}
+
+void Schermata::dalServizio(const std::function<void()>& cambia)
+{
+    const QVariantMap prima = modulo();
+    cambia();
+    if (!m_moduloFissato)
+        return;
+    const QVariantMap dopo = modulo();
+    for (auto it = dopo.cbegin(); it != dopo.cend(); ++it) {
+        if (prima.value(it.key()) != it.value())
+            m_moduloFissato->insert(it.key(), it.value());
+    }
+}
+
+QString Schermata::cifra(const QString& testo)
+{
+    const std::optional<Decimale> valore = Decimale::leggi(testo);
+    if (!valore)
+        return testo;
+    // The value without the zeros that only write its scale.
+    QString t = valore->testo();
+    if (t.contains(u'.')) {
+        while (t.endsWith(u'0'))
+            t.chop(1);
+        if (t.endsWith(u'.'))
+            t.chop(1);
+    }
+    return t;
 }

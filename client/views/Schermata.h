@@ -11,12 +11,16 @@
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
+#include <functional>
+#include <optional>
+
 class ContestoApp;
 
 // The shared base of the screens that are not lists: the application context it is given (`app`),
 // the record it was handed (`dati`), its state, its service object with each request sent beside
-// what to do on its answer, the failure path every screen shares, and the return to the list
-// below. A screen subclasses it; its layout of the same name hands over `app` and `dati`.
+// what to do on its answer, the failure path every screen shares, the notice of a save, whether
+// its form holds unsaved changes, and the return to the list below. A screen subclasses it; its
+// layout of the same name hands over `app` and `dati`.
 class Schermata : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -42,6 +46,11 @@ public:
     [[nodiscard]] QString state() const { return m_state; }
     // The screen's service object; null until `app` is set.
     [[nodiscard]] Servizio* service() const { return m_service; }
+    // Whether the form holds something other than what was last loaded, saved or prepared as the
+    // empty new form: a value typed and then typed back is no change. False while the form has not
+    // been fixed yet (still loading) and for a screen without a form. The content stack asks before
+    // a leaving by the user would lose it.
+    [[nodiscard]] virtual bool modificheNonSalvate() const;
 
 signals:
     void appChanged();
@@ -69,6 +78,21 @@ protected:
     void mostraGuasto(const Guasto& guasto, const QString& titolo = QStringLiteral("Attenzione"),
         const QString& generico = Config::MSG_000);
     void mostra(const QString& titolo, const QString& testo);
+    // The shell's brief notice that the service accepted a save (MSG_005); it goes by itself.
+    void mostraSalvato();
+
+    // The values of the form the user can change, by name; a screen without a form has none.
+    [[nodiscard]] virtual QVariantMap modulo() const { return {}; }
+    // The form as it stands (or as `modulo` held it) is what the service holds or the empty new
+    // form: the measure of unsaved changes from now on.
+    void fissaModulo();
+    void fissaModulo(const QVariantMap& modulo);
+    // Runs `cambia`, a change the service makes to the form (a number it assigns, what it stored):
+    // the values it changes count as loaded, not as the user's changes.
+    void dalServizio(const std::function<void()>& cambia);
+    // A figure as the form compares it: "2.5" and "2.50" are one value; a text that is no figure
+    // stays as it is.
+    [[nodiscard]] static QString cifra(const QString& testo);
     // Pops the screen when it is still on top of the content stack: an answer that arrives after
     // the user has moved on must not pop the screen above it. True when it popped.
     bool tornaAllaLista();
@@ -78,5 +102,6 @@ private:
     ContestoApp* m_contesto = nullptr;
     Servizio* m_service = nullptr;
     QVariantMap m_dati;
+    std::optional<QVariantMap> m_moduloFissato;
     QString m_state = STATO_ATTESA;
 };

@@ -512,7 +512,8 @@ private slots:
     }
 
     // Going back, by the shell's button or the view's own, hands back an empty object: the
-    // table stays as it was. A second tap on confirm does not pop the editor too.
+    // table stays as it was. The shell's button first asks about the line's unsaved change (the
+    // view's own cancel is that choice already). A second tap on confirm does not pop the editor too.
     void cancelling_data()
     {
         QTest::addColumn<QString>("come");
@@ -533,6 +534,15 @@ private slots:
         QQuickItem* bottone
             = come == QLatin1String("bIndietro") ? trova(b.view->rootObject(), come) : trova(b.cima(), come);
         b.clic(bottone);
+        if (come == QLatin1String("bIndietro")) {
+            MessageBox* domanda = b.app->messageBoxes()->top();
+            QVERIFY(domanda);
+            QCOMPARE(domanda->type(), MessageBox::MB_YESNO);
+            QCOMPARE(domanda->message(), QStringLiteral("Ci sono modifiche non salvate. Vuoi uscire senza salvarle?"));
+            QCOMPARE(b.nav->currentName(), QStringLiteral("ItemDetail"));
+            domanda->press(QStringLiteral("yesBtn"));
+        }
+        QCOMPARE(b.app->messageBoxes()->count(), 0);
         QCOMPARE(b.nav->currentItem(), editore);
         QCOMPARE(editore->property("ritorni").toInt(), 1);
         QVERIFY(editore->property("ultimoRitorno").toMap().isEmpty());
@@ -546,6 +556,37 @@ private slots:
         QCOMPARE(b.nav->currentItem(), editore);
         QCOMPARE(b.nav->depth(), 2);
         QCOMPARE(editore->property("ritorni").toInt(), 2);
+    }
+
+    // The shell's Back asks only when the line differs from the one handed: an untouched line, or
+    // a quantity typed and typed back ("1,00" for "1"), leaves at once; "No" keeps what was typed.
+    void backAsksOnlyAboutChanges()
+    {
+        Banco b;
+        QVERIFY(b.pronto());
+        QObject* editore = b.apriEditore(Risposta::parse(kRigheCaricate).elemento("items").figli("item"));
+        QQuickItem* indietro = trova(b.view->rootObject(), QStringLiteral("bIndietro"));
+        b.clic(trova(b.riga(editore, 0), QStringLiteral("toccoDescrizione")));
+        b.clic(indietro);
+        QCOMPARE(b.app->messageBoxes()->count(), 0);
+        QCOMPARE(b.nav->currentItem(), editore);
+
+        b.clic(trova(b.riga(editore, 0), QStringLiteral("toccoDescrizione")));
+        b.scrivi(QStringLiteral("quantita"), QStringLiteral("9"));
+        b.clic(indietro);
+        MessageBox* domanda = b.app->messageBoxes()->top();
+        QVERIFY(domanda && domanda->type() == MessageBox::MB_YESNO);
+        domanda->press(QStringLiteral("noBtn"));
+        QCOMPARE(b.nav->currentName(), QStringLiteral("ItemDetail"));
+        QCOMPARE(b.campo("quantita"), QStringLiteral("9.00"));
+        QCOMPARE(b.mostrato("importo"), QStringLiteral("5.400,00 €"));
+
+        b.scrivi(QStringLiteral("quantita"), QStringLiteral("1,00"));
+        b.clic(indietro);
+        QCOMPARE(b.app->messageBoxes()->count(), 0);
+        QCOMPARE(b.nav->currentItem(), editore);
+        QCOMPARE(editore->property("ritorni").toInt(), 2);
+        QVERIFY(editore->property("ultimoRitorno").toMap().isEmpty());
     }
 
     void removingALine()

@@ -142,12 +142,14 @@ void DettaglioFattAttiva::init()
                 return;
             }
             leggiDocumento(fattura);
+            fissaModulo();
             setState(STATO_FATTURA);
         });
         return;
     }
     setState(STATO_FATTURA);
     preparaNuovaFattura();
+    fissaModulo();
 }
 
 void DettaglioFattAttiva::setTipodoc(const QString& tipodoc)
@@ -180,7 +182,7 @@ void DettaglioFattAttiva::getNuovoNumFattura()
     // Only the latest number request names a number the document may still take.
     inviaSu(
         m_nuovoNumero, m_xmlNumFattura, c->session()->DOCUMENTI_URL,
-        [this](const Risposta& risposta) { numeroRicevuto(risposta); },
+        [this](const Risposta& risposta) { dalServizio([&] { numeroRicevuto(risposta); }); },
         [this](const Guasto& guasto) { mostraGuasto(guasto, kInfo); },
         { .tipo = QStringLiteral("numero"), .ultimaVince = true });
 }
@@ -329,6 +331,26 @@ void DettaglioFattAttiva::impostaPagamentoDa(const QString& campo, const QString
     }
 }
 
+QVariantMap DettaglioFattAttiva::modulo() const
+{
+    return {
+        { QStringLiteral("tipodoc"), m_tipodoc },
+        { QStringLiteral("idCliente"), m_idCliente },
+        { kNumero, m_numero },
+        { kData, m_dataFattura },
+        { kDataScadenza, m_dataScadenza },
+        { kOggetto, m_oggetto },
+        { kNota, m_nota },
+        { kLiquidato, m_liquidato },
+        { kIdPagamento, m_idPagamento },
+        { kItem, m_tabella->haTabella() ? m_tabella->item() : QString() },
+        { kInpsPercentuale, cifra(m_inpsPercentuale) },
+        { kCassaPercentuale, cifra(m_cassaPercentuale) },
+        { kRaPercentuale, cifra(m_raPercentuale) },
+        { kRpPercentuale, cifra(m_rpPercentuale) },
+    };
+}
+
 void DettaglioFattAttiva::caricaDati()
 {
     // A table emptied of its lines clears `item`, so the rows of an earlier send cannot travel again.
@@ -408,8 +430,12 @@ void DettaglioFattAttiva::salva()
     m_xml.set(kLiquidato, m_liquidato ? QStringLiteral("1") : QStringLiteral("0"));
     m_xml.set(kNota, m_nota);
     caricaDati();
-    inviaDocumento(Config::ACTION_FA_SAVE_GEN,
-        [this](const Risposta& risposta) { leggiSalvataggio(risposta.elemento("fattura")); });
+    inviaDocumento(Config::ACTION_FA_SAVE_GEN, [this, inviato = modulo()](const Risposta& risposta) {
+        // What was sent is stored; the number the service gave it counts as stored too.
+        fissaModulo(inviato);
+        dalServizio([&] { leggiSalvataggio(risposta.elemento("fattura")); });
+        mostraSalvato();
+    });
 }
 
 void DettaglioFattAttiva::cancella()

@@ -21,9 +21,11 @@ class QuilloraSmartphone;
 // them, and a note. It loads an existing document ("FA10") or prepares a new one with the
 // profile's percentages and the next free number ("FA19"); every change of the lines and every
 // edit of a percentage by the user sends the whole document for recalculation ("FA15"); saving
-// ("FA11.1") stores it and renders its PDF; deleting ("FA12") asks first. A proforma can be
-// turned into a new invoice. The editor stays alive while the views it opens cover it, so what
-// the user typed survives them. The layout DettaglioFattAttiva.qml draws it.
+// ("FA11.1") stores it and renders its PDF, with the shell's brief notice; deleting ("FA12") asks
+// first. A proforma can be turned into a new invoice. The editor stays alive while the views it
+// opens cover it, so what the user typed survives them. Its unsaved changes are what differs from
+// the document as loaded, saved or prepared new (the totals are the service's and do not count).
+// The layout DettaglioFattAttiva.qml draws it.
 class DettaglioFattAttiva : public Schermata {
     Q_OBJECT
     // The layout of the same name is the QML type "DettaglioFattAttiva"; the logic takes another name.
@@ -174,6 +176,7 @@ signals:
 protected:
     void appImpostata() override;
     void datiImpostati() override;
+    [[nodiscard]] QVariantMap modulo() const override;
 
 private:
     void numeroRicevuto(const Risposta& risposta);

@@ -60,6 +60,21 @@ void ItemDetail::init()
         return;
     m_preparato = true;
     prepara();
+    fissaModulo();
+}
+
+QVariantMap ItemDetail::modulo() const
+{
+    return {
+        { QStringLiteral("nota"), m_testo },
+        { QStringLiteral("idListino"), m_idListino },
+        { QStringLiteral("desListino"), m_desListino },
+        { QStringLiteral("importoUnitario"), cifra(m_importoUnitario) },
+        { QStringLiteral("quantita"), cifra(m_quantita) },
+        { QStringLiteral("sconto"), cifra(m_sconto) },
+        { QStringLiteral("idIva"), m_idIva },
+        { QStringLiteral("imponibile"), m_imponibile },
+    };
 }
 
 void ItemDetail::prepara()

@@ -12,8 +12,11 @@
 // The line entry: creates or edits one line of a document and hands it back to the editor that
 // pushed it as an "itemFattura" object (an empty object when the user cancels or goes back). The
 // line's total is the only figure it computes. It stays alive while the price list above it is
-// used as a picker, so what the user typed survives the pick. The layout ItemDetail.qml creates
-// it with the application and the handed record.
+// used as a picker, so what the user typed survives the pick. Going back loses what was typed:
+// its unsaved changes are what differs from the line as handed or the new line, and the content
+// stack asks about them before the user's Back (its own cancel control asks nothing: it is the
+// user's choice to drop the line). The layout ItemDetail.qml creates it with the application and
+// the handed record.
 class ItemDetail : public Schermata {
     Q_OBJECT
     // The layout of the same name is the QML type "ItemDetail"; the logic takes another name.
@@ -105,6 +108,9 @@ signals:
     void ivaXComboChanged();
     void ivaChanged();
     void imponibileChanged();
+
+protected:
+    [[nodiscard]] QVariantMap modulo() const override;
 
 private:
     void prepara();

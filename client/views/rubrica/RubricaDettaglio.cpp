@@ -68,6 +68,7 @@ void RubricaDettaglio::init()
     if (dati().isEmpty() || (dati().contains(kOwner) && dati().value(kOwner).toString() == c->idUtenteInLavorazione()))
         return;
     if (m_idContatto.isEmpty()) {
+        fissaModulo();
         setState(STATO_FORM);
         return;
     }
@@ -81,6 +82,7 @@ void RubricaDettaglio::init()
             if (!contattoDi(risposta, contatto))
                 return;
             riempi(contatto);
+            fissaModulo();
             setIsNewContatto(false);
             setIdentita(contatto.testo(kId), contatto.testo(kIdGruppo), contatto.testo(kTipoId));
             setState(STATO_FORM);
@@ -102,11 +104,13 @@ void RubricaDettaglio::salva()
         m_xml.set(nome, campo(nome));
     inviaAzione(
         Config::ACTION_CO_SAVE,
-        [this](const Risposta& risposta) {
+        [this, inviato = modulo()](const Risposta& risposta) {
             // Without the stored contact there is no proof of the save: the form stays for another try.
             Elemento contatto;
             if (!contattoDi(risposta, contatto))
                 return;
+            fissaModulo(inviato);
+            mostraSalvato();
             setIdentita(contatto.testo(kId), contatto.testo(kIdGruppo), contatto.testo(kTipoId));
             datiModificabili().insert(kId, m_idContatto);
             emit datiChanged();
@@ -152,6 +156,14 @@ bool RubricaDettaglio::contattoDi(const Risposta& risposta, Elemento& contatto)
         return true;
     mostraGuasto(Guasto());
     return false;
+}
+
+QVariantMap RubricaDettaglio::modulo() const
+{
+    QVariantMap campi;
+    for (const QString& nome : CAMPI)
+        campi.insert(nome, campo(nome));
+    return campi;
 }
 
 void RubricaDettaglio::riempi(const Elemento& contatto)

@@ -12,8 +12,10 @@
 class Elemento;
 
 // The contact editor: one client or supplier as a form of fourteen fields. It loads the handed
-// contact ("CO54") when it becomes active, or shows an empty form for a new one; saves ("CO51")
-// and deletes ("CO52", after a yes) and then pops back to the list, which queries again.
+// contact ("CO54") when it becomes active, or shows an empty form for a new one; saves ("CO51",
+// with the shell's brief notice) and deletes ("CO52", after a yes) and then pops back to the list,
+// which queries again. Its unsaved changes are the fields that differ from the loaded contact or
+// the empty form.
 class RubricaDettaglio : public Schermata {
     Q_OBJECT
     // The layout of the same name is the QML type "RubricaDettaglio"; the logic takes another name.
@@ -80,6 +82,7 @@ signals:
 
 protected:
     void datiImpostati() override;
+    [[nodiscard]] QVariantMap modulo() const override;
 
 private:
     // Sends one of the contact's actions; a fault shows the form again (`mostraForm`) and the

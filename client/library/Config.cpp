@@ -134,6 +134,7 @@ const QList<Config::Azione>& Config::azioni()
         { QStringLiteral("ACTION_AL_SHOW"), ACTION_AL_SHOW, QStringLiteral("GestioneAllegati.do") },
         { QStringLiteral("ACTION_AL_PRINT"), ACTION_AL_PRINT, QStringLiteral("GestioneAllegati.do") },
         { QStringLiteral("ACTION_IM_SHOW"), ACTION_IM_SHOW, QStringLiteral("GestioneAllegati.do") },
+        { QStringLiteral("ACTION_IM_SAVE"), ACTION_IM_SAVE, QStringLiteral("GestioneAllegati.do") },
         { QStringLiteral("ACTION_DI_DASHBOARD"), ACTION_DI_DASHBOARD, QStringLiteral("GestioneDiagrammi.do") },
         { QStringLiteral("ACTION_DI_TOTAL"), ACTION_DI_TOTAL, QStringLiteral("GestioneDiagrammi.do") },
         { QStringLiteral("ACTION_DI_LAST_YEAR"), ACTION_DI_LAST_YEAR, QStringLiteral("GestioneDiagrammi.do") },

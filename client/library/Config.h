@@ -109,6 +109,7 @@ public:
     static inline const QString ACTION_AL_SHOW = QStringLiteral("83");
     static inline const QString ACTION_AL_PRINT = QStringLiteral("87");
     static inline const QString ACTION_IM_SHOW = QStringLiteral("89");
+    static inline const QString ACTION_IM_SAVE = QStringLiteral("88");
     static inline const QString ACTION_DI_DASHBOARD = QStringLiteral("DI19");
     static inline const QString ACTION_DI_TOTAL = QStringLiteral("DI00");
     static inline const QString ACTION_DI_LAST_YEAR = QStringLiteral("DI12");
@@ -185,7 +186,6 @@ public:
     static inline const QString ACTION_UT_CANC_PU = QStringLiteral("UT75");
     static inline const QString ACTION_UT_MENU = QStringLiteral("UT76");
     static inline const QString ACTION_AL_DOWN = QStringLiteral("84");
-    static inline const QString ACTION_IM_SAVE = QStringLiteral("88");
     static inline const QString ACTION_DI_SUMMARY = QStringLiteral("DI01");
     static inline const QString ACTION_DI_ANNI = QStringLiteral("DI02");
     static inline const QString ACTION_DI_CONT_FATT = QStringLiteral("DI07");

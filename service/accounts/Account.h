@@ -1,12 +1,16 @@
 #pragma once
 
+#include "BillingProfile.h"
+
 #include <QString>
 #include <QtGlobal>
+
+#include <optional>
 
 namespace quillora::service {
 
 // A user with the profile the sign-in answer carries. Ids are the database's; texts empty where
-// nothing is set. Percentages in hundredths.
+// nothing is set.
 struct Account {
     qint64 idUtente = 0;
     qint64 idProfilo = 0;
@@ -20,15 +24,9 @@ struct Account {
     QString idTipoUtente;
     QString nome;
     QString cognome;
-    QString ragSociale;
-    QString idProfessione;
-    QString ivaID; // a codice_iva id, the ivaXCombo `data`
-    qint64 cassaPercentuale = 0;
-    qint64 inpsPercentuale = 0;
-    qint64 raPercentuale = 0;
-    qint64 rpPercentuale = 0;
+    BillingProfile profilo;
+    std::optional<qint64> idLogo; // the logo's file, while there is one
     QString idFoto;
-    QString profiloEmail; // the profile's address, the sender of documents
     QString tagOwner;
     bool pecUsa = false;
     QString pecEmail;

@@ -14,12 +14,25 @@ constexpr int tipoUtenteStandard = 1;
 
 const QString selectAccount = QStringLiteral(
     "SELECT u.id, p.id, u.nome_utente, u.password_hash, u.email, u.facebook_id,"
-    " p.id_tipo_profilo, tp.etichetta, p.id_tipo_utente, p.nome, p.cognome, p.rag_sociale, p.id_professione,"
-    " p.id_codice_iva, p.cassa_perc_centesimi, p.inps_perc_centesimi, p.ra_perc_centesimi, p.rp_perc_centesimi,"
-    " p.id_foto, p.email, p.tag_owner, p.pec_usa, p.pec_email, p.paypal_usa, p.paypal_account,"
-    " p.id_periodicita_iva"
+    " p.id_tipo_profilo, tp.etichetta, p.id_tipo_utente, p.nome, p.cognome, p.id_foto, p.tag_owner, p.pec_usa,"
+    " p.pec_email, p.paypal_usa, p.paypal_account, p.id_periodicita_iva, p.id_logo,"
+    " p.rag_sociale, p.piva, p.cod_fiscale, p.ufficio_indirizzo, p.ufficio_cap, p.ufficio_citta, p.ufficio_paese,"
+    " p.telefono, p.fax, p.email, p.web, p.id_professione, p.id_codice_iva, p.ra_perc_centesimi,"
+    " p.ra_perc_imp_centesimi, p.cassa_perc_centesimi, p.cassa_desc, p.inps_perc_centesimi, p.inps_desc,"
+    " p.rp_perc_centesimi, p.rp_desc, p.rp_massimale_centesimi, p.bollo_importo_centesimi,"
+    " p.bollo_soglia_centesimi, p.nota, p.regime_fiscale"
     " FROM utente u JOIN profilo p ON p.id_utente = u.id"
     " LEFT JOIN tipo_profilo tp ON tp.id = p.id_tipo_profilo ");
+
+std::optional<qint64> optionalNumber(const QVariant& value)
+{
+    return value.isNull() ? std::nullopt : std::optional<qint64>(value.toLongLong());
+}
+
+QVariant nullableNumber(const std::optional<qint64>& value)
+{
+    return value ? QVariant(*value) : QVariant(QMetaType::fromType<qint64>());
+}
 
 Account read(const QSqlQuery& q)
 {
@@ -36,21 +49,41 @@ Account read(const QSqlQuery& q)
     a.idTipoUtente = q.value(i++).toString();
     a.nome = q.value(i++).toString();
     a.cognome = q.value(i++).toString();
-    a.ragSociale = q.value(i++).toString();
-    a.idProfessione = q.value(i++).toString();
-    a.ivaID = q.value(i++).toString();
-    a.cassaPercentuale = q.value(i++).toLongLong();
-    a.inpsPercentuale = q.value(i++).toLongLong();
-    a.raPercentuale = q.value(i++).toLongLong();
-    a.rpPercentuale = q.value(i++).toLongLong();
     a.idFoto = q.value(i++).toString();
-    a.profiloEmail = q.value(i++).toString();
     a.tagOwner = q.value(i++).toString();
     a.pecUsa = q.value(i++).toInt() != 0;
     a.pecEmail = q.value(i++).toString();
     a.payPalUsa = q.value(i++).toInt() != 0;
     a.payPalAccount = q.value(i++).toString();
     a.idPeriodicitaIva = q.value(i++).toString();
+    a.idLogo = optionalNumber(q.value(i++));
+    BillingProfile& b = a.profilo;
+    b.ragSociale = q.value(i++).toString();
+    b.piva = q.value(i++).toString();
+    b.codFiscale = q.value(i++).toString();
+    b.ufficioIndirizzo = q.value(i++).toString();
+    b.ufficioCap = q.value(i++).toString();
+    b.ufficioCitta = q.value(i++).toString();
+    b.ufficioPaese = q.value(i++).toString();
+    b.telefono = q.value(i++).toString();
+    b.fax = q.value(i++).toString();
+    b.email = q.value(i++).toString();
+    b.web = q.value(i++).toString();
+    b.idProfessione = q.value(i++).toString();
+    b.ivaID = q.value(i++).toString();
+    b.raPercentuale = q.value(i++).toLongLong();
+    b.raPercImponibile = optionalNumber(q.value(i++));
+    b.cassaPercentuale = q.value(i++).toLongLong();
+    b.cassaDescrizione = q.value(i++).toString();
+    b.inpsPercentuale = q.value(i++).toLongLong();
+    b.inpsDescrizione = q.value(i++).toString();
+    b.rpPercentuale = q.value(i++).toLongLong();
+    b.rpDescrizione = q.value(i++).toString();
+    b.rpMassimale = optionalNumber(q.value(i++));
+    b.bolloImporto = optionalNumber(q.value(i++));
+    b.bolloSoglia = optionalNumber(q.value(i++));
+    b.nota = q.value(i++).toString();
+    b.regimeFiscale = q.value(i++).toString();
     return a;
 }
 
@@ -156,6 +189,33 @@ bool AccountStore::professionExists(const QSqlDatabase& db, int idProfessione)
     return q.next();
 }
 
+bool AccountStore::vatCodeExists(const QSqlDatabase& db, int idCodiceIva)
+{
+    QSqlQuery q = sql::exec(db, QStringLiteral("SELECT 1 FROM codice_iva WHERE id = ?"), { idCodiceIva });
+    return q.next();
+}
+
+void AccountStore::saveBillingProfile(const QSqlDatabase& db, qint64 idUtente, const BillingProfile& b, qint64 now)
+{
+    const auto optionalId
+        = [](const QString& id) { return id.isEmpty() ? QVariant(QMetaType::fromType<int>()) : QVariant(id.toInt()); };
+    sql::exec(db,
+        QStringLiteral("UPDATE profilo SET rag_sociale = ?, piva = ?, cod_fiscale = ?, ufficio_indirizzo = ?,"
+                       " ufficio_cap = ?, ufficio_citta = ?, ufficio_paese = ?, telefono = ?, fax = ?, email = ?,"
+                       " web = ?, id_professione = ?, id_codice_iva = ?, ra_perc_centesimi = ?,"
+                       " ra_perc_imp_centesimi = ?, cassa_perc_centesimi = ?, cassa_desc = ?, inps_perc_centesimi = ?,"
+                       " inps_desc = ?, rp_perc_centesimi = ?, rp_desc = ?, rp_massimale_centesimi = ?,"
+                       " bollo_importo_centesimi = ?, bollo_soglia_centesimi = ?, nota = ?, regime_fiscale = ?,"
+                       " aggiornato_il = ? WHERE id_utente = ?"),
+        { sql::text(b.ragSociale), sql::text(b.piva), sql::text(b.codFiscale), sql::text(b.ufficioIndirizzo),
+            sql::text(b.ufficioCap), sql::text(b.ufficioCitta), sql::text(b.ufficioPaese), sql::text(b.telefono),
+            sql::text(b.fax), sql::text(b.email), sql::text(b.web), optionalId(b.idProfessione), optionalId(b.ivaID),
+            b.raPercentuale, nullableNumber(b.raPercImponibile), b.cassaPercentuale, sql::text(b.cassaDescrizione),
+            b.inpsPercentuale, sql::text(b.inpsDescrizione), b.rpPercentuale, sql::text(b.rpDescrizione),
+            nullableNumber(b.rpMassimale), nullableNumber(b.bolloImporto), nullableNumber(b.bolloSoglia),
+            sql::text(b.nota), sql::text(b.regimeFiscale), now, idUtente });
+}
+
 qint64 AccountStore::create(const QSqlDatabase& db, const NewAccount& account, qint64 now)
 {
     const ProfessionDefaults defaults = professionDefaults(db, account.idProfessione);
@@ -190,6 +250,24 @@ void AccountStore::setPasswordHash(const QSqlDatabase& db, qint64 idUtente, cons
 {
     sql::exec(db, QStringLiteral("UPDATE utente SET password_hash = ?, aggiornato_il = ? WHERE id = ?"),
         { hash, now, idUtente });
+}
+
+void AccountStore::updateUser(const QSqlDatabase& db, qint64 idUtente, const UserChange& c, qint64 now)
+{
+    sql::exec(db,
+        QStringLiteral("UPDATE utente SET nome_utente = ?, nome_utente_chiave = ?, email = ?, email_chiave = ?,"
+                       " password_hash = COALESCE(?, password_hash), aggiornato_il = ? WHERE id = ?"),
+        { sql::text(c.userName.trimmed()), sql::text(key(c.userName)), sql::text(c.email.trimmed()),
+            sql::text(key(c.email)), nullable(c.passwordHash), now, idUtente });
+    sql::exec(db,
+        QStringLiteral("UPDATE profilo SET nome = ?, cognome = ?, email = ?, aggiornato_il = ? WHERE id_utente = ?"),
+        { sql::text(c.nome.trimmed()), sql::text(c.cognome.trimmed()), sql::text(c.email.trimmed()), now, idUtente });
+}
+
+void AccountStore::setLogo(const QSqlDatabase& db, qint64 idUtente, std::optional<qint64> idFile, qint64 now)
+{
+    sql::exec(db, QStringLiteral("UPDATE profilo SET id_logo = ?, aggiornato_il = ? WHERE id_utente = ?"),
+        { nullableNumber(idFile), now, idUtente });
 }
 
 std::vector<PaymentMethod> AccountStore::paymentMethods(const QSqlDatabase& db, qint64 idUtente)

@@ -65,6 +65,11 @@ void SessionStore::removeAllOf(const QSqlDatabase& db, qint64 idUtente)
     sql::exec(db, QStringLiteral("DELETE FROM sessione WHERE id_utente = ?"), { idUtente });
 }
 
+void SessionStore::removeAllOfExcept(const QSqlDatabase& db, qint64 idUtente, qint64 keep)
+{
+    sql::exec(db, QStringLiteral("DELETE FROM sessione WHERE id_utente = ? AND id <> ?"), { idUtente, keep });
+}
+
 void SessionStore::purgeExpired(const QSqlDatabase& db, const AccountSettings& settings, qint64 now)
 {
     sql::exec(db, QStringLiteral("DELETE FROM sessione WHERE ultimo_uso_il <= ? OR creata_il <= ?"),

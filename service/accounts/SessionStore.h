@@ -35,6 +35,8 @@ public:
     static void touch(const QSqlDatabase& db, qint64 id, qint64 now);
     static void remove(const QSqlDatabase& db, qint64 id);
     static void removeAllOf(const QSqlDatabase& db, qint64 idUtente);
+    // Every session of the user but the one with the row `keep`.
+    static void removeAllOfExcept(const QSqlDatabase& db, qint64 idUtente, qint64 keep);
     // Deletes every session that has expired by `now`.
     static void purgeExpired(const QSqlDatabase& db, const AccountSettings& settings, qint64 now);
 };

@@ -6,6 +6,10 @@
 #include "Documenti.h"
 #include "DocumentiImportazione.h"
 #include "DocumentiSalvataggio.h"
+#include "Immagini.h"
+#include "ModalitaPagamento.h"
+#include "ProfiloFatturazione.h"
+#include "ProfiloUtente.h"
 #include "Rubrica.h"
 #include "Tipologica.h"
 #include "Utente.h"
@@ -17,6 +21,9 @@ ActionRegistry buildActionRegistry()
     ActionRegistry registry;
     Tipologica::registerActions(registry);
     Utente::registerActions(registry);
+    ProfiloFatturazione::registerActions(registry);
+    ProfiloUtente::registerActions(registry);
+    ModalitaPagamento::registerActions(registry);
     Rubrica::registerActions(registry);
     Documenti::registerActions(registry);
     Diagrammi::registerActions(registry);
@@ -24,6 +31,7 @@ ActionRegistry buildActionRegistry()
     DocumentiSalvataggio::registerActions(registry);
     DocumentiImportazione::registerActions(registry);
     Allegati::registerActions(registry);
+    Immagini::registerActions(registry);
     return registry;
 }
 

@@ -36,19 +36,35 @@ QString natureWording(const QSqlDatabase& db, const QString& natura)
     return q.next() ? q.value(0).toString() : QString();
 }
 
-PrintedParty issuer(const QSqlDatabase& db, qint64 idUtente)
+// The issuer's block, from the owner's billing profile as it is when the PDF is rendered.
+PrintedParty issuer(const Account& account)
 {
+    const BillingProfile& b = account.profilo;
     PrintedParty s;
-    const std::optional<Account> account = AccountStore::byId(db, idUtente);
-    if (!account)
-        return s;
-    s.denominazione = account->ragSociale.trimmed().isEmpty()
-        ? (account->nome.trimmed() + u' ' + account->cognome.trimmed()).trimmed()
-        : account->ragSociale.trimmed();
-    s.email = account->profiloEmail.isEmpty() ? account->email : account->profiloEmail;
-    if (account->pecUsa)
-        s.pec = account->pecEmail;
+    s.denominazione = b.ragSociale.trimmed().isEmpty()
+        ? (account.nome.trimmed() + u' ' + account.cognome.trimmed()).trimmed()
+        : b.ragSociale.trimmed();
+    s.indirizzo = b.ufficioIndirizzo;
+    s.cap = b.ufficioCap;
+    s.citta = b.ufficioCitta;
+    s.partitaIva = b.piva;
+    s.codiceFiscale = b.codFiscale;
+    s.telefono = b.telefono;
+    s.fax = b.fax;
+    s.email = b.email.isEmpty() ? account.email : b.email;
+    if (account.pecUsa)
+        s.pec = account.pecEmail;
+    s.web = b.web;
     return s;
+}
+
+// The owner's logo as stored, when there is one.
+QByteArray logoOf(const QSqlDatabase& db, const Account& account)
+{
+    if (!account.idLogo)
+        return {};
+    const std::optional<StoredFile> logo = FileStore::find(db, account.idUtente, *account.idLogo);
+    return logo && logo->tipo == StoredFile::tipoLogo ? logo->contenuto : QByteArray();
 }
 
 PrintedParty recipient(const Counterparty& c)
@@ -141,7 +157,10 @@ PrintedDocument DocumentPdf::prepare(
     s.data = d.data;
     s.scadenza = d.mittenteDataScadenza;
     s.oggetto = d.oggetto;
-    s.emittente = issuer(db, idUtente);
+    if (const std::optional<Account> account = AccountStore::byId(db, idUtente)) {
+        s.emittente = issuer(*account);
+        s.logo = logoOf(db, *account);
+    }
     s.destinatario = recipient(d.controparte);
     for (size_t i = 0; i < d.righe.size() && i < input.lines.size(); ++i) {
         const DocumentLine& line = d.righe[i];
@@ -175,14 +194,9 @@ PrintedDocument DocumentPdf::prepare(
     if (r.ritPrevidenziale != 0)
         s.ritenute.push_back({ QStringLiteral("Ritenuta previdenziale"), d.rpPercentuale, r.ritPrevidenziale });
     s.nettoAPagare = r.nettoAPagare;
-    if (d.idPagamento) {
-        for (const PaymentMethod& m : AccountStore::paymentMethods(db, idUtente)) {
-            if (m.id == *d.idPagamento) {
-                s.pagamento = m.label;
-                s.pagamentoTesto = m.testo;
-            }
-        }
-    }
+    // The method as the document was issued with it, also once the method is changed or deleted.
+    s.pagamento = d.pagamentoEtichetta;
+    s.pagamentoTesto = d.pagamentoTesto;
     s.nota = d.nota;
     return s;
 }

@@ -295,10 +295,14 @@ Problem checkOwnership(const QSqlDatabase& db, qint64 owner, SaveRequest& r)
     }
     if (r.idPagamento) {
         const std::vector<PaymentMethod> methods = AccountStore::paymentMethods(db, owner);
-        if (std::none_of(
-                methods.begin(), methods.end(), [&](const PaymentMethod& m) { return m.id == *r.idPagamento; }))
+        const auto method = std::find_if(
+            methods.begin(), methods.end(), [&](const PaymentMethod& m) { return m.id == *r.idPagamento; });
+        if (method == methods.end())
             return messages::paymentNotFound;
         d.idPagamento = *r.idPagamento;
+        // Issued with the method's text as it is now; a later change of the method rewrites nothing.
+        d.pagamentoEtichetta = method->label;
+        d.pagamentoTesto = method->testo;
     }
     const std::optional<Contact> contact = ContactStore::find(db, owner, r.idCliente);
     if (!contact)

@@ -44,6 +44,9 @@ Answer SessionAnswer::answer(const QString& code, const Account& account, const 
 
 Element SessionAnswer::profile(const Account& a)
 {
+    const BillingProfile& b = a.profilo;
+    const auto amount
+        = [](const std::optional<qint64>& cents) { return cents ? DecimalText::amount(*cents) : QString(); };
     return Element(QStringLiteral("profilo"))
         .add(QStringLiteral("id"), QString::number(a.idProfilo))
         .add(QStringLiteral("idUtente"), QString::number(a.idUtente))
@@ -52,15 +55,15 @@ Element SessionAnswer::profile(const Account& a)
         .add(QStringLiteral("desTipoProfilo"), a.desTipoProfilo)
         .add(QStringLiteral("nome"), a.nome)
         .add(QStringLiteral("cognome"), a.cognome)
-        .add(QStringLiteral("ragSociale"), a.ragSociale)
-        .add(QStringLiteral("idProfessione"), a.idProfessione)
-        .add(QStringLiteral("ivaID"), a.ivaID)
-        .add(QStringLiteral("cassaPercentuale"), DecimalText::percent(a.cassaPercentuale))
-        .add(QStringLiteral("inpsPercentuale"), DecimalText::percent(a.inpsPercentuale))
-        .add(QStringLiteral("raPercentuale"), DecimalText::percent(a.raPercentuale))
-        .add(QStringLiteral("rpPercentuale"), DecimalText::percent(a.rpPercentuale))
+        .add(QStringLiteral("ragSociale"), b.ragSociale)
+        .add(QStringLiteral("idProfessione"), b.idProfessione)
+        .add(QStringLiteral("ivaID"), b.ivaID)
+        .add(QStringLiteral("cassaPercentuale"), DecimalText::percent(b.cassaPercentuale))
+        .add(QStringLiteral("inpsPercentuale"), DecimalText::percent(b.inpsPercentuale))
+        .add(QStringLiteral("raPercentuale"), DecimalText::percent(b.raPercentuale))
+        .add(QStringLiteral("rpPercentuale"), DecimalText::percent(b.rpPercentuale))
         .add(QStringLiteral("idFoto"), a.idFoto)
-        .add(QStringLiteral("email"), a.profiloEmail)
+        .add(QStringLiteral("email"), b.email)
         .add(QStringLiteral("password"), QString())
         .add(QStringLiteral("tagOwner"), a.tagOwner)
         .add(QStringLiteral("pecUsa"), flag(a.pecUsa))
@@ -68,7 +71,28 @@ Element SessionAnswer::profile(const Account& a)
         .add(QStringLiteral("payPalUsa"), flag(a.payPalUsa))
         .add(QStringLiteral("payPalAccount"), a.payPalAccount)
         .add(QStringLiteral("idPeriodicitaIva"), a.idPeriodicitaIva)
-        .add(QStringLiteral("user"), a.userName);
+        .add(QStringLiteral("user"), a.userName)
+        // The billing profile's other fields, under the names its save takes them.
+        .add(QStringLiteral("piva"), b.piva)
+        .add(QStringLiteral("codFiscale"), b.codFiscale)
+        .add(QStringLiteral("ufficioIndirizzo"), b.ufficioIndirizzo)
+        .add(QStringLiteral("ufficioCap"), b.ufficioCap)
+        .add(QStringLiteral("ufficioCitta"), b.ufficioCitta)
+        .add(QStringLiteral("ufficioPaese"), b.ufficioPaese)
+        .add(QStringLiteral("telefono"), b.telefono)
+        .add(QStringLiteral("fax"), b.fax)
+        .add(QStringLiteral("web"), b.web)
+        .add(QStringLiteral("raPercImponibile"),
+            b.raPercImponibile ? DecimalText::percent(*b.raPercImponibile) : QString())
+        .add(QStringLiteral("cassaDescrizione"), b.cassaDescrizione)
+        .add(QStringLiteral("inpsDescrizione"), b.inpsDescrizione)
+        .add(QStringLiteral("rpDescrizione"), b.rpDescrizione)
+        .add(QStringLiteral("rpMassimale"), amount(b.rpMassimale))
+        .add(QStringLiteral("bolloImporto"), amount(b.bolloImporto))
+        .add(QStringLiteral("bolloSoglia"), amount(b.bolloSoglia))
+        .add(QStringLiteral("nota"), b.nota)
+        .add(QStringLiteral("regimeFiscale"), b.regimeFiscale)
+        .add(QStringLiteral("idLogo"), a.idLogo ? QString::number(*a.idLogo) : QString());
 }
 
 Element SessionAnswer::paymentMethod(const PaymentMethod& m)

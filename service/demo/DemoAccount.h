@@ -10,9 +10,9 @@ namespace quillora::service {
 
 class Store;
 
-// The demo account: a freelance consultant's user with five years of data, made on request
-// for trying the client out. Its password is drawn at random when it is made and shown once;
-// the database keeps only its hash.
+// The demo account: a freelance consultant's user with a complete billing profile (a fictional
+// firm), a few payment methods and five years of data, made on request for trying the client out. Its password is drawn
+// at random when it is made and shown once; the database keeps only its hash.
 class DemoAccount {
 public:
     static inline const QString userName = QStringLiteral("demo");

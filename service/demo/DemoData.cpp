@@ -1,7 +1,7 @@
 #include "DemoData.h"
 
 #include "DemoTotals.h"
-#include "ItalianTaxCodes.h"
+#include "accounts/ItalianTaxCodes.h"
 #include "documents/DocumentType.h"
 #include "http/DecimalText.h"
 

@@ -27,7 +27,10 @@ struct Document {
     bool mittenteLiquidato = false;
     bool destinatarioLiquidato = false;
     QString nota;
-    std::optional<qint64> idPagamento;
+    std::optional<qint64> idPagamento; // emptied when the method is deleted
+    // The method's name and text as they were when the document was saved: what it prints.
+    QString pagamentoEtichetta;
+    QString pagamentoTesto;
     int cassaPercentuale = 0;
     int inpsPercentuale = 0;
     int raPercentuale = 0;

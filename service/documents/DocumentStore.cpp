@@ -23,12 +23,12 @@ const QStringList documentColumns { QStringLiteral("idUtente"), QStringLiteral("
     QStringLiteral("cap"), QStringLiteral("citta"), QStringLiteral("paese"), QStringLiteral("piva"),
     QStringLiteral("codFiscale"), QStringLiteral("email"), QStringLiteral("mittenteLiquidato"),
     QStringLiteral("destinatarioLiquidato"), QStringLiteral("nota"), QStringLiteral("idPagamento"),
-    QStringLiteral("cassaPercentuale"), QStringLiteral("inpsPercentuale"), QStringLiteral("raPercentuale"),
-    QStringLiteral("rpPercentuale"), QStringLiteral("competenzeTotale"), QStringLiteral("cassaPrevidenziale"),
-    QStringLiteral("inpsPrevidenziale"), QStringLiteral("imponibile"), QStringLiteral("importoIva"),
-    QStringLiteral("ritAcconto"), QStringLiteral("ritPrevidenziale"), QStringLiteral("totale"),
-    QStringLiteral("nettoAPagare"), QStringLiteral("idPdf"), QStringLiteral("creatoIl"),
-    QStringLiteral("aggiornatoIl") };
+    QStringLiteral("pagamentoEtichetta"), QStringLiteral("pagamentoTesto"), QStringLiteral("cassaPercentuale"),
+    QStringLiteral("inpsPercentuale"), QStringLiteral("raPercentuale"), QStringLiteral("rpPercentuale"),
+    QStringLiteral("competenzeTotale"), QStringLiteral("cassaPrevidenziale"), QStringLiteral("inpsPrevidenziale"),
+    QStringLiteral("imponibile"), QStringLiteral("importoIva"), QStringLiteral("ritAcconto"),
+    QStringLiteral("ritPrevidenziale"), QStringLiteral("totale"), QStringLiteral("nettoAPagare"),
+    QStringLiteral("idPdf"), QStringLiteral("creatoIl"), QStringLiteral("aggiornatoIl") };
 
 const QStringList lineColumns { QStringLiteral("idDocumento"), QStringLiteral("posizione"), QStringLiteral("nota"),
     QStringLiteral("quantita"), QStringLiteral("importoUnitario"), QStringLiteral("sconto"), QStringLiteral("idIva"),
@@ -111,9 +111,9 @@ QVariantList documentValues(const Document& d)
         sql::text(SearchText::key(c.ragSociale)), sql::text(c.riferimento), sql::text(c.indirizzo), sql::text(c.cap),
         sql::text(c.citta), sql::text(c.paese), sql::text(c.piva), sql::text(c.codFiscale), sql::text(c.email),
         d.mittenteLiquidato ? 1 : 0, d.destinatarioLiquidato ? 1 : 0, sql::text(d.nota), nullableId(d.idPagamento),
-        d.cassaPercentuale, d.inpsPercentuale, d.raPercentuale, d.rpPercentuale, t.competenzeTotale,
-        t.cassaPrevidenziale, t.inpsPrevidenziale, t.imponibile, t.importoIva, t.ritAcconto, t.ritPrevidenziale,
-        t.totale, t.nettoAPagare, nullableId(d.idPdf) };
+        sql::text(d.pagamentoEtichetta), sql::text(d.pagamentoTesto), d.cassaPercentuale, d.inpsPercentuale,
+        d.raPercentuale, d.rpPercentuale, t.competenzeTotale, t.cassaPrevidenziale, t.inpsPrevidenziale, t.imponibile,
+        t.importoIva, t.ritAcconto, t.ritPrevidenziale, t.totale, t.nettoAPagare, nullableId(d.idPdf) };
 }
 
 void insertLines(const QSqlDatabase& db, qint64 idDocumento, const std::vector<DocumentLine>& righe)
@@ -239,8 +239,9 @@ std::optional<Document> DocumentStore::find(const QSqlDatabase& db, qint64 idUte
         QStringLiteral("SELECT id, tipoDocumento, progressivo, numero, data, mittenteDataScadenza,"
                        " destinatarioDataProtocollo, oggetto, idRubrica, ragSociale, riferimento, indirizzo, cap,"
                        " citta, paese, piva, codFiscale, email, mittenteLiquidato, destinatarioLiquidato, nota,"
-                       " idPagamento, cassaPercentuale, inpsPercentuale, raPercentuale, rpPercentuale,"
-                       " competenzeTotale, cassaPrevidenziale, inpsPrevidenziale, imponibile, importoIva,"
+                       " idPagamento, pagamentoEtichetta, pagamentoTesto, cassaPercentuale, inpsPercentuale,"
+                       " raPercentuale, rpPercentuale, competenzeTotale, cassaPrevidenziale, inpsPrevidenziale, "
+                       "imponibile, importoIva,"
                        " ritAcconto, ritPrevidenziale, totale, nettoAPagare, idPdf, aggiornatoIl"
                        " FROM documenti WHERE id = ? AND idUtente = ?"),
         { id, idUtente });
@@ -265,6 +266,8 @@ std::optional<Document> DocumentStore::find(const QSqlDatabase& db, qint64 idUte
     d.destinatarioLiquidato = q.value(i++).toInt() != 0;
     d.nota = q.value(i++).toString();
     d.idPagamento = readId(q.value(i++));
+    d.pagamentoEtichetta = q.value(i++).toString();
+    d.pagamentoTesto = q.value(i++).toString();
     for (int* percent : { &d.cassaPercentuale, &d.inpsPercentuale, &d.raPercentuale, &d.rpPercentuale })
         *percent = q.value(i++).toInt();
     DocumentTotals& t = d.totali;

@@ -72,6 +72,13 @@ std::optional<FileStore::PdfState> FileStore::pdfOf(const QSqlDatabase& db, qint
         q.value(2).toLongLong() > 0 && q.value(3).toLongLong() > 0 };
 }
 
+bool FileStore::remove(const QSqlDatabase& db, qint64 idUtente, qint64 id)
+{
+    return sql::exec(db, QStringLiteral("DELETE FROM file WHERE id = ? AND idUtente = ?"), { id, idUtente })
+               .numRowsAffected()
+        == 1;
+}
+
 int FileStore::removeOfDocument(const QSqlDatabase& db, qint64 idUtente, qint64 idDocumento, int tipo)
 {
     QSqlQuery q = sql::exec(db, QStringLiteral("DELETE FROM file WHERE idDocumento = ? AND idUtente = ? AND tipo = ?"),

@@ -29,6 +29,8 @@ public:
         const QSqlDatabase& db, qint64 idUtente, qint64 idDocumento);
     // The document's PDF (a document has at most one), without its bytes.
     [[nodiscard]] static std::optional<PdfState> pdfOf(const QSqlDatabase& db, qint64 idUtente, qint64 idDocumento);
+    // Removes the user's file `id`; false when the user has none of that id.
+    static bool remove(const QSqlDatabase& db, qint64 idUtente, qint64 id);
     // Removes the document's files of one kind; returns how many.
     static int removeOfDocument(const QSqlDatabase& db, qint64 idUtente, qint64 idDocumento, int tipo);
 };

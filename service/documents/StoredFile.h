@@ -8,10 +8,12 @@
 
 namespace quillora::service {
 
-// One row of the `file` table: a document's PDF with its page picture, or an attachment.
+// One row of the `file` table: a document's PDF with its page picture, an attachment, or the
+// profile's logo.
 struct StoredFile {
     static constexpr int tipoPdf = 1;
     static constexpr int tipoAllegato = 2;
+    static constexpr int tipoLogo = 3; // the billing profile's logo, of no document
 
     qint64 id = 0;
     std::optional<qint64> idDocumento;

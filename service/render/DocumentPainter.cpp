@@ -4,6 +4,7 @@
 #include "PageGeometry.h"
 #include "PrintText.h"
 
+#include <QImage>
 #include <QPainter>
 
 namespace quillora::service {
@@ -62,8 +63,19 @@ QStringList partyLines(const PrintedParty& s)
     aggiungi(QString(), localita);
     aggiungi(QStringLiteral("P.IVA "), s.partitaIva);
     aggiungi(QStringLiteral("C.F. "), s.codiceFiscale);
+    const QString telefono = PrintText::oneLine(s.telefono);
+    const QString fax = PrintText::oneLine(s.fax);
+    if (!telefono.isEmpty() || !fax.isEmpty()) {
+        QStringList parti;
+        if (!telefono.isEmpty())
+            parti << QStringLiteral("Tel. ") + telefono;
+        if (!fax.isEmpty())
+            parti << QStringLiteral("Fax ") + fax;
+        out << parti.join(QStringLiteral(" · "));
+    }
     aggiungi(QStringLiteral("E-mail "), s.email);
     aggiungi(QStringLiteral("PEC "), s.pec);
+    aggiungi(QString(), s.web);
     return out;
 }
 
@@ -72,6 +84,7 @@ QStringList partyLines(const PrintedParty& s)
 DocumentPainter::DocumentPainter(PrintedDocument documento)
     : m_document(std::move(documento))
     , m_layout(m_document)
+    , m_logo(QImage::fromData(m_document.logo))
 {
 }
 
@@ -115,8 +128,14 @@ void DocumentPainter::paintParty(QPainter& painter, const PrintedParty& soggetto
 
 void DocumentPainter::paintHeader(QPainter& painter) const
 {
-    paintParty(
-        painter, m_document.emittente, QRectF(G::left, G::top, G::issuerWidth, G::titleY - G::top - 10), G::namePx);
+    QRectF emittente(G::left, G::top, G::issuerWidth, G::titleY - G::top - 10);
+    // The logo, when there is one, stands on the left of the issuer's box, the issuer's data beside it.
+    if (!m_logo.isNull()) {
+        const QSizeF size = QSizeF(m_logo.size()).scaled(QSizeF(G::logoWidth, G::logoHeight), Qt::KeepAspectRatio);
+        painter.drawImage(QRectF(QPointF(G::left, G::top), size), m_logo);
+        emittente.setLeft(G::left + size.width() + 16);
+    }
+    paintParty(painter, m_document.emittente, emittente, G::namePx);
 
     const QRectF riquadro(G::recipientX, G::top, G::right - G::recipientX, G::recipientHeight);
     painter.setPen(QPen(ruleColour, 1.5));

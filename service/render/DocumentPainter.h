@@ -3,6 +3,8 @@
 #include "DocumentLayout.h"
 #include "PrintedDocument.h"
 
+#include <QImage>
+
 class QPainter;
 class QRectF;
 
@@ -28,6 +30,7 @@ private:
 
     PrintedDocument m_document;
     DocumentLayout m_layout;
+    QImage m_logo; // decoded once; null when there is none or it cannot be read
 };
 
 } // namespace quillora::service

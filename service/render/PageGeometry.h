@@ -17,6 +17,9 @@ public:
     // Header, repeated on every page: the issuer on the left, the recipient's box on the right,
     // then the title band (kind, number, date) and one line for due date and subject.
     static constexpr qreal issuerWidth = 540;
+    // The issuer's logo, at the box's top left, scaled to fit.
+    static constexpr qreal logoWidth = 160;
+    static constexpr qreal logoHeight = 110;
     static constexpr qreal recipientX = 660;
     static constexpr qreal recipientHeight = 200;
     static constexpr qreal titleY = 300;

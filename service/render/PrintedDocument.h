@@ -5,6 +5,7 @@
 #include "PrintedParty.h"
 #include "PrintedVatRate.h"
 
+#include <QByteArray>
 #include <QDate>
 #include <QString>
 
@@ -27,6 +28,7 @@ struct PrintedDocument {
     QDate scadenza; // null when none
     QString oggetto;
     PrintedParty emittente;
+    QByteArray logo; // the issuer's logo, PNG or JPEG as stored; empty when there is none
     PrintedParty destinatario;
     std::vector<PrintedLine> righe;
     std::vector<PrintedVatRate> riepilogoIva;

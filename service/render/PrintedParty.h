@@ -14,8 +14,11 @@ struct PrintedParty {
     QString provincia; // the two-letter code, e.g. "MI"
     QString partitaIva;
     QString codiceFiscale;
+    QString telefono;
+    QString fax;
     QString email;
     QString pec;
+    QString web;
     QString iban; // printed with the payment, for the issuer only
 };
 

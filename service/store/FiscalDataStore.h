@@ -15,9 +15,9 @@ public:
     // Every VAT code (the ivaXCombo entries) with its rate and nature, by id.
     [[nodiscard]] static QHash<qint64, VatCode> vatCodes(const QSqlDatabase& db);
 
-    // The withholding share, the ceiling and the stamp duty of the user's profile. The profile
-    // keeps none of the four itself, so they are its profession's defaults (the `professione`
-    // list); a profile without a profession gets FiscalProfile's defaults.
+    // The withholding share, the ceiling and the stamp duty of the user's profile: each the
+    // billing profile's own where it sets one, else its profession's default (the `professione`
+    // list), else FiscalProfile's default.
     [[nodiscard]] static FiscalProfile profile(const QSqlDatabase& db, qint64 idUtente);
 };
 

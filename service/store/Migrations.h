@@ -15,5 +15,7 @@ namespace quillora::service {
 [[nodiscard]] Migration migration0003Documents();
 [[nodiscard]] Migration migration0004Files();
 [[nodiscard]] Migration migration0005OnePdf();
+[[nodiscard]] Migration migration0006BillingProfile();
+[[nodiscard]] Migration migration0007PaymentMethods();
 
 } // namespace quillora::service

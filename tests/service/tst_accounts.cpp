@@ -26,7 +26,9 @@ const QString lockedOut = QStringLiteral("Troppi tentativi di accesso non riusci
 const QStringList profiloElements { "id", "idUtente", "idTipoProfilo", "idTipoUtente", "desTipoProfilo", "nome",
     "cognome", "ragSociale", "idProfessione", "ivaID", "cassaPercentuale", "inpsPercentuale", "raPercentuale",
     "rpPercentuale", "idFoto", "email", "password", "tagOwner", "pecUsa", "pecEmail", "payPalUsa", "payPalAccount",
-    "idPeriodicitaIva", "user" };
+    "idPeriodicitaIva", "user", "piva", "codFiscale", "ufficioIndirizzo", "ufficioCap", "ufficioCitta", "ufficioPaese",
+    "telefono", "fax", "web", "raPercImponibile", "cassaDescrizione", "inpsDescrizione", "rpDescrizione", "rpMassimale",
+    "bolloImporto", "bolloSoglia", "nota", "regimeFiscale", "idLogo" };
 
 QStringList childNames(const pugi::xml_node& node)
 {

@@ -8,6 +8,7 @@
 #include "ServiceFixture.h"
 #include "actions/Conteggi.h"
 #include "actions/ConteggiMessages.h"
+#include "actions/ProfiloFatturazione.h"
 #include "documents/ItemRowMessages.h"
 #include "documents/ItemRowParser.h"
 #include "http/Messages.h"
@@ -134,6 +135,8 @@ private slots:
     void bothRowOrdersGiveTheSameAnswer();
     void profileFiguresFromTheProfession_data();
     void profileFiguresFromTheProfession();
+    void profileFiguresOverTheProfession_data();
+    void profileFiguresOverTheProfession();
     void noRowsAnswerZeros_data();
     void noRowsAnswerZeros();
     void descriptionsReadWhole_data();
@@ -343,6 +346,92 @@ void TestConteggi::profileFiguresFromTheProfession()
     QCOMPARE(single(a, "bollo"), QStringLiteral("2.00"));
     QCOMPARE(single(a, "totale"), QStringLiteral("48902.00"));
     QCOMPARE(single(a, "nettoAPagare"), nettoAPagare);
+}
+
+void TestConteggi::profileFiguresOverTheProfession_data()
+{
+    QTest::addColumn<QString>("raPercImponibile");
+    QTest::addColumn<QString>("rpMassimale");
+    QTest::addColumn<QString>("bolloImporto");
+    QTest::addColumn<QString>("bolloSoglia");
+    QTest::addColumn<QString>("ritAcconto");
+    QTest::addColumn<QString>("ritPrevidenziale");
+    QTest::addColumn<QString>("bollo");
+    // A sales agent (50 %, ceiling 30057.00) whose billing profile sets some of the four figures;
+    // the lines as above: 40000.00 of fees, 100.00 of expenses without VAT.
+    QTest::newRow("none set: the profession's") << ""
+                                                << ""
+                                                << ""
+                                                << ""
+                                                << "4600.00"
+                                                << "2554.85"
+                                                << "2.00";
+    QTest::newRow("the whole fee withheld") << "100"
+                                            << ""
+                                            << ""
+                                            << ""
+                                            << "9200.00"
+                                            << "2554.85"
+                                            << "2.00";
+    QTest::newRow("a lower ceiling") << ""
+                                     << "10000"
+                                     << ""
+                                     << ""
+                                     << "4600.00"
+                                     << "850.00"
+                                     << "2.00";
+    QTest::newRow("a ceiling of 0 is no ceiling") << ""
+                                                  << "0"
+                                                  << ""
+                                                  << ""
+                                                  << "4600.00"
+                                                  << "3400.00"
+                                                  << "2.00";
+    QTest::newRow("a higher stamp") << ""
+                                    << ""
+                                    << "4"
+                                    << ""
+                                    << "4600.00"
+                                    << "2554.85"
+                                    << "4.00";
+    QTest::newRow("a threshold above the expenses") << ""
+                                                    << ""
+                                                    << ""
+                                                    << "150"
+                                                    << "4600.00"
+                                                    << "2554.85"
+                                                    << "0.00";
+    QTest::newRow("all four") << "80"
+                              << "20000"
+                              << "16"
+                              << "50"
+                              << "7360.00"
+                              << "1700.00"
+                              << "16.00";
+}
+
+void TestConteggi::profileFiguresOverTheProfession()
+{
+    QFETCH(QString, raPercImponibile);
+    QFETCH(QString, rpMassimale);
+    QFETCH(QString, bolloImporto);
+    QFETCH(QString, bolloSoglia);
+    QFETCH(QString, ritAcconto);
+    QFETCH(QString, ritPrevidenziale);
+    QFETCH(QString, bollo);
+    static const qint64 user = addUser("agente.profilato", 8);
+    const Answer saved = m_fixture.call(&ProfiloFatturazione::save, user,
+        { { "ragSociale", "Agenzia Neri" }, { "idProfessione", "8" }, { "raPercImponibile", raPercImponibile },
+            { "rpMassimale", rpMassimale }, { "bolloImporto", bolloImporto }, { "bolloSoglia", bolloSoglia } });
+    QCOMPARE(saved.code(), QStringLiteral("UT61"));
+
+    const QString item = rows({ { "Provvigioni", "1", "40000", "0", "1" },
+        { "Spese di trasferta", "1", "100", "0", "10", "nonImponibile" } });
+    const Answer a = conteggi(user, { { "item", item }, { "raPercentuale", "23" }, { "rpPercentuale", "8.5" } });
+    QCOMPARE(a.code(), QStringLiteral("FA15"));
+    QCOMPARE(single(a, "ritAcconto"), ritAcconto);
+    QCOMPARE(single(a, "ritPrevidenziale"), ritPrevidenziale);
+    QCOMPARE(single(a, "bollo"), bollo);
 }
 
 void TestConteggi::noRowsAnswerZeros_data()

@@ -6,15 +6,17 @@
 #include "HandlerFixture.h"
 #include "ServiceFixture.h"
 #include "accounts/AccountStore.h"
+#include "accounts/ItalianTaxCodes.h"
 #include "accounts/PasswordHasher.h"
 #include "accounts/Secrets.h"
 #include "actions/Allegati.h"
 #include "actions/DocumentiSalvataggio.h"
+#include "actions/ProfiloFatturazione.h"
+#include "actions/Utente.h"
 #include "contacts/ContactStore.h"
 #include "demo/DemoAccount.h"
 #include "demo/DemoData.h"
 #include "demo/DemoTotals.h"
-#include "demo/ItalianTaxCodes.h"
 #include "documents/DocumentStore.h"
 #include "documents/DocumentType.h"
 #include "render/MoneyText.h"
@@ -102,6 +104,7 @@ private slots:
     void totalsInCents();
     void createdOnceWithItsOwnPassword();
     void realisticData();
+    void completeBillingProfile();
     void sameDayGivesSameData();
     void commandLine();
     void pdfRenderedWhenFirstAskedFor_data();
@@ -297,6 +300,38 @@ void TestDemo::realisticData()
     QVERIFY(settled > int(ids.size()) / 3 && settled < int(ids.size()));
 }
 
+// The sign-in answer carries a profile the billing profile's own save accepts as it is, so the
+// client asks for nothing; and payment methods with a default that prints the bank details.
+void TestDemo::completeBillingProfile()
+{
+    HandlerFixture f;
+    QVERIFY(f.open());
+    const auto created = DemoAccount::create(f.store(), QDateTime::currentMSecsSinceEpoch());
+    QVERIFY(created);
+    const Answer load = f.call(&Utente::load, created->idUtente, {});
+    const Element* profilo = load.elements("profilo").front();
+    QVERIFY(!profilo->childText("ragSociale").isEmpty());
+    QVERIFY(ItalianTaxCodes::isValidVatNumber(profilo->childText("piva")));
+    QCOMPARE(profilo->childText("codFiscale").size(), 16);
+    Parameters form;
+    for (const Element& child : profilo->children())
+        form.append(child.name(), child.text());
+    const auto read = ProfiloFatturazione::read(form, f.db());
+    QVERIFY2(std::holds_alternative<BillingProfile>(read),
+        qPrintable(std::holds_alternative<QString>(read) ? std::get<QString>(read) : QString()));
+    QVERIFY(std::get<BillingProfile>(read) == AccountStore::byId(f.db(), created->idUtente)->profilo);
+
+    const auto methods = load.elements("modalitaPagamento");
+    QVERIFY(methods.size() >= 3);
+    QStringList defaults;
+    for (const Element* m : methods) {
+        if (m->childText("isDefault") == u"true")
+            defaults.append(m->childText("testo"));
+    }
+    QCOMPARE(defaults.size(), 1);
+    QVERIFY2(defaults.front().contains(QStringLiteral("IBAN: IT60 X054")), qPrintable(defaults.front()));
+}
+
 void TestDemo::sameDayGivesSameData()
 {
     const QDate day(2025, 6, 15);
@@ -401,6 +436,11 @@ void TestDemo::pdfRenderedWhenFirstAskedFor()
     QVERIFY2(text.contains(title + QStringLiteral(" n. ") + document->numero), qPrintable(text));
     QVERIFY2(text.contains(document->controparte.ragSociale), qPrintable(text));
     QVERIFY2(text.contains(MoneyText::euro(document->totali.totale)), qPrintable(text));
+    // And the issuer's VAT number and address, and the bank details of the method it was issued with.
+    const BillingProfile issuer = AccountStore::byId(f.db(), owner)->profilo;
+    QVERIFY2(text.contains(QStringLiteral("P.IVA ") + issuer.piva), qPrintable(text));
+    QVERIFY2(text.contains(issuer.ufficioIndirizzo), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("IBAN: IT60 X054 2811 1010 0000 0123 456")), qPrintable(text));
     // Nobody else gets it made or shown.
     const qint64 other = f.addUser(QStringLiteral("altro"));
     QCOMPARE(f.call(&DocumentiSalvataggio::load, other, { { "idDocumento", QString::number(id) } }).code(),

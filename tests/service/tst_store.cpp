@@ -6,6 +6,7 @@
 #include "accounts/AccountSettings.h"
 #include "accounts/AccountStore.h"
 #include "accounts/PasswordResetStore.h"
+#include "accounts/PaymentMethodStore.h"
 #include "accounts/SessionStore.h"
 #include "accounts/SignInThrottle.h"
 #include "contacts/ContactStore.h"
@@ -38,6 +39,10 @@ private slots:
     void accountTables();
     void supplierLookups_data();
     void supplierLookups();
+    void billingProfileStored_data();
+    void billingProfileStored();
+    void paymentMethodsStored_data();
+    void paymentMethodsStored();
     void failedMigrationLeavesNothing();
     void newerSchemaIsRefused();
     void sqliteConnectionsPerThread();
@@ -61,10 +66,10 @@ int count(const QSqlDatabase& db, const QString& table)
 // Drops what the migrations create, so that a reused PostgreSQL database starts empty.
 void dropAll(const QSqlDatabase& db)
 {
-    for (const char* table : { "file", "righe", "documenti", "conteggi_documenti", "contatti", "modalita_pagamento",
-             "reimpostazione_password", "sessione", "accesso_fallito", "profilo", "utente", "professione", "codice_iva",
-             "aliquota_iva", "natura_iva", "tipo_documento", "periodo_contabile", "periodicita_iva", "tipo_contatto",
-             "regime_contabile", "tipo_profilo", "schema_version", "prova" })
+    for (const char* table : { "profilo", "file", "righe", "documenti", "conteggi_documenti", "contatti",
+             "modalita_pagamento", "reimpostazione_password", "sessione", "accesso_fallito", "utente", "professione",
+             "codice_iva", "aliquota_iva", "natura_iva", "tipo_documento", "periodo_contabile", "periodicita_iva",
+             "tipo_contatto", "regime_contabile", "tipo_profilo", "schema_version", "prova" })
         sql::execDirect(db, QStringLiteral("DROP TABLE IF EXISTS %1").arg(QString::fromLatin1(table)));
     sql::execDirect(db, QStringLiteral("DROP FUNCTION IF EXISTS conta_documenti()"));
 }
@@ -141,8 +146,8 @@ void TestStore::accountTables()
     const auto read = AccountStore::byUserName(db, QStringLiteral(" mario.rossi "));
     QVERIFY(read);
     QCOMPARE(read->idUtente, id);
-    QCOMPARE(read->raPercentuale, 2300); // the profession's defaults, in hundredths
-    QCOMPARE(read->rpPercentuale, 850);
+    QCOMPARE(read->profilo.raPercentuale, 2300); // the profession's defaults, in hundredths
+    QCOMPARE(read->profilo.rpPercentuale, 850);
     QCOMPARE(read->tagOwner, QString::number(id));
     QCOMPARE(AccountStore::paymentMethods(db, id).size(), size_t(2));
 
@@ -247,6 +252,113 @@ void TestStore::supplierLookups()
     QVERIFY(!taken(supplier, consultant, "FT 17", 2025));
     QVERIFY(!taken(client, { QStringLiteral("02983740586") }, "FT 17/a", 2025));
     QVERIFY(!taken(supplier, consultant, "FT 17/a", 2025, id));
+}
+
+void TestStore::billingProfileStored_data()
+{
+    migrationsAppliedOnce_data();
+}
+
+// The billing profile's columns of migration 6, written and read alike on both databases; the
+// issuer figures the profile leaves unset stay unset (NULL), not 0.
+void TestStore::billingProfileStored()
+{
+    QFETCH(QString, database);
+    auto config = DatabaseConfig::parse(database, nullptr);
+    QVERIFY(config);
+    if (config->kind == DatabaseConfig::Kind::Sqlite)
+        config = DatabaseConfig::sqlite(m_dir.filePath(QStringLiteral("profile.sqlite")));
+    else
+        dropAll(Store(*config).connection());
+    Store store(*config);
+    QString error;
+    QVERIFY2(store.open(&error), qPrintable(error));
+    const NewAccount anna { QStringLiteral("anna"), QString(), QStringLiteral("a@example.com"), QString(),
+        QStringLiteral("Anna"), QStringLiteral("Verdi"), 1 };
+    const qint64 id = store.transaction([&](const QSqlDatabase& db) { return AccountStore::create(db, anna, 1); });
+
+    const BillingProfile fresh = AccountStore::byId(store.connection(), id)->profilo;
+    QCOMPARE(fresh.piva, QString());
+    QVERIFY(!fresh.raPercImponibile.has_value());
+    QVERIFY(!fresh.bolloSoglia.has_value());
+
+    BillingProfile b;
+    b.ragSociale = QStringLiteral("Studio Verdi");
+    b.piva = QStringLiteral("12345678903");
+    b.codFiscale = QStringLiteral("BNCLRA85T44F205H");
+    b.ufficioIndirizzo = QStringLiteral("Corso Italia 5");
+    b.ufficioCap = QStringLiteral("10121");
+    b.ufficioCitta = QStringLiteral("Torino");
+    b.ufficioPaese = QStringLiteral("Italia");
+    b.telefono = QStringLiteral("011 123456");
+    b.fax = QStringLiteral("011 654321");
+    b.email = QStringLiteral("studio@example.com");
+    b.web = QStringLiteral("https://example.com");
+    b.idProfessione = QStringLiteral("8");
+    b.ivaID = QStringLiteral("19");
+    b.raPercentuale = 2300;
+    b.raPercImponibile = 5000;
+    b.cassaPercentuale = 400;
+    b.cassaDescrizione = QStringLiteral("Cassa");
+    b.inpsPercentuale = 0;
+    b.rpPercentuale = 850;
+    b.rpDescrizione = QStringLiteral("Enasarco");
+    b.rpMassimale = 3005700;
+    b.bolloImporto = 0;
+    b.bolloSoglia = 7747;
+    b.nota = QStringLiteral("àèì\nriga");
+    b.regimeFiscale = QStringLiteral("RF19");
+    store.transaction([&](const QSqlDatabase& db) { AccountStore::saveBillingProfile(db, id, b, 2); });
+    QVERIFY(AccountStore::byId(store.connection(), id)->profilo == b);
+
+    // A profession that does not exist is refused by the database itself.
+    BillingProfile wrong = b;
+    wrong.idProfessione = QStringLiteral("999");
+    QVERIFY_THROWS_EXCEPTION(StoreError,
+        store.transaction([&](const QSqlDatabase& db) { AccountStore::saveBillingProfile(db, id, wrong, 3); }));
+    QVERIFY(AccountStore::byId(store.connection(), id)->profilo == b);
+}
+
+void TestStore::paymentMethodsStored_data()
+{
+    migrationsAppliedOnce_data();
+}
+
+// Migration 7 and the payment methods' writes on both databases: one default per user, passed on
+// when it is deleted; an insert numbered after the user's last.
+void TestStore::paymentMethodsStored()
+{
+    QFETCH(QString, database);
+    auto config = DatabaseConfig::parse(database, nullptr);
+    QVERIFY(config);
+    if (config->kind == DatabaseConfig::Kind::Sqlite)
+        config = DatabaseConfig::sqlite(m_dir.filePath(QStringLiteral("methods.sqlite")));
+    else
+        dropAll(Store(*config).connection());
+    Store store(*config);
+    QString error;
+    QVERIFY2(store.open(&error), qPrintable(error));
+    const NewAccount piero { QStringLiteral("piero"), QString(), QStringLiteral("p@example.com"), QString(),
+        QStringLiteral("Piero"), QStringLiteral("Neri"), 1 };
+    const qint64 id = store.transaction([&](const QSqlDatabase& db) { return AccountStore::create(db, piero, 1); });
+    const auto defaults = [&] {
+        QStringList names;
+        for (const PaymentMethod& m : AccountStore::paymentMethods(store.connection(), id)) {
+            if (m.isDefault)
+                names.append(m.label);
+        }
+        return names;
+    };
+    const qint64 rid = store.transaction([&](const QSqlDatabase& db) {
+        return PaymentMethodStore::insert(db, id, QStringLiteral("RID"), QStringLiteral("Addebito"), true, 2);
+    });
+    QCOMPARE(AccountStore::paymentMethods(store.connection(), id).back().id, rid);
+    QCOMPARE(defaults(), QStringList { QStringLiteral("RID") });
+    QVERIFY(store.transaction([&](const QSqlDatabase& db) { return PaymentMethodStore::remove(db, id, rid); }));
+    QCOMPARE(defaults(), QStringList { QStringLiteral("Bonifico bancario") });
+    QVERIFY_THROWS_EXCEPTION(StoreError, store.transaction([&](const QSqlDatabase& db) {
+        sql::exec(db, QStringLiteral("UPDATE modalita_pagamento SET predefinito = 1 WHERE id_utente = ?"), { id });
+    }));
 }
 
 void TestStore::failedMigrationLeavesNothing()

@@ -28,6 +28,18 @@ QString consonantsThenVowels(const QString& name)
     return consonants + vowels;
 }
 
+// The places of a person's fiscal code that hold digits of the birth date and the town code; a
+// homocode replaces them, from the right, by the letters L M N P Q R S T U V.
+bool isDigitPlace(qsizetype i)
+{
+    return (i >= 6 && i <= 7) || (i >= 9 && i <= 10) || (i >= 12 && i <= 14);
+}
+
+bool isDigitOrHomocodeLetter(QChar c)
+{
+    return (c >= u'0' && c <= u'9') || QStringView(u"LMNPQRSTUV").contains(c);
+}
+
 QString threeLetters(QString code)
 {
     return (code + QStringLiteral("XXX")).left(3);
@@ -62,6 +74,23 @@ bool ItalianTaxCodes::isValidVatNumber(QStringView number)
         return false;
     const int check = vatCheckDigit(number.left(10));
     return check >= 0 && number[10] == QChar(u'0' + check);
+}
+
+bool ItalianTaxCodes::isValidFiscalCode(QStringView code)
+{
+    if (code.size() == 11)
+        return isValidVatNumber(code);
+    if (code.size() != 16)
+        return false;
+    static const QStringView months = u"ABCDEHLMPRST";
+    for (qsizetype i = 0; i < 15; ++i) {
+        const QChar c = code[i];
+        if (isDigitPlace(i) ? !isDigitOrHomocodeLetter(c) : (c < u'A' || c > u'Z'))
+            return false;
+        if (i == 8 && !months.contains(c))
+            return false;
+    }
+    return code[15] == fiscalCodeControl(code.left(15));
 }
 
 QString ItalianTaxCodes::fiscalCode(

@@ -11,6 +11,8 @@
 #include "MessageBoxLayer.h"
 #include "Navigatore.h"
 #include "PreviewDocumento.h"
+#include "ProfiloFatturazioneView.h"
+#include "ProfiloUtenteDettaglio.h"
 #include "QuilloraSmartphone.h"
 #include "Rating.h"
 #include "RubricaClientiLista.h"
@@ -48,6 +50,10 @@ QObject* crea(QuilloraSmartphone* a, const QString& nome, const QVariantMap& dat
         return conDati(new PreviewDocumento(a));
     if (nome == QLatin1String("Dashboard"))
         return conDati(new Dashboard(a));
+    if (nome == QLatin1String("ProfiloFatturazioneView"))
+        return conDati(new ProfiloFatturazioneView(a));
+    if (nome == QLatin1String("ProfiloUtenteDettaglio"))
+        return conDati(new ProfiloUtenteDettaglio(a));
     if (nome == QLatin1String("Rating"))
         return conDati(new Rating(a));
     if (nome == QLatin1String("Empty"))

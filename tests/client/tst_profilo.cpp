@@ -16,10 +16,10 @@
 #include "Utente.h"
 
 #include <QQmlEngine>
-#include <QScopeGuard>
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickView>
+#include <QScopeGuard>
 #include <QTest>
 #include <QtQml/QQmlExtensionPlugin>
 
@@ -183,10 +183,22 @@ private slots:
         QTest::addColumn<QString>("ivaID");
         QTest::addColumn<QString>("professione"); // expected id, "|", label
         QTest::addColumn<QString>("iva");
-        QTest::newRow("both in the lists") << "1" << "22" << "1|Ingegnere" << "22|IVA 22%";
-        QTest::newRow("listed twice: the last entry") << "3" << "10" << "3|Psicologo" << "10|IVA 10% ridotta";
-        QTest::newRow("matching none") << "42" << "5" << "-1|" << "-1|";
-        QTest::newRow("none stored") << "" << "" << "-1|" << "-1|";
+        QTest::newRow("both in the lists") << "1"
+                                           << "22"
+                                           << "1|Ingegnere"
+                                           << "22|IVA 22%";
+        QTest::newRow("listed twice: the last entry") << "3"
+                                                      << "10"
+                                                      << "3|Psicologo"
+                                                      << "10|IVA 10% ridotta";
+        QTest::newRow("matching none") << "42"
+                                       << "5"
+                                       << "-1|"
+                                       << "-1|";
+        QTest::newRow("none stored") << ""
+                                     << ""
+                                     << "-1|"
+                                     << "-1|";
     }
     void loadFillsTheFormAndPresetsTheChoices()
     {
@@ -220,8 +232,10 @@ private slots:
     {
         QTest::addColumn<QString>("idProfessione");
         QTest::addColumn<QString>("iva"); // expected id, "|", label afterwards
-        QTest::newRow("its rate in the list") << "3" << "10|IVA 10% ridotta";
-        QTest::newRow("its rate matching none: the rate stays") << "2" << "4|IVA 4%";
+        QTest::newRow("its rate in the list") << "3"
+                                              << "10|IVA 10% ridotta";
+        QTest::newRow("its rate matching none: the rate stays") << "2"
+                                                                << "4|IVA 4%";
     }
     void professionPickOverwritesItsDefaults()
     {
@@ -318,8 +332,8 @@ private slots:
         QCOMPARE(b.nav->currentName(), QStringLiteral("Empty"));
         QTRY_VERIFY(guardia.isNull());
 
-        b.rete.accoda(
-            FixtureServer::envelope(Config::ACTION_FA_NUMERO, {}, QStringLiteral("<fattura><numero>8</numero></fattura>")));
+        b.rete.accoda(FixtureServer::envelope(
+            Config::ACTION_FA_NUMERO, {}, QStringLiteral("<fattura><numero>8</numero></fattura>")));
         QVERIFY(b.nav->push(QStringLiteral("DettaglioFattAttiva"), { { "isProforma", "false" } }, true));
         auto* fattura = b.cima<DettaglioFattAttiva>();
         QVERIFY(fattura);
@@ -421,7 +435,8 @@ private slots:
         vista = b.apri(profilo({ { "idLogo", "55" } }));
         QVERIFY(vista);
         QCOMPARE(vista->indirizzoLogo(),
-            QStringLiteral("http://servizio.test/GestioneAllegati.do?action=89&token=tok-7&idUtenteInLavorazione=u7&id=55"));
+            QStringLiteral(
+                "http://servizio.test/GestioneAllegati.do?action=89&token=tok-7&idUtenteInLavorazione=u7&id=55"));
         vista->toccaLogo();
         QCOMPARE(b.messaggi(),
             QStringList { QStringLiteral("Info: Per caricare il logo, accedi al tuo profilo da PC\n\n")
@@ -478,17 +493,28 @@ private slots:
         QCOMPARE(professione->property("myID").toString(), QStringLiteral("-1"));
         QCOMPARE(professione->property("text").toString(), QString());
         QVERIFY(trova(vista, QStringLiteral("primaVolta"))->isVisible());
+        auto clic = [&view](QQuickItem* item) {
+            QVERIFY(item && item->isVisible());
+            QTest::mouseClick(view.get(), Qt::LeftButton, {},
+                item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+        };
+
+        // The logo at the bottom of the form says where it is changed.
+        QQuickItem* scorrimento = trova(vista, QStringLiteral("scorrimento"));
+        scorrimento->setProperty("contentY", scorrimento->property("contentHeight").toReal() - scorrimento->height());
+        clic(trova(vista, QStringLiteral("bLogo")));
+        QCOMPARE(b.messaggi(),
+            QStringList { QStringLiteral("Info: Per caricare il logo, accedi al tuo profilo da PC\n\n")
+                + b.app->settings().webPage });
+        b.box()->press(QStringLiteral("okayBtn"));
+        scorrimento->setProperty("contentY", 0);
 
         auto* logica = qobject_cast<ProfiloFatturazioneView*>(Navigatore::schermataDi(vista));
         QVERIFY(logica);
         logica->setProperty("ragSociale", QStringLiteral("Studio Neri"));
         b.rete.accoda(risposta(Config::ACTION_UT_SAVE_PF, profilo({ { "ragSociale", "Studio Neri" } })));
         b.rete.accoda(FixtureServer::envelope(Config::ACTION_DI_DASHBOARD));
-        QTest::mouseClick(view.get(), Qt::LeftButton, {},
-            [&] {
-                QQuickItem* salva = trova(vista, QStringLiteral("bSalva"));
-                return salva->mapToScene(QPointF(salva->width() / 2, salva->height() / 2)).toPoint();
-            }());
+        clic(trova(vista, QStringLiteral("bSalva")));
         QVERIFY(b.inQuiete());
         QCOMPARE(b.nav->currentName(), QStringLiteral("Dashboard"));
         QCOMPARE(b.app->utente()->getRagSociale(), QStringLiteral("Studio Neri"));
@@ -590,7 +616,8 @@ private slots:
     {
         QTest::addColumn<ReteRegistrata::Esito>("esito");
         QTest::addColumn<QString>("messaggio");
-        const QString rifiuto = QStringLiteral("Per cambiare il nome utente o la password indicare la password attuale.");
+        const QString rifiuto
+            = QStringLiteral("Per cambiare il nome utente o la password indicare la password attuale.");
         QTest::newRow("refused") << ReteRegistrata::Esito { FixtureServer::envelope(QStringLiteral("-1"), rifiuto) }
                                  << QStringLiteral("Attenzione: ") + rifiuto;
         QTest::newRow("http error") << ReteRegistrata::http(503) << QStringLiteral("Info: ") + Config::MSG_000;

@@ -29,11 +29,11 @@ QString testo(const QVariant& valore)
 const QStringList ProfiloFatturazioneView::CAMPI_TESTO = { QStringLiteral("ragSociale"), QStringLiteral("piva"),
     QStringLiteral("codFiscale"), QStringLiteral("ufficioIndirizzo"), QStringLiteral("ufficioCap"),
     QStringLiteral("ufficioCitta"), QStringLiteral("ufficioPaese"), QStringLiteral("telefono"), QStringLiteral("fax"),
-    QStringLiteral("email"), QStringLiteral("web"), QStringLiteral("raPercentuale"),
-    QStringLiteral("raPercImponibile"), QStringLiteral("cassaPercentuale"), QStringLiteral("cassaDescrizione"),
-    QStringLiteral("inpsPercentuale"), QStringLiteral("inpsDescrizione"), QStringLiteral("rpPercentuale"),
-    QStringLiteral("rpDescrizione"), QStringLiteral("rpMassimale"), QStringLiteral("bolloImporto"),
-    QStringLiteral("bolloSoglia"), QStringLiteral("nota") };
+    QStringLiteral("email"), QStringLiteral("web"), QStringLiteral("raPercentuale"), QStringLiteral("raPercImponibile"),
+    QStringLiteral("cassaPercentuale"), QStringLiteral("cassaDescrizione"), QStringLiteral("inpsPercentuale"),
+    QStringLiteral("inpsDescrizione"), QStringLiteral("rpPercentuale"), QStringLiteral("rpDescrizione"),
+    QStringLiteral("rpMassimale"), QStringLiteral("bolloImporto"), QStringLiteral("bolloSoglia"),
+    QStringLiteral("nota") };
 
 const QList<std::pair<QString, QString>> ProfiloFatturazioneView::DEFAULT_PROFESSIONE = {
     { QStringLiteral("raPercentuale"), QStringLiteral("raPerc") },

@@ -361,35 +361,51 @@ Page {
                 }
 
                 RigaPercentuale {
-                    id: cassa
-
                     editor: logica
                     didascalia: "Cassa previdenziale"
                     nome: "cassaPercentuale"
-                    descrizione: "cassaDescrizione"
+                }
+
+                RigaDescrizione {
+                    id: cassa
+
+                    editor: logica
+                    didascalia: "Descrizione cassa"
+                    nome: "cassaDescrizione"
                 }
 
                 RigaPercentuale {
-                    id: inps
-
                     editor: logica
                     didascalia: "Rivalsa INPS"
                     nome: "inpsPercentuale"
-                    descrizione: "inpsDescrizione"
+                }
+
+                RigaDescrizione {
+                    id: inps
+
+                    editor: logica
+                    didascalia: "Descrizione INPS"
+                    nome: "inpsDescrizione"
                 }
 
                 RigaPercentuale {
-                    id: rp
-
                     editor: logica
                     didascalia: "Ritenuta previdenziale"
                     nome: "rpPercentuale"
-                    descrizione: "rpDescrizione"
+                }
+
+                RigaDescrizione {
+                    id: rp
+
+                    editor: logica
+                    didascalia: "Descrizione ritenuta"
+                    descrizioneAccessibile: "Descrizione della ritenuta previdenziale"
+                    nome: "rpDescrizione"
                 }
 
                 RigaImporto {
                     editor: logica
-                    didascalia: "Massimale rit. previd."
+                    didascalia: "Massimale ritenuta"
                     descrizioneAccessibile: "Massimale della ritenuta previdenziale"
                     nome: "rpMassimale"
                 }
@@ -448,46 +464,47 @@ Page {
                     titolo: "Logo"
                 }
 
-                ItemDelegate {
-                    id: bLogo
-
-                    objectName: "bLogo"
+                // The logo, or what stands for it, over a button that says how it is changed.
+                Item {
                     Layout.fillWidth: true
                     implicitHeight: 140
-                    Accessible.name: logica.indirizzoLogo !== "" ? "Logo" : "Logo non presente"
-                    Accessible.description: "Come caricare il logo"
-                    Accessible.onPressAction: clicked()
-                    onClicked: logica.toccaLogo()
 
-                    contentItem: Item {
-                        Image {
-                            id: logo
+                    ItemDelegate {
+                        objectName: "bLogo"
+                        anchors.fill: parent
+                        Accessible.name: logica.indirizzoLogo !== "" ? "Logo" : "Logo non presente"
+                        Accessible.description: "Come caricare il logo"
+                        Accessible.onPressAction: clicked()
+                        onClicked: logica.toccaLogo()
+                    }
 
-                            objectName: "logo"
-                            anchors.fill: parent
-                            anchors.margins: 8
-                            source: logica.indirizzoLogo
-                            fillMode: Image.PreserveAspectFit
-                            asynchronous: true
-                            cache: false
-                        }
+                    Image {
+                        id: logo
 
-                        BusyIndicator {
-                            anchors.centerIn: parent
-                            visible: logo.status === Image.Loading
-                            running: visible
-                            Accessible.name: "Caricamento del logo"
-                        }
+                        objectName: "logo"
+                        anchors.fill: parent
+                        anchors.margins: 8
+                        source: logica.indirizzoLogo
+                        fillMode: Image.PreserveAspectFit
+                        asynchronous: true
+                        cache: false
+                    }
 
-                        Label {
-                            anchors.centerIn: parent
-                            width: parent.width - 24
-                            visible: logica.indirizzoLogo === "" || logo.status === Image.Error
-                            text: logica.indirizzoLogo === "" ? "Nessun logo: tocca per sapere come aggiungerlo" : "Il logo non è disponibile"
-                            wrapMode: Text.WordWrap
-                            horizontalAlignment: Text.AlignHCenter
-                            color: "#6B7280"
-                        }
+                    BusyIndicator {
+                        anchors.centerIn: parent
+                        visible: logo.status === Image.Loading
+                        running: visible
+                        Accessible.name: "Caricamento del logo"
+                    }
+
+                    Label {
+                        anchors.centerIn: parent
+                        width: parent.width - 24
+                        visible: logica.indirizzoLogo === "" || logo.status === Image.Error
+                        text: logica.indirizzoLogo === "" ? "Nessun logo: tocca per sapere come aggiungerlo" : "Il logo non è disponibile"
+                        wrapMode: Text.WordWrap
+                        horizontalAlignment: Text.AlignHCenter
+                        color: "#6B7280"
                     }
                 }
             }
@@ -499,7 +516,7 @@ Page {
         id: riga
 
         property string didascalia: ""
-        property int larghezzaDidascalia: 140
+        property int larghezzaDidascalia: 160
         property bool linea: true
         default property alias contenuto: gruppo.contentData
 
@@ -568,57 +585,61 @@ Page {
         }
     }
 
-    // A percentage of the logic's property `nome`, and beside it the caption the documents print
-    // for it when `descrizione` names one.
+    // A percentage of the logic's property `nome`.
     component RigaPercentuale: Riga {
         id: rigaPercentuale
 
         property ProfiloFatturazioneViewLogica editor: null
         property string nome: ""
-        property string descrizione: ""
         property string descrizioneAccessibile: didascalia
 
-        function conferma() {
-            campoDescrizione.conferma();
-        }
+        larghezzaDidascalia: 200
 
         PercentageTextInput {
             id: percentuale
 
             objectName: rigaPercentuale.nome
-            Layout.preferredWidth: 80
+            Layout.fillWidth: true
             text: rigaPercentuale.editor ? rigaPercentuale.editor[rigaPercentuale.nome] : ""
             accessibleName: rigaPercentuale.descrizioneAccessibile + " in percentuale"
             onTextEdited: rigaPercentuale.editor[rigaPercentuale.nome] = text
             // After the input has formatted what it was left with (over 100 is 100, empty is 0).
             onEditingFinished: Qt.callLater(() => rigaPercentuale.editor[rigaPercentuale.nome] = percentuale.text)
         }
+    }
+
+    // The caption the documents print for a contribution or withholding: the logic's property `nome`.
+    component RigaDescrizione: Riga {
+        id: rigaDescrizione
+
+        property ProfiloFatturazioneViewLogica editor: null
+        property string nome: ""
+        property string descrizioneAccessibile: didascalia
+
+        function conferma() {
+            campoDescrizione.conferma();
+        }
+
+        larghezzaDidascalia: 200
 
         MyTextInput {
             id: campoDescrizione
 
-            objectName: rigaPercentuale.descrizione
-            visible: rigaPercentuale.descrizione !== ""
+            objectName: rigaDescrizione.nome
             Layout.fillWidth: true
-            Layout.leftMargin: 8
-            defaultText: "Descrizione"
-            accessibleName: "Descrizione " + rigaPercentuale.didascalia
+            defaultText: "Come appare sui documenti"
+            accessibleName: rigaDescrizione.descrizioneAccessibile
             maxChars: 200
             onTextChanged: {
-                if (rigaPercentuale.descrizione !== "" && rigaPercentuale.editor && rigaPercentuale.editor[rigaPercentuale.descrizione] !== text)
-                    rigaPercentuale.editor[rigaPercentuale.descrizione] = text;
+                if (rigaDescrizione.editor && rigaDescrizione.editor[rigaDescrizione.nome] !== text)
+                    rigaDescrizione.editor[rigaDescrizione.nome] = text;
             }
         }
 
         Binding {
             target: campoDescrizione
             property: "text"
-            value: rigaPercentuale.editor && rigaPercentuale.descrizione !== "" ? rigaPercentuale.editor[rigaPercentuale.descrizione] : ""
-        }
-
-        Item {
-            visible: rigaPercentuale.descrizione === ""
-            Layout.fillWidth: true
+            value: rigaDescrizione.editor ? rigaDescrizione.editor[rigaDescrizione.nome] : ""
         }
     }
 
@@ -629,6 +650,8 @@ Page {
         property ProfiloFatturazioneViewLogica editor: null
         property string nome: ""
         property string descrizioneAccessibile: didascalia
+
+        larghezzaDidascalia: 200
 
         CurrencyTextInput {
             id: importo

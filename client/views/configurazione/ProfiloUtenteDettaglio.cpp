@@ -76,8 +76,8 @@ void ProfiloUtenteDettaglio::salva()
         },
         [this](const Guasto& guasto) {
             // The service's own refusal says what to mend; anything else is the standard text.
-            mostraGuasto(guasto,
-                guasto.tipo() == Guasto::Tipo::Rifiuto ? QStringLiteral("Attenzione") : QStringLiteral("Info"));
+            mostraGuasto(
+                guasto, guasto.tipo() == Guasto::Tipo::Rifiuto ? QStringLiteral("Attenzione") : QStringLiteral("Info"));
         });
     // The body has been written: the passwords do not stay on the request object.
     m_xml.clear(kPassword);

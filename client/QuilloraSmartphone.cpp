@@ -417,6 +417,14 @@ void QuilloraSmartphone::sostituisciUtente(Utente* nuovo)
     emit utenteChanged();
 }
 
+void QuilloraSmartphone::aggiornaUtente(const Risposta& risposta)
+{
+    // Only while signed in: a late answer after sign-out must not bring a record back.
+    if (!m_utente)
+        return;
+    sostituisciUtente(Utente::daRisposta(risposta, this));
+}
+
 void QuilloraSmartphone::httpFault()
 {
     m_accessoInviato.reset();

@@ -87,6 +87,7 @@ public:
     [[nodiscard]] QString dispositivo() const override { return m_piattaforma.dispositivo; }
     void apriIndirizzo(const QUrl& indirizzo) const override;
     [[nodiscard]] Utente* utente() const override { return m_utente; }
+    void aggiornaUtente(const Risposta& risposta) override;
     [[nodiscard]] Home* nav() const { return m_nav; }
     [[nodiscard]] Navigatore* navigatore() const override;
     [[nodiscard]] Avviso* avviso() const override;

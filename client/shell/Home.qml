@@ -93,7 +93,7 @@ Item {
                 }
                 ToolButton {
                     objectName: "bIndietro"
-                    visible: home.pila.depth > 1
+                    visible: home.pila.indietroVisibile
                     text: "\u2039"
                     font.pixelSize: 26
                     Layout.alignment: Qt.AlignVCenter

@@ -187,9 +187,17 @@ void Navigatore::svuota()
     push(kEmpty, {}, true);
 }
 
-void Navigatore::indietro()
+bool Navigatore::indietroVisibile() const
 {
     if (m_voci.size() < 2)
+        return false;
+    const Schermata* schermata = schermataDi(currentItem());
+    return !schermata || !schermata->senzaIndietro();
+}
+
+void Navigatore::indietro()
+{
+    if (!indietroVisibile())
         return;
     QObject* cima = currentItem();
     chiediPrima({ cima }, [this, cima = QPointer<QObject>(cima)] {

@@ -37,6 +37,9 @@ class Navigatore : public QObject {
     Q_PROPERTY(int depth READ depth NOTIFY depthChanged)
     Q_PROPERTY(QObject* currentItem READ currentItem NOTIFY currentItemChanged)
     Q_PROPERTY(QString currentName READ currentName NOTIFY currentItemChanged)
+    // Whether the user can go Back from the top view: it is not the bottom one, and it is not a
+    // screen that keeps the user on it (the billing profile right after sign-in).
+    Q_PROPERTY(bool indietroVisibile READ indietroVisibile NOTIFY currentItemChanged)
 
 public:
     // Builds a registered screen's view in place of its QML type (a seam for tests that look at
@@ -69,7 +72,8 @@ public:
     // Empties the stack down to a fresh bottom view (sign-out).
     Q_INVOKABLE void svuota();
 
-    // The user's own ways out: the bar's Back button and the back key (indietro), a menu entry
+    // The user's own ways out: the bar's Back button and the back key (indietro, which does
+    // nothing while indietroVisibile is false), a menu entry
     // (apri), signing out (esci, which runs `uscita`). When the step would lose the unsaved changes
     // of a screen (the top one when it is popped or discarded by the push, every live one on
     // sign-out), a yes/no question comes first: "Sì" takes the step, "No" leaves every screen as
@@ -80,6 +84,7 @@ public:
     void esci(const std::function<void()>& uscita);
 
     [[nodiscard]] int depth() const { return int(m_voci.size()); }
+    [[nodiscard]] bool indietroVisibile() const;
     [[nodiscard]] QObject* currentItem() const;
     [[nodiscard]] QString currentName() const;
     [[nodiscard]] QObject* itemAt(int index) const;

@@ -12,6 +12,8 @@ constexpr Registro::Schermo kSchermi[] = {
     { "RubricaClientiLista", true },
     { "RubricaFornitoriLista", true },
     { "RubricaDettaglio", false },
+    { "ProfiloFatturazioneView", false },
+    { "ProfiloUtenteDettaglio", false },
     { "Rating", false },
 };
 } // namespace

@@ -12,6 +12,7 @@ class Config;
 class MessageBoxLayer;
 class Navigatore;
 class Richiesta;
+class Risposta;
 class Settings;
 class QUrl;
 class Utente;
@@ -39,6 +40,9 @@ public:
     // The content stack the screens live on.
     [[nodiscard]] virtual Navigatore* navigatore() const = 0;
     [[nodiscard]] virtual Utente* utente() const = 0;
+    // Makes the user record of an answer that carries the stored profile (the billing profile's
+    // save) the signed-in user: a new record replaces the old one as a whole.
+    virtual void aggiornaUtente(const Risposta& risposta) = 0;
     // The endpoints and the session's reference lists (VAT rates, payment methods, ...).
     [[nodiscard]] virtual Config* session() const = 0;
     [[nodiscard]] virtual int annoContabile() const = 0;

@@ -51,6 +51,9 @@ public:
     // been fixed yet (still loading) and for a screen without a form. The content stack asks before
     // a leaving by the user would lose it.
     [[nodiscard]] virtual bool modificheNonSalvate() const;
+    // Whether the user's Back (the bar's button, the back key) leaves this screen alone: a screen
+    // the user must get through first. Read when the screen comes on top.
+    [[nodiscard]] virtual bool senzaIndietro() const { return false; }
 
 signals:
     void appChanged();

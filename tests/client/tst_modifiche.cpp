@@ -27,6 +27,8 @@ Q_IMPORT_QML_PLUGIN(QuilloraPlugin)
 namespace {
 const QString kRubrica = QStringLiteral("RubricaDettaglio");
 const QString kFattura = QStringLiteral("DettaglioFattAttiva");
+const QString kProfilo = QStringLiteral("ProfiloFatturazioneView");
+const QString kUtente = QStringLiteral("ProfiloUtenteDettaglio");
 const QString kSalvato = QStringLiteral("Salvataggio completato con successo");
 const QString kDomanda = QStringLiteral("Ci sono modifiche non salvate. Vuoi uscire senza salvarle?");
 
@@ -41,6 +43,9 @@ const QString kDocumento = QStringLiteral(
     "<quantita>3</quantita><sconto>0</sconto><importoUnitario>100</importoUnitario><idListino>-1</idListino>"
     "</item></items><cassaPercentuale>4</cassaPercentuale><raPercentuale>20</raPercentuale>"
     "<pdf><id>900</id><value>Fattura_2024_3</value></pdf></fattura>");
+const QString kProfiloFatturazione = QStringLiteral(
+    "<profilo><id>7</id><idUtente>u7</idUtente><ragSociale>Studio Neri</ragSociale><ufficioCitta>Milano</ufficioCitta>"
+    "<raPercentuale>20</raPercentuale><bolloImporto>2.00</bolloImporto></profilo>");
 
 // Each editor as the user meets it: the field typed into (a drawn one-line field whose logic
 // property has the same name), what it was loaded with, and the answers of its load and save.
@@ -58,6 +63,15 @@ Editore editore(const QString& nome)
             FixtureServer::envelope(Config::ACTION_CO_LOAD, {}, kContatto),
             FixtureServer::envelope(Config::ACTION_CO_SAVE, {}, kContatto) };
     }
+    if (nome == kProfilo) {
+        return { QStringLiteral("ufficioCitta"), QStringLiteral("Milano"),
+            FixtureServer::envelope(Config::ACTION_UT_LOAD, {}, kProfiloFatturazione),
+            FixtureServer::envelope(Config::ACTION_UT_SAVE_PF, {}, kProfiloFatturazione) };
+    }
+    // The user profile is filled from the signed-in user's record, without a load.
+    if (nome == kUtente)
+        return { QStringLiteral("cognome"), QStringLiteral("Neri"), {},
+            FixtureServer::envelope(Config::ACTION_UT_SAVE_PU) };
     return { QStringLiteral("oggetto"), QStringLiteral("Progetto Alfa"),
         FixtureServer::envelope(Config::ACTION_FA_LOAD, {}, kDocumento),
         FixtureServer::envelope(Config::ACTION_FA_SAVE_GEN, {}, kDocumento) };
@@ -73,6 +87,7 @@ class TestModifiche : public QObject {
         std::unique_ptr<QQuickView> view;
 
         Banco()
+            : BancoSchermi(profilo())
         {
             if (!accesso())
                 return;
@@ -85,6 +100,12 @@ class TestModifiche : public QObject {
             view->show();
         }
         ~Banco() { view.reset(); }
+        static Profilo profilo()
+        {
+            Profilo p;
+            p.profiloExtra = QStringLiteral("<nome>Anna</nome><cognome>Neri</cognome><user>anna</user>");
+            return p;
+        }
         Banco(const Banco&) = delete;
         Banco& operator=(const Banco&) = delete;
 
@@ -101,11 +122,11 @@ class TestModifiche : public QObject {
             if (nome == kRubrica) {
                 dati = nuovo ? QVariantMap { { "tipoId", "1" } }
                              : QVariantMap { { "id", "41" }, { "tipoId", "1" }, { "idGruppo", "0" } };
-            } else {
+            } else if (nome == kFattura) {
                 dati = nuovo ? QVariantMap { { "isProforma", "false" } }
                              : QVariantMap { { "id", "301" }, { "isProforma", "false" } };
             }
-            if (!nuovo)
+            if (!nuovo && !e.carica.isEmpty())
                 rete.accoda(e.carica);
             else if (nome == kFattura)
                 rete.accoda(FixtureServer::envelope(Config::ACTION_FA_NUMERO, {},
@@ -113,7 +134,7 @@ class TestModifiche : public QObject {
             if (!nav->push(nome, dati, true))
                 return nullptr;
             auto* vista = qobject_cast<QQuickItem*>(nav->currentItem());
-            const QString pronta = nome == kRubrica ? QStringLiteral("form") : QStringLiteral("fattura");
+            const QString pronta = nome == kFattura ? QStringLiteral("fattura") : QStringLiteral("form");
             if (!vista || !QTest::qWaitFor([&] { return vista->state() == pronta && vista->isVisible(); }, 5000)
                 || !inQuiete())
                 return nullptr;
@@ -166,7 +187,7 @@ private slots:
     {
         QTest::addColumn<QString>("nome");
         QTest::addColumn<bool>("accettato");
-        for (const QString& nome : { kRubrica, kFattura }) {
+        for (const QString& nome : { kRubrica, kFattura, kProfilo, kUtente }) {
             QTest::addRow("%s accepted", qPrintable(nome)) << nome << true;
             QTest::addRow("%s refused", qPrintable(nome)) << nome << false;
         }
@@ -201,8 +222,8 @@ private slots:
         QQuickItem* testo = avviso->childItems().value(0);
         QVERIFY(testo);
         QCOMPARE(testo->property("text").toString(), kSalvato);
-        // The notice asks nothing: the contact's editor has already gone back by itself.
-        QCOMPARE(b.nav->currentName(), nome == kRubrica ? QStringLiteral("Empty") : kFattura);
+        // The notice asks nothing: every editor but the document's has already gone back by itself.
+        QCOMPARE(b.nav->currentName(), nome == kFattura ? kFattura : QStringLiteral("Empty"));
         QTRY_VERIFY_WITH_TIMEOUT(!avviso->isVisible(), 3 * Avviso::DURATA);
     }
 
@@ -212,7 +233,7 @@ private slots:
     {
         QTest::addColumn<QString>("nome");
         QTest::addColumn<QString>("come");
-        for (const QString& nome : { kRubrica, kFattura }) {
+        for (const QString& nome : { kRubrica, kFattura, kProfilo, kUtente }) {
             QTest::addRow("%s, back button", qPrintable(nome)) << nome << "bIndietro";
             QTest::addRow("%s, Escape", qPrintable(nome)) << nome << "Escape";
         }
@@ -259,9 +280,12 @@ private slots:
     {
         QTest::addColumn<QString>("nome");
         QTest::addColumn<QString>("caso");
-        for (const QString& nome : { kRubrica, kFattura }) {
-            for (const char* caso : { "untouched", "new", "typed back", "saved" })
-                QTest::addRow("%s, %s", qPrintable(nome), caso) << nome << caso;
+        for (const QString& nome : { kRubrica, kFattura, kProfilo, kUtente }) {
+            for (const char* caso : { "untouched", "new", "typed back", "saved" }) {
+                // The profiles are never new: there is one of each.
+                if (qstrcmp(caso, "new") != 0 || nome == kRubrica || nome == kFattura)
+                    QTest::addRow("%s, %s", qPrintable(nome), caso) << nome << caso;
+            }
         }
     }
     void leavesAtOnceWithoutChanges()

@@ -11,6 +11,8 @@
 #include "MessageBoxLayer.h"
 #include "Navigatore.h"
 #include "PreviewDocumento.h"
+#include "ProfiloFatturazioneView.h"
+#include "ProfiloUtenteDettaglio.h"
 #include "QuilloraSmartphone.h"
 #include "Rating.h"
 #include "RubricaClientiLista.h"
@@ -48,6 +50,10 @@ QObject* crea(QuilloraSmartphone* a, const QString& nome, const QVariantMap& dat
         return conDati(new PreviewDocumento(a));
     if (nome == QLatin1String("Dashboard"))
         return conDati(new Dashboard(a));
+    if (nome == QLatin1String("ProfiloFatturazioneView"))
+        return conDati(new ProfiloFatturazioneView(a));
+    if (nome == QLatin1String("ProfiloUtenteDettaglio"))
+        return conDati(new ProfiloUtenteDettaglio(a));
     if (nome == QLatin1String("Rating"))
         return conDati(new Rating(a));
     if (nome == QLatin1String("Empty"))
@@ -81,16 +87,22 @@ BancoSchermi::BancoSchermi(const Profilo& profilo)
         QStringLiteral("<token>%1</token><profilo><id>%2</id><idUtente>u%2</idUtente>"
                        "<ragSociale>%3</ragSociale>%4</profilo>%5")
             .arg(token, profilo.id, profilo.ragSociale, profilo.profiloExtra, profilo.accessoExtra)));
+    for (const QByteArray& corpo : profilo.dopoAccesso)
+        rete.accoda(corpo);
+    if (profilo.primaDellAccesso)
+        profilo.primaDellAccesso(*app);
     app->setProperty("user", profilo.user);
     app->setProperty("password", QStringLiteral("pw"));
     app->accedi();
     if (!QTest::qWaitFor([&] { return app->token() == token; }, 5000))
         return;
+    m_accesso = rete.inviate().size();
+    nav = app->nav()->rightNav();
+    if (profilo.primaDellAccesso)
+        return;
     // Notices of the sign-in itself are none of the tested screen's business.
     while (app->messageBoxes()->count() > 0)
         app->messageBoxes()->remove(app->messageBoxes()->top());
-    m_accesso = rete.inviate().size();
-    nav = app->nav()->rightNav();
     // The screens under test start from the empty page.
     nav->svuota();
 }

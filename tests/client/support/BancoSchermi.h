@@ -34,6 +34,11 @@ public:
         QString accessoExtra;
         QDateTime adesso; // invalid: the system clock
         QString dispositivo; // the platform's version text
+        // Runs before the sign-in (to draw the shell, so the sign-in opens real views); with it
+        // the stack and the boxes stay as the sign-in left them, and `dopoAccesso` is queued
+        // behind the sign-in's answer for the requests of the views it opens.
+        std::function<void(QuilloraSmartphone&)> primaDellAccesso;
+        QList<QByteArray> dopoAccesso;
     };
 
     BancoSchermi();

@@ -13,6 +13,8 @@ constexpr Registro::Schermo kSchermi[] = {
     { "RubricaFornitoriLista", true },
     { "RubricaDettaglio", false },
     { "Rating", false },
+    { "PagamentoLista", false },
+    { "PagamentoDettaglio", false },
 };
 } // namespace
 

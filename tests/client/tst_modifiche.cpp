@@ -27,6 +27,7 @@ Q_IMPORT_QML_PLUGIN(QuilloraPlugin)
 namespace {
 const QString kRubrica = QStringLiteral("RubricaDettaglio");
 const QString kFattura = QStringLiteral("DettaglioFattAttiva");
+const QString kPagamento = QStringLiteral("PagamentoDettaglio");
 const QString kSalvato = QStringLiteral("Salvataggio completato con successo");
 const QString kDomanda = QStringLiteral("Ci sono modifiche non salvate. Vuoi uscire senza salvarle?");
 
@@ -41,9 +42,12 @@ const QString kDocumento = QStringLiteral(
     "<quantita>3</quantita><sconto>0</sconto><importoUnitario>100</importoUnitario><idListino>-1</idListino>"
     "</item></items><cassaPercentuale>4</cassaPercentuale><raPercentuale>20</raPercentuale>"
     "<pdf><id>900</id><value>Fattura_2024_3</value></pdf></fattura>");
+const QVariantMap kMetodo { { "data", "4" }, { "label", "Contanti" }, { "testo", "Pagamento in contanti" },
+    { "isDefault", "false" }, { "owner", "7" } };
 
 // Each editor as the user meets it: the field typed into (a drawn one-line field whose logic
-// property has the same name), what it was loaded with, and the answers of its load and save.
+// property has the same name), what it was loaded with, and the answers of its load (none for an
+// editor that has all it shows) and save.
 struct Editore {
     QString campo;
     QString caricato;
@@ -57,6 +61,13 @@ Editore editore(const QString& nome)
         return { QStringLiteral("citta"), QStringLiteral("Milano"),
             FixtureServer::envelope(Config::ACTION_CO_LOAD, {}, kContatto),
             FixtureServer::envelope(Config::ACTION_CO_SAVE, {}, kContatto) };
+    }
+    if (nome == kPagamento) {
+        return { QStringLiteral("descrizione"), QStringLiteral("Contanti"), {},
+            FixtureServer::envelope(Config::ACTION_UT_MP_LIST, {},
+                QStringLiteral("<idSaved>4</idSaved><modalitaPagamento><data>4</data><label>Contanti</label>"
+                               "<testo>Pagamento in contanti</testo><isDefault>true</isDefault><owner>7</owner>"
+                               "</modalitaPagamento>")) };
     }
     return { QStringLiteral("oggetto"), QStringLiteral("Progetto Alfa"),
         FixtureServer::envelope(Config::ACTION_FA_LOAD, {}, kDocumento),
@@ -101,11 +112,13 @@ class TestModifiche : public QObject {
             if (nome == kRubrica) {
                 dati = nuovo ? QVariantMap { { "tipoId", "1" } }
                              : QVariantMap { { "id", "41" }, { "tipoId", "1" }, { "idGruppo", "0" } };
+            } else if (nome == kPagamento) {
+                dati = nuovo ? QVariantMap() : kMetodo;
             } else {
                 dati = nuovo ? QVariantMap { { "isProforma", "false" } }
                              : QVariantMap { { "id", "301" }, { "isProforma", "false" } };
             }
-            if (!nuovo)
+            if (!nuovo && !e.carica.isEmpty())
                 rete.accoda(e.carica);
             else if (nome == kFattura)
                 rete.accoda(FixtureServer::envelope(Config::ACTION_FA_NUMERO, {},
@@ -113,7 +126,7 @@ class TestModifiche : public QObject {
             if (!nav->push(nome, dati, true))
                 return nullptr;
             auto* vista = qobject_cast<QQuickItem*>(nav->currentItem());
-            const QString pronta = nome == kRubrica ? QStringLiteral("form") : QStringLiteral("fattura");
+            const QString pronta = nome == kFattura ? QStringLiteral("fattura") : QStringLiteral("form");
             if (!vista || !QTest::qWaitFor([&] { return vista->state() == pronta && vista->isVisible(); }, 5000)
                 || !inQuiete())
                 return nullptr;
@@ -166,7 +179,7 @@ private slots:
     {
         QTest::addColumn<QString>("nome");
         QTest::addColumn<bool>("accettato");
-        for (const QString& nome : { kRubrica, kFattura }) {
+        for (const QString& nome : { kRubrica, kFattura, kPagamento }) {
             QTest::addRow("%s accepted", qPrintable(nome)) << nome << true;
             QTest::addRow("%s refused", qPrintable(nome)) << nome << false;
         }
@@ -201,8 +214,9 @@ private slots:
         QQuickItem* testo = avviso->childItems().value(0);
         QVERIFY(testo);
         QCOMPARE(testo->property("text").toString(), kSalvato);
-        // The notice asks nothing: the contact's editor has already gone back by itself.
-        QCOMPARE(b.nav->currentName(), nome == kRubrica ? QStringLiteral("Empty") : kFattura);
+        // The notice asks nothing: the contact's editor has already gone back by itself, the
+        // others stay.
+        QCOMPARE(b.nav->currentName(), nome == kRubrica ? QStringLiteral("Empty") : nome);
         QTRY_VERIFY_WITH_TIMEOUT(!avviso->isVisible(), 3 * Avviso::DURATA);
     }
 
@@ -212,7 +226,7 @@ private slots:
     {
         QTest::addColumn<QString>("nome");
         QTest::addColumn<QString>("come");
-        for (const QString& nome : { kRubrica, kFattura }) {
+        for (const QString& nome : { kRubrica, kFattura, kPagamento }) {
             QTest::addRow("%s, back button", qPrintable(nome)) << nome << "bIndietro";
             QTest::addRow("%s, Escape", qPrintable(nome)) << nome << "Escape";
         }
@@ -259,7 +273,7 @@ private slots:
     {
         QTest::addColumn<QString>("nome");
         QTest::addColumn<QString>("caso");
-        for (const QString& nome : { kRubrica, kFattura }) {
+        for (const QString& nome : { kRubrica, kFattura, kPagamento }) {
             for (const char* caso : { "untouched", "new", "typed back", "saved" })
                 QTest::addRow("%s, %s", qPrintable(nome), caso) << nome << caso;
         }

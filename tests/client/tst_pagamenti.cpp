@@ -4,6 +4,7 @@
 #include "DettaglioFattAttiva.h"
 #include "FixtureServer.h"
 #include "Home.h"
+#include "Menu.h"
 #include "MessageBox.h"
 #include "MessageBoxLayer.h"
 #include "Navigatore.h"
@@ -20,6 +21,7 @@
 #include <QTest>
 #include <QtQml/QQmlExtensionPlugin>
 
+#include <algorithm>
 #include <memory>
 
 Q_IMPORT_QML_PLUGIN(QuilloraPlugin)
@@ -304,7 +306,8 @@ private slots:
         QTest::addColumn<QByteArray>("corpo");
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("messaggio");
-        QTest::newRow("refused") << FixtureServer::envelope("-1", QStringLiteral("Il campo 'Descrizione' è obbligatorio"))
+        QTest::newRow("refused") << FixtureServer::envelope(
+            "-1", QStringLiteral("Il campo 'Descrizione' è obbligatorio"))
                                  << 200 << QStringLiteral("Il campo 'Descrizione' è obbligatorio");
         QTest::newRow("unreachable") << QByteArray() << 0 << Config::MSG_IRRAGGIUNGIBILE;
         QTest::newRow("another code") << FixtureServer::envelope(Config::ACTION_UT_LOAD) << 200 << Config::MSG_000;
@@ -373,8 +376,9 @@ private slots:
 
         const bool si = bottone == QLatin1String("yesBtn");
         if (si) {
-            b.rete.accoda(accettata ? risposta({ kBonifico }, "4")
-                                    : FixtureServer::envelope("-1", QStringLiteral("Modalità di pagamento non trovata.")));
+            b.rete.accoda(accettata
+                    ? risposta({ kBonifico }, "4")
+                    : FixtureServer::envelope("-1", QStringLiteral("Modalità di pagamento non trovata.")));
             if (accettata)
                 b.rete.accoda(risposta({ kBonifico }));
         }
@@ -442,6 +446,84 @@ private slots:
         QTest::qWait(50);
         QVERIFY(b.inviate().isEmpty());
         QCOMPARE(b.app->messageBoxes()->count(), 0);
+    }
+
+    // The menu's entry opens the list; drawn, its rows say which method is the default and which
+    // can only be read, and a row and the add button open the editor through the accessibility
+    // tree.
+    void drawnListFromTheMenu()
+    {
+        Banco b;
+        QVERIFY(b.accesso());
+        b.rete.accoda(risposta({ kBonifico, kCondiviso }));
+        b.app->nav()->menu()->visualizzaPagina(QStringLiteral("views.configurazione.pagamento.PagamentoLista"));
+        QCOMPARE(b.nav->currentName(), QStringLiteral("PagamentoLista"));
+        QVERIFY(b.attendiInvii(1));
+        QCOMPARE(b.inviate().constLast().azione(), QStringLiteral("UT60.03"));
+
+        QQmlEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        QQmlComponent component(&engine);
+        component.setData("import Quillora\nPagamentoLista {}\n", QUrl(QStringLiteral("qrc:/tst/Lista.qml")));
+        std::unique_ptr<QObject> radice(component.createWithInitialProperties(
+            { { "app", QVariant::fromValue(b.app.get()) } }, engine.rootContext()));
+        QVERIFY2(radice, qPrintable(component.errorString()));
+        QQuickWindow window;
+        window.resize(390, 700);
+        auto* vista = qobject_cast<QQuickItem*>(radice.get());
+        vista->setParentItem(window.contentItem());
+        vista->setSize(window.size());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        b.rete.accoda(ReteRegistrata::trattenuto(risposta({ kBonifico, kCondiviso })));
+        QVERIFY(QMetaObject::invokeMethod(vista, "init"));
+        QVERIFY(b.attendiInvii(2));
+        const auto item = [&](const char* nome) { return vista->findChild<QQuickItem*>(QString::fromLatin1(nome)); };
+        QVERIFY(item("attesa")->isVisible());
+        QVERIFY(!b.waiter());
+        b.rete.rilascia();
+        QTRY_VERIFY(!item("attesa")->isVisible());
+
+        auto* elenco = item("elenco");
+        QVERIFY(elenco && elenco->isVisible());
+        QTRY_COMPARE(elenco->property("count").toInt(), 2);
+        QStringList nomi;
+        QList<QQuickItem*> righe;
+        for (QQuickItem* figlio : elenco->property("contentItem").value<QQuickItem*>()->childItems()) {
+            QAccessibleInterface* voce = QAccessible::queryAccessibleInterface(figlio);
+            if (voce && voce->role() == QAccessible::ListItem)
+                righe.append(figlio);
+        }
+        std::sort(righe.begin(), righe.end(), [](QQuickItem* a, QQuickItem* b) { return a->y() < b->y(); });
+        for (QQuickItem* riga : righe)
+            nomi.append(QAccessible::queryAccessibleInterface(riga)->text(QAccessible::Name));
+        QCOMPARE(nomi,
+            (QStringList { QStringLiteral("Bonifico bancario, predefinita"),
+                QStringLiteral("Carta dello studio, sola lettura") }));
+        QCOMPARE(QAccessible::queryAccessibleInterface(righe.first())->text(QAccessible::Description),
+            QStringLiteral("Pagamento a mezzo bonifico · IBAN: IT60X0542811101000000123456"));
+
+        QAccessible::queryAccessibleInterface(righe.last())
+            ->actionInterface()
+            ->doAction(QAccessibleActionInterface::pressAction());
+        auto* dettaglio = b.cima<PagamentoDettaglio>();
+        QVERIFY(dettaglio);
+        QCOMPARE(dettaglio->id_mod(), QStringLiteral("9"));
+        QVERIFY(dettaglio->soloLettura());
+        // The menu's list under it is built again and asks afresh.
+        b.rete.accoda(risposta({ kBonifico, kCondiviso }));
+        b.nav->popView();
+        QVERIFY(b.attendiInvii(3));
+
+        QQuickItem* nuovo = item("bNuovo");
+        QVERIFY(nuovo && nuovo->isVisible());
+        QAccessibleInterface* bottone = QAccessible::queryAccessibleInterface(nuovo);
+        QCOMPARE(bottone->text(QAccessible::Name), QStringLiteral("Nuova modalità di pagamento"));
+        bottone->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        dettaglio = b.cima<PagamentoDettaglio>();
+        QVERIFY(dettaglio);
+        QCOMPARE(dettaglio->id_mod(), QString());
+        QCOMPARE(dettaglio->testo(), kTemplate);
     }
 
     // The drawn editor: the fields, the notice and the actions as the owner rule has them, each

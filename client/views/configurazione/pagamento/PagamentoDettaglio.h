@@ -94,8 +94,8 @@ protected:
 private:
     // Sends one of the method's actions; `fatto` runs on an answer that carries the user's methods,
     // after they have replaced the session's list.
-    void inviaAzione(const QString& azione, std::function<void(const Risposta&)> fatto,
-        std::function<void()> fallito = {});
+    void inviaAzione(
+        const QString& azione, std::function<void(const Risposta&)> fatto, std::function<void()> fallito = {});
     // The form from a method record as the service holds it.
     void riempi(const QVariantMap& record);
     void setIdMod(const QString& id);

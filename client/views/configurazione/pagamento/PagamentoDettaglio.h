@@ -93,7 +93,8 @@ protected:
 
 private:
     // Sends one of the method's actions; `fatto` runs on an answer that carries the user's methods,
-    // after they have replaced the session's list.
+    // after they have replaced the session's list. On a failure (a fault, a refusal or an answer of
+    // another code) `fallito` runs, then the shared failure path shows why.
     void inviaAzione(
         const QString& azione, std::function<void(const Risposta&)> fatto, std::function<void()> fallito = {});
     // The form from a method record as the service holds it.

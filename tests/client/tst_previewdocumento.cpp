@@ -8,7 +8,9 @@
 #include "Settings.h"
 #include "TokenMask.h"
 
+#include <QAccessible>
 #include <QBuffer>
+#include <QGuiApplication>
 #include <QImage>
 #include <QNetworkAccessManager>
 #include <QPointingDevice>
@@ -17,7 +19,9 @@
 #include <QQuickStyle>
 #include <QQuickView>
 #include <QRegularExpression>
+#include <QStyleHints>
 #include <QTest>
+#include <QWheelEvent>
 #include <QtQml/QQmlExtensionPlugin>
 
 #include <memory>
@@ -36,12 +40,48 @@ QByteArray pagina()
     immagine.save(&buffer, "PNG");
     return png;
 }
+
+// One wheel event at `punto` of the window: `gradi` eighths of a degree, 120 a notch.
+void rotella(QQuickView& view, QPointF punto, int gradi, Qt::KeyboardModifiers tasti)
+{
+    QWheelEvent evento(
+        punto, view.mapToGlobal(punto), QPoint(), QPoint(0, gradi), Qt::NoButton, tasti, Qt::NoScrollPhase, false);
+    QGuiApplication::sendEvent(&view, &evento);
+}
+
+// A control found through the accessibility tree from the window down, by its role and name.
+QAccessibleInterface* controllo(QAccessibleInterface* radice, QAccessible::Role ruolo, const QString& nome)
+{
+    if (!radice)
+        return nullptr;
+    if (radice->role() == ruolo && radice->text(QAccessible::Name) == nome)
+        return radice;
+    for (int i = 0; i < radice->childCount(); ++i) {
+        if (QAccessibleInterface* trovato = controllo(radice->child(i), ruolo, nome))
+            return trovato;
+    }
+    return nullptr;
+}
+
+// The control can be pressed: its item is enabled.
+bool attivo(QAccessibleInterface* i)
+{
+    return i->object()->property("enabled").toBool();
+}
+
+// Within a pixel: a touch point's position arrives with a fraction of one.
+bool vicini(QPointF a, QPointF b)
+{
+    return QLineF(a, b).length() < 1;
+}
 } // namespace
 
 class TestPreviewDocumento : public QObject {
     Q_OBJECT
 
     QNetworkAccessManager rete;
+    // One touch screen for the whole run: Qt keeps every device it was told of.
+    QPointingDevice* schermo = nullptr;
 
     // A signed-in application and the shell drawn in a window: the preview is built by name from
     // the shell's registry and loads its picture from the peer, as in the app.
@@ -107,6 +147,15 @@ class TestPreviewDocumento : public QObject {
         {
             return vista ? vista->property("logica").value<PreviewDocumento*>() : nullptr;
         }
+        // The preview open on the window at 360 units, its page shown and fitted.
+        QQuickItem* mostrata()
+        {
+            app->setLarghezzaFinestra(360);
+            QQuickItem* vista = apri({ 200, pagina(), 0 });
+            if (!vista || !QTest::qWaitFor([&] { return vista->state() == QLatin1String("State1"); }, 10000))
+                return nullptr;
+            return vista;
+        }
         [[nodiscard]] bool richiesta() const
         {
             return QTest::qWaitFor(
@@ -119,6 +168,7 @@ private slots:
     {
         // The image's load warnings name the picture's address, token included.
         TokenMask::install();
+        schermo = QTest::createTouchDevice();
         QQuickStyle::setStyle(QStringLiteral("Material"));
     }
 
@@ -196,18 +246,201 @@ private slots:
         // A real pinch on the screen: the fingers move from 100 to 200 pixels apart.
         logica->onZoom(0.25, 0.25);
         QCOMPARE(logica->myScaleX(), adattata);
-        QPointingDevice* dito = QTest::createTouchDevice();
         const QPoint centro(180, 300);
-        QTest::touchEvent(&b.view, dito).press(0, centro - QPoint(50, 0)).press(1, centro + QPoint(50, 0));
+        QTest::touchEvent(&b.view, schermo).press(0, centro - QPoint(50, 0)).press(1, centro + QPoint(50, 0));
         for (int passo = 1; passo <= 10; ++passo) {
             const QPoint d(50 + 5 * passo, 0);
-            QTest::touchEvent(&b.view, dito).move(0, centro - d).move(1, centro + d);
+            QTest::touchEvent(&b.view, schermo).move(0, centro - d).move(1, centro + d);
             QTest::qWait(10);
         }
-        QTest::touchEvent(&b.view, dito).release(0, centro - QPoint(100, 0)).release(1, centro + QPoint(100, 0));
+        QTest::touchEvent(&b.view, schermo).release(0, centro - QPoint(100, 0)).release(1, centro + QPoint(100, 0));
         QTRY_VERIFY(logica->myScaleX() > 1.5 * adattata);
         QVERIFY(logica->myScaleX() < 2.5 * adattata);
         QCOMPARE(logica->myScaleY(), logica->myScaleX());
+    }
+
+    // Ctrl and the wheel zoom about the pointer: the point of the page under it stays there. A
+    // plain wheel scrolls the page and leaves its scale.
+    void zoomsWithCtrlAndTheWheel()
+    {
+        Banco b(rete);
+        QVERIFY(b.pronto());
+        QQuickItem* vista = b.mostrata();
+        PreviewDocumento* logica = Banco::logica(vista);
+        QVERIFY(logica);
+        auto* page = vista->findChild<QQuickItem*>(QStringLiteral("page"));
+        auto* scorrimento = vista->findChild<QQuickItem*>(QStringLiteral("scorrimento"));
+        QVERIFY(page && scorrimento);
+        const double adattata = 320.0 / 1270;
+        QCOMPARE(logica->myScaleX(), adattata);
+
+        const QPointF puntatore = scorrimento->mapToScene(QPointF(200, 330));
+        const QPointF sullaPagina = page->mapFromScene(puntatore);
+        rotella(b.view, puntatore, 120, Qt::ControlModifier);
+        QCOMPARE(logica->myScaleX(), adattata * PreviewDocumento::PASSO);
+        QCOMPARE(logica->myScaleY(), logica->myScaleX());
+        QVERIFY2(vicini(page->mapToScene(sullaPagina), puntatore), "the point under the pointer moved");
+        rotella(b.view, puntatore, 240, Qt::ControlModifier);
+        QCOMPARE(
+            logica->myScaleX(), adattata * PreviewDocumento::PASSO * PreviewDocumento::PASSO * PreviewDocumento::PASSO);
+        QVERIFY(vicini(page->mapToScene(sullaPagina), puntatore));
+        rotella(b.view, puntatore, -120, Qt::ControlModifier);
+        QCOMPARE(logica->myScaleX(), adattata * PreviewDocumento::PASSO * PreviewDocumento::PASSO);
+        QVERIFY(vicini(page->mapToScene(sullaPagina), puntatore));
+
+        // Without Ctrl the wheel goes to the view: down scrolls down, the scale stays.
+        const double scala = logica->myScaleX();
+        const double y = scorrimento->property("contentY").toDouble();
+        rotella(b.view, puntatore, -120, Qt::NoModifier);
+        QTRY_VERIFY(scorrimento->property("contentY").toDouble() > y + 10);
+        QCOMPARE(logica->myScaleX(), scala);
+        QTRY_VERIFY(!scorrimento->property("moving").toBool());
+        QCOMPARE(logica->posizioneY(), scorrimento->property("contentY").toDouble());
+
+        // Zooming out stops at the fitted width, with the page back in the middle.
+        for (int tacca = 0; tacca < 6; ++tacca)
+            rotella(b.view, puntatore, -120, Qt::ControlModifier);
+        QCOMPARE(logica->myScaleX(), adattata);
+        QCOMPARE(page->mapToScene(QPointF(0, 0)).x(), scorrimento->mapToScene(QPointF(20, 0)).x());
+    }
+
+    // A double click or a double tap on the fitted page zooms to twice the fitted width with that
+    // point in the middle of the view; another one fits the page again.
+    void doubleClickToggles_data()
+    {
+        QTest::addColumn<bool>("dito");
+        QTest::newRow("mouse") << false;
+        QTest::newRow("finger") << true;
+    }
+    void doubleClickToggles()
+    {
+        QFETCH(bool, dito);
+        Banco b(rete);
+        QVERIFY(b.pronto());
+        QQuickItem* vista = b.mostrata();
+        PreviewDocumento* logica = Banco::logica(vista);
+        QVERIFY(logica);
+        auto* page = vista->findChild<QQuickItem*>(QStringLiteral("page"));
+        auto* scorrimento = vista->findChild<QQuickItem*>(QStringLiteral("scorrimento"));
+        QVERIFY(page && scorrimento);
+        const double adattata = 320.0 / 1270;
+        const QPointF centro = scorrimento->mapToScene(QPointF(scorrimento->width() / 2, scorrimento->height() / 2));
+
+        const auto doppio = [&](QPoint punto) {
+            if (!dito) {
+                QTest::mouseDClick(&b.view, Qt::LeftButton, {}, punto);
+                return;
+            }
+            for (int tocco = 0; tocco < 2; ++tocco) {
+                QTest::touchEvent(&b.view, schermo).press(0, punto);
+                QTest::touchEvent(&b.view, schermo).release(0, punto);
+                QTest::qWait(20);
+            }
+        };
+
+        const QPoint punto = (centro + QPointF(40, 60)).toPoint();
+        const QPointF sullaPagina = page->mapFromScene(punto);
+        doppio(punto);
+        QTRY_COMPARE(logica->myScaleX(), 2 * adattata);
+        QCOMPARE(logica->myScaleY(), 2 * adattata);
+        QVERIFY(!logica->adattata());
+        QVERIFY2(vicini(page->mapToScene(sullaPagina), centro), "the clicked point is not in the middle");
+
+        QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50);
+        doppio(centro.toPoint());
+        QTRY_COMPARE(logica->myScaleX(), adattata);
+        QVERIFY(logica->adattata());
+        QCOMPARE(scorrimento->property("contentX").toDouble(), 0.0);
+    }
+
+    // The three buttons, pressed through the accessibility tree by their names: each one can be
+    // pressed only while it does something. The buttons' range runs from the fitted width to four
+    // times it; a page pinched beyond it is stepped down from where it is.
+    void zoomButtons()
+    {
+        Banco b(rete);
+        QVERIFY(b.pronto());
+        QTest::failOnWarning(QRegularExpression(QStringLiteral(".+")));
+        QQuickItem* vista = b.mostrata();
+        PreviewDocumento* logica = Banco::logica(vista);
+        QVERIFY(logica);
+        const double adattata = 320.0 / 1270;
+        QAccessibleInterface* finestra = QAccessible::queryAccessibleInterface(&b.view);
+        QAccessibleInterface* ingrandisci = controllo(finestra, QAccessible::Button, QStringLiteral("Ingrandisci"));
+        QAccessibleInterface* riduci = controllo(finestra, QAccessible::Button, QStringLiteral("Riduci"));
+        QAccessibleInterface* adatta
+            = controllo(finestra, QAccessible::Button, QStringLiteral("Adatta alla larghezza"));
+        QVERIFY(ingrandisci && riduci && adatta);
+        const auto premi = [](QAccessibleInterface* i) {
+            i->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        };
+        QVERIFY(attivo(ingrandisci));
+        QVERIFY(!attivo(riduci));
+        QVERIFY(!attivo(adatta));
+
+        premi(ingrandisci);
+        QCOMPARE(logica->myScaleX(), adattata * PreviewDocumento::PASSO);
+        QVERIFY(attivo(riduci));
+        QVERIFY(attivo(adatta));
+        premi(riduci);
+        QCOMPARE(logica->myScaleX(), adattata);
+        QVERIFY(!attivo(riduci));
+
+        for (int volta = 0; volta < 7; ++volta)
+            premi(ingrandisci);
+        QCOMPARE(logica->myScaleX(), 4 * adattata);
+        QCOMPARE(logica->myScaleY(), 4 * adattata);
+        QVERIFY(!attivo(ingrandisci));
+        premi(adatta);
+        QCOMPARE(logica->myScaleX(), adattata);
+        QCOMPARE(logica->myScaleY(), adattata);
+        QVERIFY(!attivo(adatta));
+        QVERIFY(attivo(ingrandisci));
+
+        logica->onZoom(8, 8);
+        QVERIFY(!attivo(ingrandisci));
+        premi(riduci);
+        QCOMPARE(logica->myScaleX(), 8 * adattata / PreviewDocumento::PASSO);
+    }
+
+    // A zoomed page pans with the mouse to its far corner, which then shows clear of the buttons.
+    void zoomedPagePansToItsFarCorner()
+    {
+        Banco b(rete);
+        QVERIFY(b.pronto());
+        QQuickItem* vista = b.mostrata();
+        PreviewDocumento* logica = Banco::logica(vista);
+        QVERIFY(logica);
+        auto* page = vista->findChild<QQuickItem*>(QStringLiteral("page"));
+        auto* scorrimento = vista->findChild<QQuickItem*>(QStringLiteral("scorrimento"));
+        auto* comandi = vista->findChild<QQuickItem*>(QStringLiteral("comandiZoom"));
+        QVERIFY(page && scorrimento && comandi);
+        for (int volta = 0; volta < 7; ++volta)
+            logica->ingrandisci();
+        QVERIFY(!logica->puoIngrandire());
+
+        const QPointF angolo(page->width(), page->height());
+        const QRectF finestra(scorrimento->mapToScene(QPointF(0, 0)), scorrimento->size());
+        QVERIFY(!finestra.contains(page->mapToScene(angolo)));
+        // From the page's lower right, clear of the buttons, up to the upper left.
+        const QPoint da = finestra.center().toPoint() + QPoint(80, 100);
+        for (int trascinamento = 0; trascinamento < 30 && !finestra.contains(page->mapToScene(angolo));
+             ++trascinamento) {
+            QTest::mousePress(&b.view, Qt::LeftButton, {}, da);
+            for (int passo = 1; passo <= 8; ++passo) {
+                QTest::mouseMove(&b.view, da - passo * QPoint(25, 45));
+                QTest::qWait(10);
+            }
+            QTest::mouseRelease(&b.view, Qt::LeftButton, {}, da - QPoint(200, 360));
+            QTRY_VERIFY(!scorrimento->property("moving").toBool());
+        }
+        const QPointF fondo = page->mapToScene(angolo);
+        QVERIFY2(finestra.contains(fondo), "the page's far corner cannot be reached");
+        QCOMPARE(scorrimento->property("contentX").toDouble(),
+            scorrimento->property("contentWidth").toDouble() - scorrimento->width());
+        QVERIFY(fondo.y() <= comandi->mapToScene(QPointF(0, 0)).y());
+        QCOMPARE(logica->posizioneX(), scorrimento->property("contentX").toDouble());
+        QCOMPARE(logica->posizioneY(), scorrimento->property("contentY").toDouble());
     }
 
     // A picture that cannot be loaded leaves the view waiting, with no message; back still closes it.

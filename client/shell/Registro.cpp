@@ -15,6 +15,8 @@ constexpr Registro::Schermo kSchermi[] = {
     { "ProfiloFatturazioneView", false },
     { "ProfiloUtenteDettaglio", false },
     { "Rating", false },
+    { "PagamentoLista", false },
+    { "PagamentoDettaglio", false },
 };
 } // namespace
 

@@ -29,6 +29,7 @@ const QString kRubrica = QStringLiteral("RubricaDettaglio");
 const QString kFattura = QStringLiteral("DettaglioFattAttiva");
 const QString kProfilo = QStringLiteral("ProfiloFatturazioneView");
 const QString kUtente = QStringLiteral("ProfiloUtenteDettaglio");
+const QString kPagamento = QStringLiteral("PagamentoDettaglio");
 const QString kSalvato = QStringLiteral("Salvataggio completato con successo");
 const QString kDomanda = QStringLiteral("Ci sono modifiche non salvate. Vuoi uscire senza salvarle?");
 
@@ -46,9 +47,12 @@ const QString kDocumento = QStringLiteral(
 const QString kProfiloFatturazione = QStringLiteral(
     "<profilo><id>7</id><idUtente>u7</idUtente><ragSociale>Studio Neri</ragSociale><ufficioCitta>Milano</ufficioCitta>"
     "<raPercentuale>20</raPercentuale><bolloImporto>2.00</bolloImporto></profilo>");
+const QVariantMap kMetodo { { "data", "4" }, { "label", "Contanti" }, { "testo", "Pagamento in contanti" },
+    { "isDefault", "false" }, { "owner", "7" } };
 
 // Each editor as the user meets it: the field typed into (a drawn one-line field whose logic
-// property has the same name), what it was loaded with, and the answers of its load and save.
+// property has the same name), what it was loaded with, and the answers of its load (none for an
+// editor that has all it shows) and save.
 struct Editore {
     QString campo;
     QString caricato;
@@ -72,6 +76,13 @@ Editore editore(const QString& nome)
     if (nome == kUtente)
         return { QStringLiteral("cognome"), QStringLiteral("Neri"), {},
             FixtureServer::envelope(Config::ACTION_UT_SAVE_PU) };
+    if (nome == kPagamento) {
+        return { QStringLiteral("descrizione"), QStringLiteral("Contanti"), {},
+            FixtureServer::envelope(Config::ACTION_UT_MP_LIST, {},
+                QStringLiteral("<idSaved>4</idSaved><modalitaPagamento><data>4</data><label>Contanti</label>"
+                               "<testo>Pagamento in contanti</testo><isDefault>true</isDefault><owner>7</owner>"
+                               "</modalitaPagamento>")) };
+    }
     return { QStringLiteral("oggetto"), QStringLiteral("Progetto Alfa"),
         FixtureServer::envelope(Config::ACTION_FA_LOAD, {}, kDocumento),
         FixtureServer::envelope(Config::ACTION_FA_SAVE_GEN, {}, kDocumento) };
@@ -122,6 +133,8 @@ class TestModifiche : public QObject {
             if (nome == kRubrica) {
                 dati = nuovo ? QVariantMap { { "tipoId", "1" } }
                              : QVariantMap { { "id", "41" }, { "tipoId", "1" }, { "idGruppo", "0" } };
+            } else if (nome == kPagamento) {
+                dati = nuovo ? QVariantMap() : kMetodo;
             } else if (nome == kFattura) {
                 dati = nuovo ? QVariantMap { { "isProforma", "false" } }
                              : QVariantMap { { "id", "301" }, { "isProforma", "false" } };
@@ -187,7 +200,7 @@ private slots:
     {
         QTest::addColumn<QString>("nome");
         QTest::addColumn<bool>("accettato");
-        for (const QString& nome : { kRubrica, kFattura, kProfilo, kUtente }) {
+        for (const QString& nome : { kRubrica, kFattura, kProfilo, kUtente, kPagamento }) {
             QTest::addRow("%s accepted", qPrintable(nome)) << nome << true;
             QTest::addRow("%s refused", qPrintable(nome)) << nome << false;
         }
@@ -222,8 +235,9 @@ private slots:
         QQuickItem* testo = avviso->childItems().value(0);
         QVERIFY(testo);
         QCOMPARE(testo->property("text").toString(), kSalvato);
-        // The notice asks nothing: every editor but the document's has already gone back by itself.
-        QCOMPARE(b.nav->currentName(), nome == kFattura ? kFattura : QStringLiteral("Empty"));
+        // The notice asks nothing: the contact's editor and the profiles have already gone back by
+        // themselves, the document's and the payment method's stay.
+        QCOMPARE(b.nav->currentName(), nome == kFattura || nome == kPagamento ? nome : QStringLiteral("Empty"));
         QTRY_VERIFY_WITH_TIMEOUT(!avviso->isVisible(), 3 * Avviso::DURATA);
     }
 
@@ -233,7 +247,7 @@ private slots:
     {
         QTest::addColumn<QString>("nome");
         QTest::addColumn<QString>("come");
-        for (const QString& nome : { kRubrica, kFattura, kProfilo, kUtente }) {
+        for (const QString& nome : { kRubrica, kFattura, kProfilo, kUtente, kPagamento }) {
             QTest::addRow("%s, back button", qPrintable(nome)) << nome << "bIndietro";
             QTest::addRow("%s, Escape", qPrintable(nome)) << nome << "Escape";
         }
@@ -280,10 +294,10 @@ private slots:
     {
         QTest::addColumn<QString>("nome");
         QTest::addColumn<QString>("caso");
-        for (const QString& nome : { kRubrica, kFattura, kProfilo, kUtente }) {
+        for (const QString& nome : { kRubrica, kFattura, kProfilo, kUtente, kPagamento }) {
             for (const char* caso : { "untouched", "new", "typed back", "saved" }) {
                 // The profiles are never new: there is one of each.
-                if (qstrcmp(caso, "new") != 0 || nome == kRubrica || nome == kFattura)
+                if (qstrcmp(caso, "new") != 0 || nome == kRubrica || nome == kFattura || nome == kPagamento)
                     QTest::addRow("%s, %s", qPrintable(nome), caso) << nome << caso;
             }
         }

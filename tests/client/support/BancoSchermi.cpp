@@ -10,6 +10,8 @@
 #include "MessageBox.h"
 #include "MessageBoxLayer.h"
 #include "Navigatore.h"
+#include "PagamentoDettaglio.h"
+#include "PagamentoLista.h"
 #include "PreviewDocumento.h"
 #include "ProfiloFatturazioneView.h"
 #include "ProfiloUtenteDettaglio.h"
@@ -56,6 +58,10 @@ QObject* crea(QuilloraSmartphone* a, const QString& nome, const QVariantMap& dat
         return conDati(new ProfiloUtenteDettaglio(a));
     if (nome == QLatin1String("Rating"))
         return conDati(new Rating(a));
+    if (nome == QLatin1String("PagamentoLista"))
+        return conDati(new PagamentoLista(a));
+    if (nome == QLatin1String("PagamentoDettaglio"))
+        return conDati(new PagamentoDettaglio(a));
     if (nome == QLatin1String("Empty"))
         return new QObject(a);
     return nullptr;

@@ -5,6 +5,7 @@
 #include "Diagrammi.h"
 #include "Documenti.h"
 #include "DocumentiSalvataggio.h"
+#include "FattureAcquisto.h"
 #include "Rubrica.h"
 #include "Tipologica.h"
 #include "Utente.h"
@@ -21,6 +22,7 @@ ActionRegistry buildActionRegistry()
     Diagrammi::registerActions(registry);
     Conteggi::registerActions(registry);
     DocumentiSalvataggio::registerActions(registry);
+    FattureAcquisto::registerActions(registry);
     Allegati::registerActions(registry);
     return registry;
 }

@@ -5,7 +5,7 @@ namespace quillora::service {
 const std::vector<Migration>& migrations()
 {
     static const std::vector<Migration> all { migration0001ReferenceLists(), migration0002Accounts(),
-        migration0003Documents(), migration0004Files(), migration0005OnePdf() };
+        migration0003Documents(), migration0004Files(), migration0005OnePdf(), migration0006QuoteConversions() };
     return all;
 }
 

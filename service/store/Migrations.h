@@ -15,5 +15,6 @@ namespace quillora::service {
 [[nodiscard]] Migration migration0003Documents();
 [[nodiscard]] Migration migration0004Files();
 [[nodiscard]] Migration migration0005OnePdf();
+[[nodiscard]] Migration migration0006QuoteConversions();
 
 } // namespace quillora::service

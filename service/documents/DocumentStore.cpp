@@ -94,9 +94,10 @@ void checkReferences(const QSqlDatabase& db, qint64 idUtente, const Document& d)
         && !ownedBy(db, QStringLiteral("SELECT 1 FROM modalita_pagamento WHERE id = ? AND id_utente = ?"),
             *d.idPagamento, idUtente))
         throw std::invalid_argument("DocumentStore: the payment method is not the user's");
-    if (d.idPreventivo
-        && !ownedBy(db, QStringLiteral("SELECT 1 FROM documenti WHERE id = ? AND idUtente = ? AND tipoDocumento = 6"),
-            *d.idPreventivo, idUtente))
+    static const QString ownQuote
+        = QStringLiteral("SELECT 1 FROM documenti WHERE id = ? AND idUtente = ? AND tipoDocumento = %1")
+              .arg(DocumentType::preventivo);
+    if (d.idPreventivo && !ownedBy(db, ownQuote, *d.idPreventivo, idUtente))
         throw std::invalid_argument("DocumentStore: the origin is not the user's quote");
     for (const DocumentLine& line : d.righe) {
         if (line.tipoImporto != DocumentLine::imponibile && line.tipoImporto != DocumentLine::nonImponibile)

@@ -4,6 +4,7 @@
 #include "Conteggi.h"
 #include "Diagrammi.h"
 #include "Documenti.h"
+#include "DocumentiImportazione.h"
 #include "DocumentiSalvataggio.h"
 #include "FattureAcquisto.h"
 #include "Rubrica.h"
@@ -23,6 +24,7 @@ ActionRegistry buildActionRegistry()
     Conteggi::registerActions(registry);
     DocumentiSalvataggio::registerActions(registry);
     FattureAcquisto::registerActions(registry);
+    DocumentiImportazione::registerActions(registry);
     Allegati::registerActions(registry);
     return registry;
 }

@@ -5,6 +5,7 @@
 #include "SalvataggioMessages.h"
 #include "documents/DocumentStore.h"
 #include "documents/DocumentType.h"
+#include "einvoice/EInvoiceMessages.h"
 #include "http/Endpoints.h"
 #include "http/Messages.h"
 
@@ -52,9 +53,10 @@ Problem readPurchaseHeader(const Parameters& p, SaveRequest& r)
 Problem registrationNumber(const QSqlDatabase& db, qint64 owner, SaveRequest& r, const Document* stored)
 {
     Document& d = r.document;
-    const DocumentStore::SupplierNumber number { d.numero, *d.idRubrica, d.controparte.piva, d.data.year() };
-    if (DocumentStore::findSupplierNumber(db, owner, number, d.id))
-        return messages::purchaseAlreadyRegistered.arg(d.numero, d.controparte.ragSociale).arg(d.data.year());
+    const QString piva = QString(d.controparte.piva).remove(u' ');
+    if (DocumentStore::supplierNumberTaken(db, owner, d.idRubrica, { piva }, d.numero, d.data.year(), d.id))
+        return messages::alreadyRegistered.arg(
+            d.numero, d.data.toString(QStringLiteral("dd/MM/yyyy")), d.controparte.ragSociale);
     d.progressivo = stored && stored->anno() == d.anno()
         ? stored->progressivo
         : DocumentStore::nextProgressivo(db, owner, DocumentType::fatturaAcquisto, d.anno());

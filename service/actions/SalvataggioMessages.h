@@ -29,9 +29,6 @@ inline const QString supplierRequired = QStringLiteral("Il 'Fornitore' è obblig
 inline const QString supplierNotFound = QStringLiteral("Fornitore non trovato in rubrica.");
 inline const QString supplierNumberRequired = QStringLiteral("Il 'Numero fattura' è obbligatorio.");
 inline const QString registrationDateInvalid = QStringLiteral("Data di registrazione non valida: indicare gg/mm/aaaa.");
-// %1 the number, %2 the supplier, %3 the year of the supplier's date.
-inline const QString purchaseAlreadyRegistered
-    = QStringLiteral("Fattura già registrata: la fattura n. %1 di %2 dell'anno %3 è già tra le fatture di acquisto.");
 inline const QString pdfFailed = QStringLiteral("Non è stato possibile produrre il PDF del documento.");
 inline const QString fileNotFound = QStringLiteral("File non trovato.");
 

@@ -204,19 +204,6 @@ void DocumentStore::lockSequences(const QSqlDatabase& db, qint64 idUtente)
     sql::exec(db, QStringLiteral("UPDATE utente SET aggiornato_il = aggiornato_il WHERE id = ?"), { idUtente });
 }
 
-std::optional<qint64> DocumentStore::findSupplierNumber(
-    const QSqlDatabase& db, qint64 idUtente, const SupplierNumber& number, qint64 exceptId)
-{
-    QSqlQuery q = sql::exec(db,
-        QStringLiteral("SELECT id FROM documenti WHERE idUtente = ? AND tipoDocumento = ? AND numeroChiave = ?"
-                       " AND data >= ? AND data <= ? AND id <> ? AND (idRubrica = ? OR (piva <> '' AND piva = ?))"
-                       " ORDER BY id LIMIT 1"),
-        { idUtente, DocumentType::fatturaAcquisto, sql::text(SearchText::key(number.numero)),
-            QDate(number.anno, 1, 1).toString(Qt::ISODate), QDate(number.anno, 12, 31).toString(Qt::ISODate), exceptId,
-            number.idRubrica, sql::text(number.piva) });
-    return q.next() ? std::optional<qint64>(q.value(0).toLongLong()) : std::nullopt;
-}
-
 QHash<qint64, DocumentSummary> DocumentStore::conversions(
     const QSqlDatabase& db, qint64 idUtente, const std::vector<qint64>& idPreventivi)
 {
@@ -246,6 +233,34 @@ QHash<qint64, DocumentSummary> DocumentStore::conversions(
             }
         });
     return out;
+}
+
+bool DocumentStore::supplierNumberTaken(const QSqlDatabase& db, qint64 idUtente, std::optional<qint64> idRubrica,
+    const QStringList& vatNumbers, const QString& numero, int year, qint64 exceptId)
+{
+    // The supplier's own year: that of the invoice's date, whatever year it was registered in.
+    QVariantList bound { idUtente, DocumentType::fatturaAcquisto, sql::text(SearchText::key(numero.trimmed())),
+        QStringLiteral("%1-01-01").arg(year, 4, 10, QLatin1Char('0')),
+        QStringLiteral("%1-12-31").arg(year, 4, 10, QLatin1Char('0')), exceptId };
+    QStringList same;
+    if (idRubrica) {
+        same.append(QStringLiteral("idRubrica = ?"));
+        bound.append(*idRubrica);
+    }
+    for (const QString& piva : vatNumbers) {
+        if (piva.isEmpty())
+            continue;
+        same.append(QStringLiteral("UPPER(REPLACE(piva, ' ', '')) = ?"));
+        bound.append(piva.toUpper());
+    }
+    if (same.isEmpty())
+        return false;
+    return sql::exec(db,
+        QStringLiteral("SELECT 1 FROM documenti WHERE idUtente = ? AND tipoDocumento = ? AND numeroChiave = ?"
+                       " AND data >= ? AND data <= ? AND id <> ? AND (")
+            + same.join(QStringLiteral(" OR ")) + u')',
+        bound)
+        .next();
 }
 
 void DocumentStore::setPdf(const QSqlDatabase& db, qint64 idUtente, qint64 id, std::optional<qint64> idPdf)

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <optional>
@@ -28,14 +29,6 @@ public:
     struct Page {
         std::vector<DocumentSummary> rows;
         qint64 total = 0; // every match, on all pages
-    };
-    // A supplier's invoice number as a purchase invoice records it: the number, the supplier (its
-    // contact, and its VAT number when it has one) and the year of the supplier's date.
-    struct SupplierNumber {
-        QString numero;
-        qint64 idRubrica = 0;
-        QString piva;
-        int anno = 0;
     };
     // One month's taxable amounts and VAT, in cents: sales invoices, and purchase invoices.
     struct MonthTotals {
@@ -64,15 +57,16 @@ public:
     // saves of the same user choose their numbers and check them for duplicates one after the
     // other (PostgreSQL; SQLite's write transactions wait for each other anyway).
     static void lockSequences(const QSqlDatabase& db, qint64 idUtente);
-    // Another purchase invoice than `exceptId` of the user with that number (compared
-    // case-folded) from that supplier (the same contact, or the same non-empty VAT number) and
-    // dated in that year; its id, or nullopt.
-    [[nodiscard]] static std::optional<qint64> findSupplierNumber(
-        const QSqlDatabase& db, qint64 idUtente, const SupplierNumber& number, qint64 exceptId);
     // For each of the quotes that a proforma or invoice was made from, the latest such document
     // (id, tipoDocumento, numero, data); quotes nothing was made from are not in the answer.
     [[nodiscard]] static QHash<qint64, DocumentSummary> conversions(
         const QSqlDatabase& db, qint64 idUtente, const std::vector<qint64>& idPreventivi);
+    // Whether the user holds a purchase invoice other than `exceptId` of the same supplier (copied
+    // from the contact `idRubrica`, or with one of `vatNumbers` on its copy of the counterparty)
+    // under the same number (case aside) dated in `year`: one received invoice entered twice.
+    [[nodiscard]] static bool supplierNumberTaken(const QSqlDatabase& db, qint64 idUtente,
+        std::optional<qint64> idRubrica, const QStringList& vatNumbers, const QString& numero, int year,
+        qint64 exceptId);
     static void setPdf(const QSqlDatabase& db, qint64 idUtente, qint64 id, std::optional<qint64> idPdf);
     // Inside a write transaction: holds the document's row until the transaction ends, so that
     // another transaction that writes the document or its PDF waits for this one (PostgreSQL;

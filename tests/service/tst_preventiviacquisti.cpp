@@ -14,6 +14,7 @@
 #include "actions/FattureAcquisto.h"
 #include "actions/Rubrica.h"
 #include "actions/SalvataggioMessages.h"
+#include "einvoice/EInvoiceMessages.h"
 #include "store/Sql.h"
 
 #include <QProcess>
@@ -559,7 +560,7 @@ void TestPreventiviAcquisti::supplierNumberOncePerYear()
         QCOMPARE(a.code(), QStringLiteral("-1"));
         const QString name = single(call(&Rubrica::load, p.user, { { "id", QString::number(suppliers.at(supplier)) } }),
             "contatto", "ragSociale");
-        QCOMPARE(a.message(), messages::purchaseAlreadyRegistered.arg(numero.trimmed(), name).arg(data.right(4)));
+        QCOMPARE(a.message(), messages::alreadyRegistered.arg(numero.trimmed(), data, name));
         QCOMPARE(countDocuments(p.user), before);
     } else {
         QCOMPARE(a.code(), QStringLiteral("21"));

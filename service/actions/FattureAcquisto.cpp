@@ -53,8 +53,13 @@ Problem readPurchaseHeader(const Parameters& p, SaveRequest& r)
 Problem registrationNumber(const QSqlDatabase& db, qint64 owner, SaveRequest& r, const Document* stored)
 {
     Document& d = r.document;
-    const QString piva = QString(d.controparte.piva).remove(u' ');
-    if (DocumentStore::supplierNumberTaken(db, owner, d.idRubrica, { piva }, d.numero, d.data.year(), d.id))
+    // The supplier's VAT number with and without the Italian country code, as earlier documents
+    // (an imported one among them) may have copied it.
+    const QString piva = QString(d.controparte.piva).remove(u' ').toUpper();
+    QStringList vat;
+    if (!piva.isEmpty())
+        vat = { piva, piva.startsWith(u"IT") ? piva.mid(2) : QStringLiteral("IT") + piva };
+    if (DocumentStore::supplierNumberTaken(db, owner, d.idRubrica, vat, d.numero, d.data.year(), d.id))
         return messages::alreadyRegistered.arg(
             d.numero, d.data.toString(QStringLiteral("dd/MM/yyyy")), d.controparte.ragSociale);
     d.progressivo = stored && stored->anno() == d.anno()

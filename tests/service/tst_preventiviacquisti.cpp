@@ -511,6 +511,10 @@ void TestPreventiviAcquisti::supplierNumberOncePerYear_data()
                                                                     << "FT 12"
                                                                     << "20/05/2024"
                                                                     << "" << true;
+    QTest::newRow("a contact with the VAT number and its country code") << "A3"
+                                                                        << "FT 12"
+                                                                        << "20/05/2024"
+                                                                        << "" << true;
     QTest::newRow("registered in the next year") << "A"
                                                  << "FT 12"
                                                  << "30/12/2024"
@@ -544,6 +548,7 @@ void TestPreventiviAcquisti::supplierNumberOncePerYear()
     const std::map<QString, qint64> suppliers {
         { "A", addContact(p.user, "2", "Carta & Toner S.r.l.", "01234567897") },
         { "A2", addContact(p.user, "2", "Carta e Toner (sede di Bari)", "01234567897") },
+        { "A3", addContact(p.user, "2", "Carta e Toner (sede di Lecce)", "IT 01234567897") },
         { "B", addContact(p.user, "2", "Nuvola Hosting S.p.A.", "09876543210") },
         { "C", addContact(p.user, "2", "Mario Bianchi", "") },
         { "D", addContact(p.user, "2", "Luigi Verdi", "") },

@@ -12,21 +12,6 @@ namespace {
 constexpr qsizetype maxOggetto = 1000;
 constexpr qsizetype maxNota = 10000;
 
-// A percentage as the document keeps it, in hundredths; nullopt when it has more than two decimals.
-std::optional<int> hundredths(const Decimal& percent)
-{
-    qint64 units = percent.units();
-    int scale = percent.scale();
-    for (; scale > 2; --scale) {
-        if (units % 10 != 0)
-            return std::nullopt;
-        units /= 10;
-    }
-    for (; scale < 2; ++scale)
-        units *= 10;
-    return int(units);
-}
-
 } // namespace
 
 std::optional<qint64> DocumentRequest::documentId(const Parameters& parameters)
@@ -130,10 +115,11 @@ DocumentRequest::Problem DocumentRequest::readFigures(
         { "rpPercentuale", r.input.rpPercentuale, &Document::rpPercentuale },
     };
     for (const auto& percent : percentages) {
-        const std::optional<int> stored = hundredths(percent.value);
+        // The reader took 0 to 100 only: hundredths fit an int.
+        const std::optional<qint64> stored = percent.value.hundredths();
         if (!stored)
             return messages::percentageTooPrecise.arg(QString::fromLatin1(percent.name));
-        d.*percent.member = *stored;
+        d.*percent.member = int(*stored);
     }
 
     const ItemRowParser::Result rows = ItemRowParser::parse(p.value(QStringLiteral("item")));

@@ -6,6 +6,7 @@
 #include "Documenti.h"
 #include "DocumentiImportazione.h"
 #include "DocumentiSalvataggio.h"
+#include "FattureAcquisto.h"
 #include "Immagini.h"
 #include "ModalitaPagamento.h"
 #include "ProfiloFatturazione.h"
@@ -29,6 +30,7 @@ ActionRegistry buildActionRegistry()
     Diagrammi::registerActions(registry);
     Conteggi::registerActions(registry);
     DocumentiSalvataggio::registerActions(registry);
+    FattureAcquisto::registerActions(registry);
     DocumentiImportazione::registerActions(registry);
     Allegati::registerActions(registry);
     Immagini::registerActions(registry);

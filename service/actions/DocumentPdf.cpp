@@ -67,7 +67,8 @@ QByteArray logoOf(const QSqlDatabase& db, const Account& account)
     return logo && logo->tipo == StoredFile::tipoLogo ? logo->contenuto : QByteArray();
 }
 
-PrintedParty recipient(const Counterparty& c)
+// A counterparty as printed, from the data copied onto the document.
+PrintedParty party(const Counterparty& c)
 {
     PrintedParty s;
     s.denominazione = c.ragSociale;
@@ -80,9 +81,18 @@ PrintedParty recipient(const Counterparty& c)
     return s;
 }
 
-bool isInvoiceKind(int tipo)
+PrintedDocument::Kind printedKind(int tipo)
 {
-    return tipo == DocumentType::fattura || tipo == DocumentType::proforma;
+    switch (tipo) {
+    case DocumentType::proforma:
+        return PrintedDocument::Kind::ProformaInvoice;
+    case DocumentType::preventivo:
+        return PrintedDocument::Kind::Quote;
+    case DocumentType::fatturaAcquisto:
+        return PrintedDocument::Kind::PurchaseInvoice;
+    default:
+        return PrintedDocument::Kind::Invoice;
+    }
 }
 
 Decimal figure(const QString& text)
@@ -151,17 +161,24 @@ PrintedDocument DocumentPdf::prepare(
     const QSqlDatabase& db, qint64 idUtente, const Document& d, const FiscalInput& input, const FiscalResult& r)
 {
     PrintedDocument s;
-    s.kind = d.tipoDocumento == DocumentType::proforma ? PrintedDocument::Kind::ProformaInvoice
-                                                       : PrintedDocument::Kind::Invoice;
+    s.kind = printedKind(d.tipoDocumento);
     s.numero = d.numero;
     s.data = d.data;
     s.scadenza = d.mittenteDataScadenza;
     s.oggetto = d.oggetto;
-    if (const std::optional<Account> account = AccountStore::byId(db, idUtente)) {
-        s.emittente = issuer(*account);
-        s.logo = logoOf(db, *account);
+    // A purchase invoice is the supplier's: the supplier issued it, the user received it, and the
+    // user's logo does not go on it.
+    const std::optional<Account> account = AccountStore::byId(db, idUtente);
+    const PrintedParty user = account ? issuer(*account) : PrintedParty();
+    if (DocumentType::isSalesSide(d.tipoDocumento)) {
+        s.emittente = user;
+        s.destinatario = party(d.controparte);
+        if (account)
+            s.logo = logoOf(db, *account);
+    } else {
+        s.emittente = party(d.controparte);
+        s.destinatario = user;
     }
-    s.destinatario = recipient(d.controparte);
     for (size_t i = 0; i < d.righe.size() && i < input.lines.size(); ++i) {
         const DocumentLine& line = d.righe[i];
         PrintedLine riga;
@@ -228,7 +245,7 @@ std::optional<qint64> DocumentPdf::ensure(Store& store, qint64 idUtente, qint64 
 {
     const QSqlDatabase db = store.connection();
     const std::optional<Document> d = DocumentStore::find(db, idUtente, idDocumento);
-    if (!d || !isInvoiceKind(d->tipoDocumento))
+    if (!d)
         return std::nullopt;
     if (const auto id = freshPdf(db, idUtente, *d))
         return id;
@@ -261,8 +278,13 @@ std::optional<qint64> DocumentPdf::ensure(Store& store, qint64 idUtente, qint64 
 
 QString DocumentPdf::fileName(const Document& d)
 {
-    const QString kind
-        = d.tipoDocumento == DocumentType::proforma ? QStringLiteral("Proforma") : QStringLiteral("Fattura");
+    QString kind = QStringLiteral("Fattura");
+    if (d.tipoDocumento == DocumentType::proforma)
+        kind = QStringLiteral("Proforma");
+    else if (d.tipoDocumento == DocumentType::preventivo)
+        kind = QStringLiteral("Preventivo");
+    else if (d.tipoDocumento == DocumentType::fatturaAcquisto)
+        kind = QStringLiteral("FatturaAcquisto");
     return QStringLiteral("%1_%2_%3.pdf").arg(kind).arg(d.progressivo).arg(d.anno());
 }
 

@@ -14,14 +14,16 @@ namespace quillora::service {
 
 class Store;
 
-// A saved sales invoice's or proforma's PDF and page picture: what it prints (the issuer from the
-// owner's profile, the counterparty copied onto the document, its lines with their VAT labels and
-// the figures of the arithmetic), the rendering, and the one stored copy of both. Throws StoreError.
+// A saved document's PDF and page picture: what it prints (the issuer from the owner's profile and
+// the counterparty copied onto the document, the other way round for a purchase invoice, which
+// the supplier issued; its lines with their VAT labels and the figures of the arithmetic), the
+// rendering, and the one stored copy of both. Throws StoreError.
 class DocumentPdf {
 public:
     [[nodiscard]] static PrintedDocument prepare(const QSqlDatabase& db, qint64 idUtente, const Document& document,
         const FiscalInput& input, const FiscalResult& result);
-    // The PDF's file name: the kind, the number and the year, e.g. "Fattura_12_2024.pdf".
+    // The PDF's file name: the kind, the number in the user's sequence (a purchase invoice's
+    // registration number) and the year, e.g. "Fattura_12_2024.pdf", "Preventivo_3_2024.pdf".
     [[nodiscard]] static QString fileName(const Document& document);
     // The PDF and its page picture as a file of the document, not stored yet. Throws
     // std::runtime_error when either could not be rendered.
@@ -34,7 +36,7 @@ public:
     // The id of the document's PDF, rendered and stored first when there is none or when it is
     // older than the document's data (documents stored without one, such as the demo account's).
     // Once: of two requests that find none, one stores its rendering and the other answers with
-    // that one. nullopt when the user has no such sales invoice or proforma.
+    // that one. nullopt when the user has no such document.
     [[nodiscard]] static std::optional<qint64> ensure(Store& store, qint64 idUtente, qint64 idDocumento, qint64 now);
 };
 

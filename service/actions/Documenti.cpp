@@ -56,7 +56,7 @@ Answer Documenti::listInvoices(const Parameters& parameters, ActionContext& cont
 Answer Documenti::listQuotes(const Parameters& parameters, ActionContext& context)
 {
     return list(parameters, context, actionListPreventivi, DocumentType::preventivo, QStringLiteral("preventivo"),
-        QStringLiteral("destinatario"));
+        QStringLiteral("destinatario"), true);
 }
 
 Answer Documenti::listPurchaseInvoices(const Parameters& parameters, ActionContext& context)
@@ -83,8 +83,17 @@ Element Documenti::row(const QString& name, const DocumentSummary& s)
     return e;
 }
 
+void Documenti::addConversion(Element& row, const std::optional<DocumentSummary>& made)
+{
+    row.add(QStringLiteral("convertito"), made ? QStringLiteral("1") : QStringLiteral("0"))
+        .add(QStringLiteral("convertitoId"), made ? QString::number(made->id) : QString())
+        .add(QStringLiteral("convertitoTipoDocumento"), made ? QString::number(made->tipoDocumento) : QString())
+        .add(QStringLiteral("convertitoNumero"), made ? made->numero : QString())
+        .add(QStringLiteral("convertitoData"), made ? clientDate(made->data) : QString());
+}
+
 Answer Documenti::list(const Parameters& parameters, ActionContext& context, const QString& action, int tipoDocumento,
-    const QString& rowName, const QString& counterpartyParameter)
+    const QString& rowName, const QString& counterpartyParameter, bool withConversions)
 {
     const HandlerContext handler(context);
     const auto anno = AccountingYear::requested(parameters, handler, { QStringLiteral("annoContabile") });
@@ -95,13 +104,27 @@ Answer Documenti::list(const Parameters& parameters, ActionContext& context, con
         return refused(Paging::invalidPage);
     const DocumentStore::Search search { parameters.value(QStringLiteral("oggetto")),
         parameters.value(counterpartyParameter), parameters.value(QStringLiteral("numFattura")) };
-    const DocumentStore::Page page = DocumentStore::list(handler.store().connection(), handler.userId(), tipoDocumento,
-        *anno, search, Paging::offset(*pagina), Paging::pageSize);
+    const QSqlDatabase db = handler.store().connection();
+    const DocumentStore::Page page = DocumentStore::list(
+        db, handler.userId(), tipoDocumento, *anno, search, Paging::offset(*pagina), Paging::pageSize);
+    QHash<qint64, DocumentSummary> made;
+    if (withConversions) {
+        std::vector<qint64> ids;
+        for (const DocumentSummary& s : page.rows)
+            ids.push_back(s.id);
+        made = DocumentStore::conversions(db, handler.userId(), ids);
+    }
 
     Answer answer = Answer::success(action);
     Paging::addTo(answer, *pagina, page.total);
-    for (const DocumentSummary& s : page.rows)
-        answer.add(row(rowName, s));
+    for (const DocumentSummary& s : page.rows) {
+        Element e = row(rowName, s);
+        if (withConversions) {
+            const auto it = made.constFind(s.id);
+            addConversion(e, it == made.constEnd() ? std::nullopt : std::optional<DocumentSummary>(*it));
+        }
+        answer.add(std::move(e));
+    }
     return answer;
 }
 

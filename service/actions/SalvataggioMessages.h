@@ -2,8 +2,8 @@
 
 #include <QString>
 
-// The Italian texts (return_mes) of saving, loading and deleting sales invoices and proforma, and
-// of delivering their stored files.
+// The Italian texts (return_mes) of saving, loading and deleting documents (sales invoices,
+// proforma, quotes, purchase invoices), and of delivering their stored files.
 namespace quillora::service::messages {
 
 inline const QString documentNotFound = QStringLiteral("Documento non trovato.");
@@ -21,6 +21,14 @@ inline const QString linesRequired = QStringLiteral("E' necessario aggiungere al
 inline const QString percentageTooPrecise
     = QStringLiteral("Percentuale non valida in '%1': sono ammessi al più due decimali.");
 inline const QString textTooLong = QStringLiteral("Il campo '%1' supera i %2 caratteri.");
+inline const QString quoteKindInvalid = QStringLiteral("Tipo di documento non valido: indicare 6 per i preventivi.");
+inline const QString quoteNumberKindInvalid = QStringLiteral(
+    "Tipo di documento non valido: indicare 6 per i preventivi, 5 per le proforma o 1 per le fatture.");
+inline const QString quoteNotFound = QStringLiteral("Preventivo non trovato: potrebbe essere stato eliminato.");
+inline const QString supplierRequired = QStringLiteral("Il 'Fornitore' è obbligatorio.");
+inline const QString supplierNotFound = QStringLiteral("Fornitore non trovato in rubrica.");
+inline const QString supplierNumberRequired = QStringLiteral("Il 'Numero fattura' è obbligatorio.");
+inline const QString registrationDateInvalid = QStringLiteral("Data di registrazione non valida: indicare gg/mm/aaaa.");
 inline const QString pdfFailed = QStringLiteral("Non è stato possibile produrre il PDF del documento.");
 inline const QString fileNotFound = QStringLiteral("File non trovato.");
 

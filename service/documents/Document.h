@@ -37,6 +37,9 @@ struct Document {
     int rpPercentuale = 0;
     DocumentTotals totali;
     std::optional<qint64> idPdf;
+    // The quote a proforma or invoice was made from, while that quote exists; set when the
+    // document is first stored and kept by later saves.
+    std::optional<qint64> idPreventivo;
     qint64 aggiornatoIl = 0; // when the document was last stored, milliseconds since the epoch
     std::vector<DocumentLine> righe;
 

@@ -28,7 +28,8 @@ const QStringList documentColumns { QStringLiteral("idUtente"), QStringLiteral("
     QStringLiteral("competenzeTotale"), QStringLiteral("cassaPrevidenziale"), QStringLiteral("inpsPrevidenziale"),
     QStringLiteral("imponibile"), QStringLiteral("importoIva"), QStringLiteral("ritAcconto"),
     QStringLiteral("ritPrevidenziale"), QStringLiteral("totale"), QStringLiteral("nettoAPagare"),
-    QStringLiteral("idPdf"), QStringLiteral("creatoIl"), QStringLiteral("aggiornatoIl") };
+    QStringLiteral("idPdf"), QStringLiteral("idPreventivo"), QStringLiteral("creatoIl"),
+    QStringLiteral("aggiornatoIl") };
 
 const QStringList lineColumns { QStringLiteral("idDocumento"), QStringLiteral("posizione"), QStringLiteral("nota"),
     QStringLiteral("quantita"), QStringLiteral("importoUnitario"), QStringLiteral("sconto"), QStringLiteral("idIva"),
@@ -94,13 +95,18 @@ void checkReferences(const QSqlDatabase& db, qint64 idUtente, const Document& d)
         && !ownedBy(db, QStringLiteral("SELECT 1 FROM modalita_pagamento WHERE id = ? AND id_utente = ?"),
             *d.idPagamento, idUtente))
         throw std::invalid_argument("DocumentStore: the payment method is not the user's");
+    static const QString ownQuote
+        = QStringLiteral("SELECT 1 FROM documenti WHERE id = ? AND idUtente = ? AND tipoDocumento = %1")
+              .arg(DocumentType::preventivo);
+    if (d.idPreventivo && !ownedBy(db, ownQuote, *d.idPreventivo, idUtente))
+        throw std::invalid_argument("DocumentStore: the origin is not the user's quote");
     for (const DocumentLine& line : d.righe) {
         if (line.tipoImporto != DocumentLine::imponibile && line.tipoImporto != DocumentLine::nonImponibile)
             throw std::invalid_argument("DocumentStore: a line's tipoImporto is neither imponibile nor nonImponibile");
     }
 }
 
-// The values of documentColumns from tipoDocumento to idPdf, in their order.
+// The values of documentColumns from tipoDocumento to idPreventivo, in their order.
 QVariantList documentValues(const Document& d)
 {
     const Counterparty& c = d.controparte;
@@ -113,7 +119,8 @@ QVariantList documentValues(const Document& d)
         d.mittenteLiquidato ? 1 : 0, d.destinatarioLiquidato ? 1 : 0, sql::text(d.nota), nullableId(d.idPagamento),
         sql::text(d.pagamentoEtichetta), sql::text(d.pagamentoTesto), d.cassaPercentuale, d.inpsPercentuale,
         d.raPercentuale, d.rpPercentuale, t.competenzeTotale, t.cassaPrevidenziale, t.inpsPrevidenziale, t.imponibile,
-        t.importoIva, t.ritAcconto, t.ritPrevidenziale, t.totale, t.nettoAPagare, nullableId(d.idPdf) };
+        t.importoIva, t.ritAcconto, t.ritPrevidenziale, t.totale, t.nettoAPagare, nullableId(d.idPdf),
+        nullableId(d.idPreventivo) };
 }
 
 void insertLines(const QSqlDatabase& db, qint64 idDocumento, const std::vector<DocumentLine>& righe)
@@ -193,6 +200,43 @@ bool DocumentStore::progressivoTaken(
         .next();
 }
 
+void DocumentStore::lockSequences(const QSqlDatabase& db, qint64 idUtente)
+{
+    // An update that changes nothing takes the user's row lock, portably.
+    sql::exec(db, QStringLiteral("UPDATE utente SET aggiornato_il = aggiornato_il WHERE id = ?"), { idUtente });
+}
+
+QHash<qint64, DocumentSummary> DocumentStore::conversions(
+    const QSqlDatabase& db, qint64 idUtente, const std::vector<qint64>& idPreventivi)
+{
+    QHash<qint64, DocumentSummary> out;
+    if (idPreventivi.empty())
+        return out;
+    // One mark per id: the statement's shape depends only on how many ids there are.
+    QStringList marks;
+    QVariantList bound { idUtente };
+    for (const qint64 id : idPreventivi) {
+        marks.append(QStringLiteral("?"));
+        bound.append(id);
+    }
+    // Oldest first, so that the latest document made from a quote is the one kept.
+    sql::query(db,
+        QStringLiteral("SELECT idPreventivo, id, tipoDocumento, numero, data FROM documenti"
+                       " WHERE idUtente = ? AND idPreventivo IN (%1) ORDER BY id")
+            .arg(marks.join(QStringLiteral(", "))),
+        bound, [&](QSqlQuery& q) {
+            while (q.next()) {
+                DocumentSummary s;
+                s.id = q.value(1).toLongLong();
+                s.tipoDocumento = q.value(2).toInt();
+                s.numero = q.value(3).toString();
+                s.data = q.value(4).toString();
+                out.insert(q.value(0).toLongLong(), s);
+            }
+        });
+    return out;
+}
+
 bool DocumentStore::supplierNumberTaken(const QSqlDatabase& db, qint64 idUtente, std::optional<qint64> idRubrica,
     const QStringList& vatNumbers, const QString& numero, int year, qint64 exceptId)
 {
@@ -240,9 +284,9 @@ std::optional<Document> DocumentStore::find(const QSqlDatabase& db, qint64 idUte
                        " destinatarioDataProtocollo, oggetto, idRubrica, ragSociale, riferimento, indirizzo, cap,"
                        " citta, paese, piva, codFiscale, email, mittenteLiquidato, destinatarioLiquidato, nota,"
                        " idPagamento, pagamentoEtichetta, pagamentoTesto, cassaPercentuale, inpsPercentuale,"
-                       " raPercentuale, rpPercentuale, competenzeTotale, cassaPrevidenziale, inpsPrevidenziale, "
-                       "imponibile, importoIva,"
-                       " ritAcconto, ritPrevidenziale, totale, nettoAPagare, idPdf, aggiornatoIl"
+                       " raPercentuale, rpPercentuale, competenzeTotale, cassaPrevidenziale, inpsPrevidenziale,"
+                       " imponibile, importoIva, ritAcconto, ritPrevidenziale, totale, nettoAPagare, idPdf,"
+                       " idPreventivo, aggiornatoIl"
                        " FROM documenti WHERE id = ? AND idUtente = ?"),
         { id, idUtente });
     if (!q.next())
@@ -275,6 +319,7 @@ std::optional<Document> DocumentStore::find(const QSqlDatabase& db, qint64 idUte
              &t.importoIva, &t.ritAcconto, &t.ritPrevidenziale, &t.totale, &t.nettoAPagare })
         *amount = q.value(i++).toLongLong();
     d.idPdf = readId(q.value(i++));
+    d.idPreventivo = readId(q.value(i++));
     d.aggiornatoIl = q.value(i++).toLongLong();
 
     QSqlQuery lines = sql::exec(db,

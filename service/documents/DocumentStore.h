@@ -3,6 +3,7 @@
 #include "Document.h"
 #include "DocumentSummary.h"
 
+#include <QHash>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -52,6 +53,14 @@ public:
     // Whether another document than `exceptId` of the user holds that number in that kind and year.
     [[nodiscard]] static bool progressivoTaken(
         const QSqlDatabase& db, qint64 idUtente, int tipoDocumento, int anno, int progressivo, qint64 exceptId);
+    // Inside a write transaction: holds the user's row until the transaction ends, so that two
+    // saves of the same user choose their numbers and check them for duplicates one after the
+    // other (PostgreSQL; SQLite's write transactions wait for each other anyway).
+    static void lockSequences(const QSqlDatabase& db, qint64 idUtente);
+    // For each of the quotes that a proforma or invoice was made from, the latest such document
+    // (id, tipoDocumento, numero, data); quotes nothing was made from are not in the answer.
+    [[nodiscard]] static QHash<qint64, DocumentSummary> conversions(
+        const QSqlDatabase& db, qint64 idUtente, const std::vector<qint64>& idPreventivi);
     // Whether the user holds a purchase invoice other than `exceptId` of the same supplier (copied
     // from the contact `idRubrica`, or with one of `vatNumbers` on its copy of the counterparty)
     // under the same number (case aside) dated in `year`: one received invoice entered twice.

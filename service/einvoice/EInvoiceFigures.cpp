@@ -25,16 +25,9 @@ std::optional<int> hundredths(const QString& text)
     const std::optional<Decimal> d = Decimal::parse(text);
     if (!d || d->isNegative())
         return std::nullopt;
-    qint64 units = d->units();
-    int scale = d->scale();
-    for (; scale > 2; --scale) {
-        if (units % 10 != 0)
-            return std::nullopt;
-        units /= 10;
-    }
-    for (; scale < 2; ++scale)
-        units *= 10;
-    return int(units);
+    // The schema allows rates up to 100.00 only: the hundredths fit an int.
+    const std::optional<qint64> units = d->hundredths();
+    return units ? std::optional<int>(int(*units)) : std::nullopt;
 }
 
 // An amount of the file to the cent, rounded as the arithmetic rounds; nullopt when it is no

@@ -39,6 +39,20 @@ std::optional<Decimal> Decimal::parse(QStringView text)
     return Decimal(negative ? -units : units, int(fraction.size()));
 }
 
+std::optional<qint64> Decimal::hundredths() const
+{
+    qint64 units = m_units;
+    int scale = m_scale;
+    for (; scale > 2; --scale) {
+        if (units % 10 != 0)
+            return std::nullopt;
+        units /= 10;
+    }
+    for (; scale < 2; ++scale)
+        units *= 10;
+    return units;
+}
+
 QString Decimal::toString() const
 {
     qint64 units = m_units;

@@ -39,6 +39,9 @@ public:
     [[nodiscard]] bool isNegative() const { return m_units < 0; }
     // The shortest plain text: "8.5", "-0.125", "22", "0".
     [[nodiscard]] QString toString() const;
+    // The figure in whole hundredths (8.5 is 850), as documents keep percentages; nullopt when it
+    // has a third decimal other than a trailing zero.
+    [[nodiscard]] std::optional<qint64> hundredths() const;
 
     friend std::strong_ordering operator<=>(const Decimal& a, const Decimal& b);
     friend bool operator==(const Decimal& a, const Decimal& b) { return (a <=> b) == 0; }

@@ -17,5 +17,6 @@ namespace quillora::service {
 [[nodiscard]] Migration migration0005OnePdf();
 [[nodiscard]] Migration migration0006BillingProfile();
 [[nodiscard]] Migration migration0007PaymentMethods();
+[[nodiscard]] Migration migration0008QuoteConversions();
 
 } // namespace quillora::service

@@ -1,11 +1,13 @@
 #pragma once
 
-// Shared by the address book, document and demo tests: a migrated SQLite store in a temporary
-// folder, users made through the accounts code, and handlers called without HTTP in the name of
-// one of those users, as the dispatcher calls them once the session is checked, with an
-// environment of their own: a clock the test may move, mail into an outbox folder.
+// Shared by the address book, document and demo tests: a migrated store (SQLite in a temporary
+// folder, or a scratch PostgreSQL database), users made through the accounts code, and handlers
+// called without HTTP in the name of one of those users, as the dispatcher calls them once the
+// session is checked, with an environment of their own: a clock the test may move, mail into an
+// outbox folder.
 
 #include "ManualClock.h"
+#include "ScratchDatabase.h"
 #include "ServiceEnvironment.h"
 #include "accounts/AccountStore.h"
 #include "accounts/FacebookVerifier.h"
@@ -26,9 +28,18 @@ namespace quillora::service::test {
 
 class HandlerFixture {
 public:
-    HandlerFixture()
+    // `database`: "sqlite", or "postgresql" for a scratch database on the test server.
+    explicit HandlerFixture(const QString& database = QStringLiteral("sqlite"))
     {
-        m_store = std::make_unique<Store>(DatabaseConfig::sqlite(m_dir.filePath(QStringLiteral("test.sqlite"))));
+        DatabaseConfig config = DatabaseConfig::sqlite(m_dir.filePath(QStringLiteral("test.sqlite")));
+        if (database == u"postgresql") {
+            const std::optional<DatabaseConfig> server = ScratchDatabase::server();
+            if (!server)
+                qFatal("no PostgreSQL server: set QUILLORA_TEST_POSTGRES_URL");
+            m_scratch = std::make_unique<ScratchDatabase>(*server);
+            config = m_scratch->config();
+        }
+        m_store = std::make_unique<Store>(config);
         m_mail = std::make_unique<MailQueue>(std::make_unique<OutboxMailer>(m_dir.filePath(QStringLiteral("outbox")),
             MailAddress::Mailbox { QStringLiteral("Quillora"), QStringLiteral("noreply@example.com") }, m_clock));
         m_environment = std::make_unique<ServiceEnvironment>(
@@ -75,6 +86,7 @@ private:
     FacebookVerifier m_facebook { QString() };
     std::unique_ptr<MailQueue> m_mail;
     std::unique_ptr<ServiceEnvironment> m_environment;
+    std::unique_ptr<ScratchDatabase> m_scratch; // outlives the store, whose connections go first
     std::unique_ptr<Store> m_store;
     bool m_open = false;
 };

@@ -214,6 +214,7 @@ private slots:
     void decimalText_data();
     void decimalText();
     void decimalOrder();
+    void decimalHundredths();
     void cents_data();
     void cents();
     void lineTotal_data();
@@ -427,6 +428,16 @@ void TestFiscal::decimalOrder()
     QVERIFY(decimal("-1") < decimal("-0.999999"));
     QVERIFY(decimal("100") < decimal("100.000001"));
     QVERIFY(decimal("0.1") > decimal("0.099999"));
+}
+
+void TestFiscal::decimalHundredths()
+{
+    // What a document keeps of a percentage: whole hundredths, a third decimal only when it is zero.
+    const std::pair<const char*, std::optional<qint64>> cases[]
+        = { { "8.5", 850 }, { "22", 2200 }, { "0.05", 5 }, { "1.230", 123 }, { "-0.5", -50 },
+              { "999999999.99", 99999999999 }, { "0.125", std::nullopt }, { "0.000001", std::nullopt } };
+    for (const auto& [text, expected] : cases)
+        QCOMPARE(decimal(text).hundredths(), expected);
 }
 
 void TestFiscal::cents_data()

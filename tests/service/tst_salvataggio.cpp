@@ -5,6 +5,7 @@
 // with the client's name and the total, the page picture is a JPEG 1190 pixels wide.
 
 #include "HandlerFixture.h"
+#include "ItemRows.h"
 #include "ServiceFixture.h"
 #include "accounts/AccountStore.h"
 #include "actions/Allegati.h"
@@ -28,42 +29,6 @@ using namespace quillora::service;
 using namespace quillora::service::test;
 
 namespace {
-
-struct Line {
-    QString nota;
-    QString idIva;
-    QString tipoImporto = QStringLiteral("imponibile");
-    QString quantita = QStringLiteral("1");
-    QString sconto = QStringLiteral("0");
-    QString importoUnitario;
-    QString idListino = QStringLiteral("-1");
-    QString desListino;
-};
-
-QString element(const QString& name, const QString& text)
-{
-    return u'<' + name + u'>' + text + QStringLiteral("</") + name + u'>';
-}
-
-QString cdata(QString text)
-{
-    text.replace(QStringLiteral("]]>"), QStringLiteral("]]]]><![CDATA[>"));
-    return QStringLiteral("<![CDATA[") + text + QStringLiteral("]]>");
-}
-
-// The row format as the editors write it.
-QString item(const std::vector<Line>& lines)
-{
-    QString out;
-    for (const Line& l : lines) {
-        out += QStringLiteral("<row>") + element("id", "0") + element("nota", cdata(l.nota)) + element("idIva", l.idIva)
-            + element("desIva", cdata("IVA")) + element("imponibile", "0") + element("nonImponibile", "0")
-            + element("tipoImporto", l.tipoImporto) + element("quantita", l.quantita) + element("sconto", l.sconto)
-            + element("importoUnitario", l.importoUnitario) + element("idListino", l.idListino)
-            + element("desListino", cdata(l.desListino)) + QStringLiteral("</row>");
-    }
-    return out;
-}
 
 const char* const totalNames[] = { "competenzeTotale", "inpsPrevidenziale", "cassaPrevidenziale", "imponibile",
     "importoIva", "ritAcconto", "ritPrevidenziale", "totale", "nettoAPagare" };

@@ -1,0 +1,67 @@
+#pragma once
+
+// The databases a store test can run on: SQLite always, PostgreSQL when QUILLORA_TEST_POSTGRES_URL
+// names a throwaway server (scripts/with-postgres.sh). On PostgreSQL a test gets a database of its
+// own, made empty and dropped at the end, so that tests running side by side on the one server
+// never see each other's tables.
+
+#include "store/DatabaseConfig.h"
+#include "store/Sql.h"
+#include "store/Store.h"
+
+#include <QRandomGenerator>
+#include <QStringList>
+
+#include <optional>
+
+namespace quillora::service::test {
+
+class ScratchDatabase {
+public:
+    // "sqlite", and "postgresql" when a server is there: the rows of a test's global data.
+    [[nodiscard]] static QStringList kinds()
+    {
+        QStringList out { QStringLiteral("sqlite") };
+        if (server())
+            out.append(QStringLiteral("postgresql"));
+        return out;
+    }
+
+    [[nodiscard]] static std::optional<DatabaseConfig> server()
+    {
+        const QString url = qEnvironmentVariable("QUILLORA_TEST_POSTGRES_URL");
+        return url.isEmpty() ? std::nullopt : DatabaseConfig::parse(url, nullptr);
+    }
+
+    // A new empty PostgreSQL database on the server.
+    explicit ScratchDatabase(const DatabaseConfig& server)
+        : m_server(server)
+        , m_config(server)
+    {
+        // The name is the test's own digits, never outside text.
+        m_config.databaseName
+            = QStringLiteral("quillora_%1").arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0'));
+        Store admin(m_server);
+        sql::execDirect(admin.connection(), QStringLiteral("CREATE DATABASE ") + m_config.databaseName);
+    }
+    ~ScratchDatabase()
+    {
+        try {
+            Store admin(m_server);
+            sql::execDirect(admin.connection(),
+                QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_config.databaseName));
+        } catch (const std::exception& e) {
+            qWarning("scratch database %s not dropped: %s", qPrintable(m_config.databaseName), e.what());
+        }
+    }
+    ScratchDatabase(const ScratchDatabase&) = delete;
+    ScratchDatabase& operator=(const ScratchDatabase&) = delete;
+
+    [[nodiscard]] const DatabaseConfig& config() const { return m_config; }
+
+private:
+    DatabaseConfig m_server;
+    DatabaseConfig m_config;
+};
+
+} // namespace quillora::service::test

@@ -116,6 +116,7 @@ const QList<Config::Azione>& Config::azioni()
         { QStringLiteral("ACTION_FP_LOAD"), ACTION_FP_LOAD, QStringLiteral("GestioneDocumenti.do") },
         { QStringLiteral("ACTION_FP_SAVE"), ACTION_FP_SAVE, QStringLiteral("GestioneDocumenti.do") },
         { QStringLiteral("ACTION_FP_CANCEL"), ACTION_FP_CANCEL, QStringLiteral("GestioneDocumenti.do") },
+        { QStringLiteral("ACTION_FP_IMPORT"), ACTION_FP_IMPORT, QStringLiteral("GestioneDocumenti.do") },
         { QStringLiteral("ACTION_EM_SEND_FA"), ACTION_EM_SEND_FA, QStringLiteral("Email.do") },
         { QStringLiteral("ACTION_CO_SHOW"), ACTION_CO_SHOW, QStringLiteral("GestioneRubrica.do") },
         { QStringLiteral("ACTION_CO_LOAD"), ACTION_CO_LOAD, QStringLiteral("GestioneRubrica.do") },

@@ -105,7 +105,7 @@ void DettaglioDocumento::init()
     if (!id.isEmpty()) {
         setIdentita(id, m_idPDF, m_nomePDF);
         m_xml.set(kIdDocumento, id);
-        const QString azione = azioneCarica();
+        const QString azione = azioni().carica;
         inviaDocumento(azione, [this, azione](const Risposta& risposta) {
             const Elemento documento = risposta.elemento(elementoDocumento(azione).toLatin1().constData());
             // A load answer without its document would show an empty form under the document's
@@ -258,7 +258,7 @@ void DettaglioDocumento::modificaPercentuale(const QString& nome, const QString&
 
 QVariantMap DettaglioDocumento::modulo() const
 {
-    return {
+    QVariantMap m {
         { kTipodoc, m_tipodoc },
         { QStringLiteral("idControparte"), m_idControparte },
         { kNumero, m_numero },
@@ -273,6 +273,8 @@ QVariantMap DettaglioDocumento::modulo() const
         { kRaPercentuale, cifra(m_raPercentuale) },
         { kRpPercentuale, cifra(m_rpPercentuale) },
     };
+    m.insert(campiPropri());
+    return m;
 }
 
 void DettaglioDocumento::caricaDati()
@@ -328,8 +330,6 @@ void DettaglioDocumento::scegliControparte()
     apri(controparte().vista, { { QStringLiteral("isSelectedEvent"), true } });
 }
 
-void DettaglioDocumento::parametriSalvataggio(Richiesta&) const { }
-
 void DettaglioDocumento::salva()
 {
     setAzioniAperte(false);
@@ -358,9 +358,11 @@ void DettaglioDocumento::salva()
     m_xml.set(kOggetto, m_oggetto);
     m_xml.set(campoLiquidato(), m_liquidato ? QStringLiteral("1") : QStringLiteral("0"));
     m_xml.set(kNota, m_nota);
-    parametriSalvataggio(m_xml);
+    const QVariantMap propri = campiPropri();
+    for (auto it = propri.cbegin(); it != propri.cend(); ++it)
+        m_xml.set(it.key(), it.value().toString());
     caricaDati();
-    const QString azione = azioneSalva();
+    const QString azione = azioni().salva;
     inviaDocumento(azione, [this, azione, inviato = modulo()](const Risposta& risposta) {
         // What was sent is stored; the number the service gave it counts as stored too.
         fissaModulo(inviato);
@@ -383,7 +385,7 @@ void DettaglioDocumento::cancella()
             return;
         m_xml.set(kIdDocumento, m_idDocumento);
         // A refusal takes the failure path and keeps the editor; any other answer is the deletion's.
-        inviaDocumento(azioneCancella(), [this](const Risposta&) { tornaAllaLista(); });
+        inviaDocumento(azioni().cancella, [this](const Risposta&) { tornaAllaLista(); });
     });
 }
 

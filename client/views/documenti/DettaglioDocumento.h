@@ -177,9 +177,14 @@ protected:
     [[nodiscard]] virtual const Controparte& controparte() const = 0;
     // The type code the editor starts with (from the handed record); empty for none.
     [[nodiscard]] virtual QString tipoIniziale() const = 0;
-    [[nodiscard]] virtual QString azioneCarica() const = 0;
-    [[nodiscard]] virtual QString azioneSalva() const = 0;
-    [[nodiscard]] virtual QString azioneCancella() const = 0;
+    // The action codes of the document's operations, as the editor's kind is now.
+    struct Azioni {
+        QString carica;
+        QString salva;
+        QString cancella;
+        QString numero; // the next free number; empty where the number is the user's
+    };
+    [[nodiscard]] virtual const Azioni& azioni() const = 0;
     // The answer element that carries the document, in the answer to that action.
     [[nodiscard]] virtual QString elementoDocumento(const QString& azione) const;
     // The settled flag's name in the document and in the save.
@@ -192,8 +197,9 @@ protected:
     virtual void preparaNuovo() = 0;
     // Reads a loaded document; an editor that reads more calls this first.
     virtual void leggiDocumento(const Elemento& documento);
-    // What an editor sends with a save beside the shared fields.
-    virtual void parametriSalvataggio(Richiesta& xml) const;
+    // The editor's own fields beside the shared ones, by their parameter's name: each is sent with
+    // a save and counts in the form's unsaved changes.
+    [[nodiscard]] virtual QVariantMap campiPropri() const { return {}; }
     // The picked counterparty; an editor that keeps more of it calls this first.
     virtual void controparteScelta(const QVariantMap& contatto);
     // What the attachment list is handed.

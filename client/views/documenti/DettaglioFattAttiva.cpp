@@ -72,24 +72,11 @@ QStringList DettaglioFattAttiva::vociMenu() const
     return voci;
 }
 
-QString DettaglioFattAttiva::azioneCarica() const
+const DettaglioDocumento::Azioni& DettaglioFattAttiva::azioni() const
 {
-    return Config::ACTION_FA_LOAD;
-}
-
-QString DettaglioFattAttiva::azioneSalva() const
-{
-    return Config::ACTION_FA_SAVE_GEN;
-}
-
-QString DettaglioFattAttiva::azioneCancella() const
-{
-    return Config::ACTION_FA_CANCEL;
-}
-
-QString DettaglioFattAttiva::azioneNumero() const
-{
-    return Config::ACTION_FA_NUMERO;
+    static const Azioni fattura { Config::ACTION_FA_LOAD, Config::ACTION_FA_SAVE_GEN, Config::ACTION_FA_CANCEL,
+        Config::ACTION_FA_NUMERO };
+    return fattura;
 }
 
 void DettaglioFattAttiva::esegui(const QString& voce)
@@ -116,7 +103,7 @@ void DettaglioFattAttiva::preparaNuovo()
 void DettaglioFattAttiva::getNuovoNumFattura()
 {
     ContestoApp* c = contesto();
-    const QString azione = azioneNumero();
+    const QString azione = azioni().numero;
     m_xmlNumFattura.setAction(azione);
     // The number of the kind the document is now.
     m_xmlNumFattura.set(QStringLiteral("tipoDoc"), tipodoc());
@@ -158,16 +145,9 @@ void DettaglioFattAttiva::controparteScelta(const QVariantMap& contatto)
     DettaglioDocumento::controparteScelta(contatto);
 }
 
-void DettaglioFattAttiva::parametriSalvataggio(Richiesta& xml) const
+QVariantMap DettaglioFattAttiva::campiPropri() const
 {
-    xml.set(kIdPagamento, m_idPagamento);
-}
-
-QVariantMap DettaglioFattAttiva::modulo() const
-{
-    QVariantMap m = DettaglioDocumento::modulo();
-    m.insert(kIdPagamento, m_idPagamento);
-    return m;
+    return { { kIdPagamento, m_idPagamento } };
 }
 
 void DettaglioFattAttiva::impostaPagamento(const QString& id, const QString& label)

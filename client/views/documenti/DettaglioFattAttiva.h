@@ -68,20 +68,15 @@ signals:
 
 protected:
     void appImpostata() override;
-    [[nodiscard]] QVariantMap modulo() const override;
 
     [[nodiscard]] const Controparte& controparte() const override;
     [[nodiscard]] QString tipoIniziale() const override;
-    [[nodiscard]] QString azioneCarica() const override;
-    [[nodiscard]] QString azioneSalva() const override;
-    [[nodiscard]] QString azioneCancella() const override;
-    // The action that asks for the next free number of the current kind.
-    [[nodiscard]] virtual QString azioneNumero() const;
+    [[nodiscard]] const Azioni& azioni() const override;
     // Whether a loaded document's payment method is shown.
     [[nodiscard]] virtual bool pagamentoDalDocumento() const { return true; }
     void preparaNuovo() override;
     void leggiDocumento(const Elemento& documento) override;
-    void parametriSalvataggio(Richiesta& xml) const override;
+    [[nodiscard]] QVariantMap campiPropri() const override;
     void controparteScelta(const QVariantMap& contatto) override;
     [[nodiscard]] QVariantMap datiAllegati() const override;
 

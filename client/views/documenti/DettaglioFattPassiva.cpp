@@ -14,13 +14,6 @@ DettaglioFattPassiva::DettaglioFattPassiva(QObject* parent)
 {
 }
 
-DettaglioFattPassiva::DettaglioFattPassiva(QObject* app, const QVariantMap& dati, QObject* parent)
-    : DettaglioFattPassiva(parent)
-{
-    setDati(dati);
-    setApp(app);
-}
-
 const DettaglioDocumento::Controparte& DettaglioFattPassiva::controparte() const
 {
     static const Controparte fornitore {
@@ -50,19 +43,11 @@ QStringList DettaglioFattPassiva::vociMenu() const
     return { B_ANTEPRIMA, B_CANCELLA, B_SALVA, B_ALLEGATI };
 }
 
-QString DettaglioFattPassiva::azioneCarica() const
+const DettaglioDocumento::Azioni& DettaglioFattPassiva::azioni() const
 {
-    return Config::ACTION_FP_LOAD;
-}
-
-QString DettaglioFattPassiva::azioneSalva() const
-{
-    return Config::ACTION_FP_SAVE;
-}
-
-QString DettaglioFattPassiva::azioneCancella() const
-{
-    return Config::ACTION_FP_CANCEL;
+    // No number request: the number is the supplier's, typed by the user.
+    static const Azioni passiva { Config::ACTION_FP_LOAD, Config::ACTION_FP_SAVE, Config::ACTION_FP_CANCEL, {} };
+    return passiva;
 }
 
 QString DettaglioFattPassiva::campoLiquidato() const
@@ -87,14 +72,7 @@ void DettaglioFattPassiva::leggiDocumento(const Elemento& documento)
     emit campiChanged();
 }
 
-void DettaglioFattPassiva::parametriSalvataggio(Richiesta& xml) const
+QVariantMap DettaglioFattPassiva::campiPropri() const
 {
-    xml.set(kDataProtocollo, m_dataProtocollo);
-}
-
-QVariantMap DettaglioFattPassiva::modulo() const
-{
-    QVariantMap m = DettaglioDocumento::modulo();
-    m.insert(kDataProtocollo, m_dataProtocollo);
-    return m;
+    return { { kDataProtocollo, m_dataProtocollo } };
 }

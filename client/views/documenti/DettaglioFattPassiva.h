@@ -24,7 +24,6 @@ class DettaglioFattPassiva : public DettaglioDocumento {
 
 public:
     explicit DettaglioFattPassiva(QObject* parent = nullptr);
-    DettaglioFattPassiva(QObject* app, const QVariantMap& dati, QObject* parent);
 
     [[nodiscard]] QString titolo() const override;
     [[nodiscard]] QString labelLiquidato() const override;
@@ -33,19 +32,16 @@ public:
     [[nodiscard]] QString destinatarioDataProtocollo() const { return m_dataProtocollo; }
 
 protected:
-    [[nodiscard]] QVariantMap modulo() const override;
     [[nodiscard]] const Controparte& controparte() const override;
     // No type code: the purchase invoice operations are of one kind.
     [[nodiscard]] QString tipoIniziale() const override { return {}; }
-    [[nodiscard]] QString azioneCarica() const override;
-    [[nodiscard]] QString azioneSalva() const override;
-    [[nodiscard]] QString azioneCancella() const override;
+    [[nodiscard]] const Azioni& azioni() const override;
     [[nodiscard]] QString campoLiquidato() const override;
     [[nodiscard]] FormatoRighe::Ordine ordineRighe() const override { return FormatoRighe::Acquisto; }
     [[nodiscard]] bool numeroDalServizio() const override { return false; }
     void preparaNuovo() override;
     void leggiDocumento(const Elemento& documento) override;
-    void parametriSalvataggio(Richiesta& xml) const override;
+    [[nodiscard]] QVariantMap campiPropri() const override;
 
 private:
     QString m_dataProtocollo;

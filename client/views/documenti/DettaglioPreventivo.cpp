@@ -7,13 +7,6 @@ DettaglioPreventivo::DettaglioPreventivo(QObject* parent)
 {
 }
 
-DettaglioPreventivo::DettaglioPreventivo(QObject* app, const QVariantMap& dati, QObject* parent)
-    : DettaglioPreventivo(parent)
-{
-    setDati(dati);
-    setApp(app);
-}
-
 QString DettaglioPreventivo::titolo() const
 {
     return preventivo() ? QStringLiteral("Preventivo") : DettaglioFattAttiva::titolo();
@@ -32,25 +25,15 @@ QStringList DettaglioPreventivo::vociMenu() const
     return voci;
 }
 
-QString DettaglioPreventivo::azioneCarica() const
+const DettaglioDocumento::Azioni& DettaglioPreventivo::azioni() const
 {
-    return Config::ACTION_PR_LOAD;
-}
-
-QString DettaglioPreventivo::azioneSalva() const
-{
-    return preventivo() ? Config::ACTION_PR_SAVE_GEN : DettaglioFattAttiva::azioneSalva();
-}
-
-QString DettaglioPreventivo::azioneCancella() const
-{
-    return preventivo() ? Config::ACTION_PR_CANCEL : DettaglioFattAttiva::azioneCancella();
-}
-
-QString DettaglioPreventivo::azioneNumero() const
-{
-    // The quote's number request serves the new kind too, by its `tipoDoc`.
-    return Config::ACTION_PR_NUMERO;
+    // Load and number stay the quote's: a converted quote is loaded no more, and asks "PR07" for
+    // a number of its new kind by its `tipoDoc`.
+    static const Azioni quote { Config::ACTION_PR_LOAD, Config::ACTION_PR_SAVE_GEN, Config::ACTION_PR_CANCEL,
+        Config::ACTION_PR_NUMERO };
+    static const Azioni convertito { Config::ACTION_PR_LOAD, Config::ACTION_FA_SAVE_GEN, Config::ACTION_FA_CANCEL,
+        Config::ACTION_PR_NUMERO };
+    return preventivo() ? quote : convertito;
 }
 
 QString DettaglioPreventivo::elementoDocumento(const QString& azione) const

@@ -5,7 +5,6 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
-#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 // The editor of one quote: the sales invoice editor while the document is a quote (type "6"),
@@ -21,7 +20,6 @@ class DettaglioPreventivo : public DettaglioFattAttiva {
 
 public:
     explicit DettaglioPreventivo(QObject* parent = nullptr);
-    DettaglioPreventivo(QObject* app, const QVariantMap& dati, QObject* parent);
 
     [[nodiscard]] QString titolo() const override;
     [[nodiscard]] QString labelLiquidato() const override;
@@ -39,10 +37,7 @@ public:
 
 protected:
     [[nodiscard]] QString tipoIniziale() const override { return TIPO_PREVENTIVO; }
-    [[nodiscard]] QString azioneCarica() const override;
-    [[nodiscard]] QString azioneSalva() const override;
-    [[nodiscard]] QString azioneCancella() const override;
-    [[nodiscard]] QString azioneNumero() const override;
+    [[nodiscard]] const Azioni& azioni() const override;
     [[nodiscard]] QString elementoDocumento(const QString& azione) const override;
     // A loaded quote's payment method is not shown: a quote has none.
     [[nodiscard]] bool pagamentoDalDocumento() const override { return false; }

@@ -36,9 +36,9 @@ QObject* crea(QuilloraSmartphone* a, const QString& nome, const QVariantMap& dat
     if (nome == QLatin1String("DettaglioFattAttiva"))
         return new DettaglioFattAttiva(a, dati, a);
     if (nome == QLatin1String("DettaglioPreventivo"))
-        return new DettaglioPreventivo(a, dati, a);
+        return conDati(new DettaglioPreventivo(a));
     if (nome == QLatin1String("DettaglioFattPassiva"))
-        return new DettaglioFattPassiva(a, dati, a);
+        return conDati(new DettaglioFattPassiva(a));
     if (nome == QLatin1String("RubricaClientiLista") || nome == QLatin1String("RubricaFornitoriLista")) {
         RubricaLista* lista = nome == QLatin1String("RubricaClientiLista")
             ? static_cast<RubricaLista*>(new RubricaClientiLista(a, a))

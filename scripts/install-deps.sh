@@ -13,7 +13,7 @@ PACKAGES=(
   qml6-module-qtquick-dialogs qml6-module-qtmultimedia
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   libgl1-mesa-dri libglx-mesa0 fonts-dejavu-core
-  libsodium-dev libcurl4-openssl-dev libxml2-dev libxml2-utils libpugixml-dev
+  libsodium-dev libcurl4-openssl-dev libssl-dev libxml2-dev libxml2-utils libpugixml-dev
   xvfb xauth dbus gnome-keyring libsecret-1-0 at-spi2-core python3-pyatspi
   qml6-module-qtqml postgresql curl poppler-utils
   clang-format clang-tidy python3

@@ -90,6 +90,7 @@ public:
     static inline const QString ACTION_FP_LOAD = QStringLiteral("20");
     static inline const QString ACTION_FP_SAVE = QStringLiteral("21");
     static inline const QString ACTION_FP_CANCEL = QStringLiteral("22");
+    // A supplier's e-invoice file (.xml or signed .xml.p7m), uploaded as multipart, becomes a purchase invoice.
     static inline const QString ACTION_FP_IMPORT = QStringLiteral("29");
     static inline const QString ACTION_EM_SEND_FA = QStringLiteral("EM01");
     static inline const QString ACTION_CO_SHOW = QStringLiteral("CO53");

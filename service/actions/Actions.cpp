@@ -4,6 +4,7 @@
 #include "Conteggi.h"
 #include "Diagrammi.h"
 #include "Documenti.h"
+#include "DocumentiImportazione.h"
 #include "DocumentiSalvataggio.h"
 #include "Rubrica.h"
 #include "Tipologica.h"
@@ -21,6 +22,7 @@ ActionRegistry buildActionRegistry()
     Diagrammi::registerActions(registry);
     Conteggi::registerActions(registry);
     DocumentiSalvataggio::registerActions(registry);
+    DocumentiImportazione::registerActions(registry);
     Allegati::registerActions(registry);
     return registry;
 }

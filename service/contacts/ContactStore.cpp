@@ -93,6 +93,28 @@ std::optional<Contact> ContactStore::find(const QSqlDatabase& db, qint64 idUtent
     return read(q);
 }
 
+std::optional<Contact> ContactStore::findSupplierByVat(
+    const QSqlDatabase& db, qint64 idUtente, const QStringList& vatNumbers)
+{
+    QStringList marks;
+    QVariantList bound { idUtente, Contact::tipoFornitore };
+    for (const QString& piva : vatNumbers) {
+        if (piva.isEmpty())
+            continue;
+        marks.append(QStringLiteral("?"));
+        bound.append(piva.toUpper());
+    }
+    if (marks.isEmpty())
+        return std::nullopt;
+    QSqlQuery q = sql::exec(db,
+        selectColumns() + QStringLiteral("WHERE idUtente = ? AND tipoId = ? AND UPPER(REPLACE(piva, ' ', '')) IN (")
+            + marks.join(QStringLiteral(", ")) + QStringLiteral(") ORDER BY id LIMIT 1"),
+        bound);
+    if (!q.next())
+        return std::nullopt;
+    return read(q);
+}
+
 qint64 ContactStore::insert(const QSqlDatabase& db, qint64 idUtente, const Contact& contact, qint64 now)
 {
     static const QString statement = [] {

@@ -4,6 +4,7 @@
 
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 #include <vector>
@@ -30,6 +31,10 @@ public:
     [[nodiscard]] static Page search(
         const QSqlDatabase& db, qint64 idUtente, int tipoId, const Search& search, qint64 offset, int limit);
     [[nodiscard]] static std::optional<Contact> find(const QSqlDatabase& db, qint64 idUtente, qint64 id);
+    // The user's supplier of lowest id whose VAT number is one of `vatNumbers` (case and blanks
+    // aside), if any.
+    [[nodiscard]] static std::optional<Contact> findSupplierByVat(
+        const QSqlDatabase& db, qint64 idUtente, const QStringList& vatNumbers);
     // Returns the new contact's id; contact.id is ignored.
     [[nodiscard]] static qint64 insert(const QSqlDatabase& db, qint64 idUtente, const Contact& contact, qint64 now);
     // False, and nothing written, when contact.id is no contact of this user.

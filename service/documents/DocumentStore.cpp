@@ -193,6 +193,34 @@ bool DocumentStore::progressivoTaken(
         .next();
 }
 
+bool DocumentStore::supplierNumberTaken(const QSqlDatabase& db, qint64 idUtente, std::optional<qint64> idRubrica,
+    const QStringList& vatNumbers, const QString& numero, int year, qint64 exceptId)
+{
+    // The supplier's own year: that of the invoice's date, whatever year it was registered in.
+    QVariantList bound { idUtente, DocumentType::fatturaAcquisto, sql::text(SearchText::key(numero.trimmed())),
+        QStringLiteral("%1-01-01").arg(year, 4, 10, QLatin1Char('0')),
+        QStringLiteral("%1-12-31").arg(year, 4, 10, QLatin1Char('0')), exceptId };
+    QStringList same;
+    if (idRubrica) {
+        same.append(QStringLiteral("idRubrica = ?"));
+        bound.append(*idRubrica);
+    }
+    for (const QString& piva : vatNumbers) {
+        if (piva.isEmpty())
+            continue;
+        same.append(QStringLiteral("UPPER(REPLACE(piva, ' ', '')) = ?"));
+        bound.append(piva.toUpper());
+    }
+    if (same.isEmpty())
+        return false;
+    return sql::exec(db,
+        QStringLiteral("SELECT 1 FROM documenti WHERE idUtente = ? AND tipoDocumento = ? AND numeroChiave = ?"
+                       " AND data >= ? AND data <= ? AND id <> ? AND (")
+            + same.join(QStringLiteral(" OR ")) + u')',
+        bound)
+        .next();
+}
+
 void DocumentStore::setPdf(const QSqlDatabase& db, qint64 idUtente, qint64 id, std::optional<qint64> idPdf)
 {
     sql::exec(db, QStringLiteral("UPDATE documenti SET idPdf = ? WHERE id = ? AND idUtente = ?"),

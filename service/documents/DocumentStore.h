@@ -5,6 +5,7 @@
 
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <optional>
@@ -51,6 +52,12 @@ public:
     // Whether another document than `exceptId` of the user holds that number in that kind and year.
     [[nodiscard]] static bool progressivoTaken(
         const QSqlDatabase& db, qint64 idUtente, int tipoDocumento, int anno, int progressivo, qint64 exceptId);
+    // Whether the user holds a purchase invoice other than `exceptId` of the same supplier (copied
+    // from the contact `idRubrica`, or with one of `vatNumbers` on its copy of the counterparty)
+    // under the same number (case aside) dated in `year`: one received invoice entered twice.
+    [[nodiscard]] static bool supplierNumberTaken(const QSqlDatabase& db, qint64 idUtente,
+        std::optional<qint64> idRubrica, const QStringList& vatNumbers, const QString& numero, int year,
+        qint64 exceptId);
     static void setPdf(const QSqlDatabase& db, qint64 idUtente, qint64 id, std::optional<qint64> idPdf);
     // Inside a write transaction: holds the document's row until the transaction ends, so that
     // another transaction that writes the document or its PDF waits for this one (PostgreSQL;

@@ -8,6 +8,9 @@
 #include "accounts/PasswordResetStore.h"
 #include "accounts/SessionStore.h"
 #include "accounts/SignInThrottle.h"
+#include "contacts/ContactStore.h"
+#include "documents/DocumentStore.h"
+#include "documents/DocumentType.h"
 #include "store/MigrationRunner.h"
 #include "store/Migrations.h"
 #include "store/ReferenceListStore.h"
@@ -33,6 +36,8 @@ private slots:
     void migrationsAppliedOnce();
     void accountTables_data();
     void accountTables();
+    void supplierLookups_data();
+    void supplierLookups();
     void failedMigrationLeavesNothing();
     void newerSchemaIsRefused();
     void sqliteConnectionsPerThread();
@@ -183,6 +188,65 @@ void TestStore::accountTables()
     QVERIFY(!SessionStore::find(db, session.token));
     QCOMPARE(AccountStore::paymentMethods(db, id).size(), size_t(0));
     QCOMPARE(count(db, QStringLiteral("profilo")), 2);
+}
+
+void TestStore::supplierLookups_data()
+{
+    migrationsAppliedOnce_data();
+}
+
+// What an imported purchase invoice is matched by, alike on both databases: the supplier by VAT
+// number with or without the country code (blanks and case aside, clients left out), and one
+// supplier's number in one year of the invoice's date.
+void TestStore::supplierLookups()
+{
+    QFETCH(QString, database);
+    auto config = DatabaseConfig::parse(database, nullptr);
+    QVERIFY(config);
+    if (config->kind == DatabaseConfig::Kind::Sqlite)
+        config = DatabaseConfig::sqlite(m_dir.filePath(QStringLiteral("suppliers.sqlite")));
+    else
+        dropAll(Store(*config).connection());
+    Store store(*config);
+    QString error;
+    QVERIFY2(store.open(&error), qPrintable(error));
+    const NewAccount anna { QStringLiteral("anna"), QString(), QStringLiteral("anna@example.com"), QString(),
+        QStringLiteral("Anna"), QStringLiteral("Neri"), std::nullopt };
+    const auto [user, supplier, client] = store.transaction([&](const QSqlDatabase& tx) {
+        const qint64 u = AccountStore::create(tx, anna, 1);
+        Contact s;
+        s.tipoId = Contact::tipoFornitore;
+        s.ragSociale = QStringLiteral("Studio Ferraresi");
+        s.piva = QStringLiteral("it 04718290374");
+        Contact c = s;
+        c.tipoId = Contact::tipoCliente;
+        c.piva = QStringLiteral("02983740586");
+        return std::tuple(u, ContactStore::insert(tx, u, s, 1), ContactStore::insert(tx, u, c, 1));
+    });
+    QVERIFY(client > 0);
+    const QSqlDatabase db = store.connection();
+    const QStringList consultant { QStringLiteral("04718290374"), QStringLiteral("IT04718290374") };
+    QCOMPARE(ContactStore::findSupplierByVat(db, user, consultant)->id, supplier);
+    QVERIFY(!ContactStore::findSupplierByVat(db, user, { QStringLiteral("02983740586") }));
+    QVERIFY(!ContactStore::findSupplierByVat(db, user + 1, consultant));
+
+    Document d;
+    d.tipoDocumento = DocumentType::fatturaAcquisto;
+    d.numero = QStringLiteral("FT 17/a");
+    d.data = QDate(2025, 3, 10);
+    d.idRubrica = supplier;
+    d.controparte.piva = QStringLiteral("04718290374");
+    const qint64 id = store.transaction([&](const QSqlDatabase& tx) { return DocumentStore::insert(tx, user, d, 1); });
+    const auto taken = [&](std::optional<qint64> idRubrica, const QStringList& vat, const char* numero, int year,
+                           qint64 except = 0) {
+        return DocumentStore::supplierNumberTaken(db, user, idRubrica, vat, QString::fromUtf8(numero), year, except);
+    };
+    QVERIFY(taken(supplier, {}, "ft 17/A", 2025));
+    QVERIFY(taken(std::nullopt, consultant, " FT 17/a ", 2025));
+    QVERIFY(!taken(supplier, consultant, "FT 17/a", 2024));
+    QVERIFY(!taken(supplier, consultant, "FT 17", 2025));
+    QVERIFY(!taken(client, { QStringLiteral("02983740586") }, "FT 17/a", 2025));
+    QVERIFY(!taken(supplier, consultant, "FT 17/a", 2025, id));
 }
 
 void TestStore::failedMigrationLeavesNothing()

@@ -1,11 +1,24 @@
 #include "Servizio.h"
 
+#include <QHttpMultiPart>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QUrl>
 
 namespace {
+// A name inside a quoted header parameter: a quote, a backslash or a line break would end the
+// parameter or the header early, so none reaches the header.
+QString virgolettato(const QString& nome)
+{
+    QString out;
+    for (const QChar c : nome) {
+        if (c != u'"' && c != u'\\' && c != u'\r' && c != u'\n')
+            out.append(c);
+    }
+    return out;
+}
+
 // No answer came at all: the service, or the way to it, is not there.
 bool irraggiungibile(QNetworkReply::NetworkError errore)
 {
@@ -54,8 +67,50 @@ void Servizio::send(const Richiesta& richiesta)
     invia(richiesta, m_url, this, nullptr, nullptr, { .attesa = false });
 }
 
+QNetworkRequest Servizio::richiestaRete(const QString& indirizzo) const
+{
+    QNetworkRequest req { QUrl(indirizzo) };
+    req.setTransferTimeout(m_timeoutMs);
+    // Requests carry the session token: never follow a redirect to another origin with it.
+    req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
+    return req;
+}
+
 void Servizio::invia(const Richiesta& richiesta, const QString& indirizzo, QObject* contesto, SuRisultato suRisultato,
     SuGuasto suGuasto, const Opzioni& opzioni)
+{
+    QNetworkRequest req = richiestaRete(indirizzo);
+    req.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
+    segui(m_rete->post(req, richiesta.toForm()), contesto, std::move(suRisultato), std::move(suGuasto), opzioni);
+}
+
+void Servizio::invia(const Richiesta& richiesta, const FileInvio& file, const QString& indirizzo, QObject* contesto,
+    SuRisultato suRisultato, SuGuasto suGuasto, const Opzioni& opzioni)
+{
+    auto* corpo = new QHttpMultiPart(QHttpMultiPart::FormDataType);
+    auto disposizione
+        = [](const QString& nome) { return QStringLiteral("form-data; name=\"%1\"").arg(virgolettato(nome)); };
+    for (const auto& [nome, valore] : richiesta.parametri()) {
+        QHttpPart parte;
+        parte.setHeader(QNetworkRequest::ContentDispositionHeader, disposizione(nome));
+        parte.setBody(valore.toUtf8());
+        corpo->append(parte);
+    }
+    QHttpPart parte;
+    parte.setHeader(QNetworkRequest::ContentDispositionHeader,
+        disposizione(file.campo) + QStringLiteral("; filename=\"%1\"").arg(virgolettato(file.nomeFile)));
+    parte.setHeader(QNetworkRequest::ContentTypeHeader, file.tipo);
+    parte.setBody(file.contenuto);
+    corpo->append(parte);
+
+    QNetworkReply* reply = m_rete->post(richiestaRete(indirizzo), corpo);
+    // The body lives as long as the request that sends it.
+    corpo->setParent(reply);
+    segui(reply, contesto, std::move(suRisultato), std::move(suGuasto), opzioni);
+}
+
+void Servizio::segui(
+    QNetworkReply* reply, QObject* contesto, SuRisultato suRisultato, SuGuasto suGuasto, const Opzioni& opzioni)
 {
     if (!contesto)
         contesto = this;
@@ -66,16 +121,9 @@ void Servizio::invia(const Richiesta& richiesta, const QString& indirizzo, QObje
                 superate.append(it.key());
         }
         // Left to finish: the service may already be at work on it, and only its answer is of no use.
-        for (QNetworkReply* reply : superate)
-            lascia(reply, false);
+        for (QNetworkReply* r : superate)
+            lascia(r, false);
     }
-
-    QNetworkRequest req { QUrl(indirizzo) };
-    req.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
-    req.setTransferTimeout(m_timeoutMs);
-    // Requests carry the session token: never follow a redirect to another origin with it.
-    req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
-    QNetworkReply* reply = m_rete->post(req, richiesta.toForm());
 
     InCorso voce;
     voce.contesto = contesto;

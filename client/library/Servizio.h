@@ -4,6 +4,7 @@
 #include "Richiesta.h"
 #include "Risposta.h"
 
+#include <QByteArray>
 #include <QHash>
 #include <QObject>
 #include <QPointer>
@@ -15,6 +16,7 @@
 
 class QNetworkAccessManager;
 class QNetworkReply;
+class QNetworkRequest;
 
 // How one send of a service object relates to the others and to the shared waiter.
 struct OpzioniInvio {
@@ -24,6 +26,15 @@ struct OpzioniInvio {
     bool ultimaVince = false;
     // Whether the shared waiter shows while the request is under way.
     bool attesa = true;
+};
+
+// A file sent beside a request's parameters (an upload): the form field's name, the file's own
+// name as the service sees it, its bytes and their media type.
+struct FileInvio {
+    QString campo;
+    QString nomeFile;
+    QByteArray contenuto;
+    QByteArray tipo = QByteArrayLiteral("application/octet-stream");
 };
 
 // The service object. A screen sends each request with what to do on its answer, beside it:
@@ -69,6 +80,10 @@ public:
     // run only while `contesto` lives (null: while this object lives).
     void invia(const Richiesta& richiesta, const QString& indirizzo, QObject* contesto, SuRisultato suRisultato,
         SuGuasto suGuasto, const Opzioni& opzioni = {});
+    // The same with a file: the parameters as text fields and the file as a file part of one
+    // multipart/form-data body (POST).
+    void invia(const Richiesta& richiesta, const FileInvio& file, const QString& indirizzo, QObject* contesto,
+        SuRisultato suRisultato, SuGuasto suGuasto, const Opzioni& opzioni = {});
     // The raw form: to `url`, answered through the signals only, without the waiter.
     void send(const Richiesta& richiesta);
     // Drops every request still under way; none of them will answer.
@@ -90,6 +105,10 @@ private:
         QMetaObject::Connection fineContesto;
     };
 
+    [[nodiscard]] QNetworkRequest richiestaRete(const QString& indirizzo) const;
+    // Follows a request just sent until its one outcome.
+    void segui(
+        QNetworkReply* reply, QObject* contesto, SuRisultato suRisultato, SuGuasto suGuasto, const Opzioni& opzioni);
     void finito(QNetworkReply* reply);
     // Reads the outcome, runs the request's callback (`voce`, when its answer still counts) and
     // reports the outcome on the signals.

@@ -7,6 +7,8 @@ constexpr Registro::Schermo kSchermi[] = {
     { "Dashboard", false },
     { "ListaDocumenti", false },
     { "DettaglioFattAttiva", true },
+    { "DettaglioPreventivo", true },
+    { "DettaglioFattPassiva", true },
     { "ItemDetail", true },
     { "PreviewDocumento", false },
     { "RubricaClientiLista", true },

@@ -5,6 +5,7 @@
 #include "Richiesta.h"
 #include "Servizio.h"
 
+#include <QMap>
 #include <QNetworkAccessManager>
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -52,6 +53,49 @@ class TestServizio : public QObject {
     }
 
 private slots:
+    // An upload on the real road: the parameters as text fields, the file's bytes whole (binary,
+    // line breaks and a text that looks like a part's boundary included), its name unable to
+    // break out of its header, one callback and the waiter's end, as for any send.
+    void uploadCarriesFieldsAndFile()
+    {
+        FixtureServer peer;
+        peer.enqueue(FixtureServer::envelope(QStringLiteral("29"), {}, QStringLiteral("<idFattura>5</idFattura>")));
+        Servizio servizio(&rete);
+        Contatore contatore;
+        servizio.setAttesa(std::ref(contatore));
+        Richiesta xml;
+        xml.setAction(QStringLiteral("29"));
+        xml.set(QStringLiteral("token"), QStringLiteral("tok & più"));
+        xml.set(QStringLiteral("idUtenteInLavorazione"), QStringLiteral("u7"));
+        static const char grezzo[] = "<?xml version=\"1.0\"?>\r\n--boundary\r\n\0\x01\xff fine";
+        const QByteArray bytes(grezzo, sizeof(grezzo) - 1);
+        const FileInvio file { QStringLiteral("file"), QStringLiteral("IT01234567890_00001\"\r\nX: y.xml"), bytes,
+            QByteArrayLiteral("application/xml") };
+        Esiti esiti;
+        servizio.invia(
+            xml, file, porta(peer, "GestioneDocumenti.do"), this,
+            [&esiti](const Risposta& r) { esiti.risultati.append(r); },
+            [&esiti](const Guasto& g) { esiti.guasti.append(g); });
+        QCOMPARE(contatore.attese, 1);
+        QTRY_COMPARE(esiti.totale(), 1);
+        QCOMPARE(esiti.risultati.size(), 1);
+        QCOMPARE(esiti.risultati[0].testo("idFattura"), QStringLiteral("5"));
+        QCOMPARE(contatore.attese, 0);
+
+        const auto got = peer.received();
+        QCOMPARE(got.size(), 1);
+        QMap<QString, FixtureServer::Part> parti;
+        for (const FixtureServer::Part& p : got[0].parts)
+            parti.insert(p.name, p);
+        QCOMPARE(parti.keys(), QStringList({ "action", "file", "idUtenteInLavorazione", "token" }));
+        QCOMPARE(parti["action"].content, QByteArray("29"));
+        QCOMPARE(QString::fromUtf8(parti["token"].content), QStringLiteral("tok & più"));
+        QVERIFY(parti["token"].filename.isEmpty());
+        QCOMPARE(parti["file"].content, bytes);
+        QCOMPARE(parti["file"].contentType, QByteArray("application/xml"));
+        QCOMPARE(parti["file"].filename, QStringLiteral("IT01234567890_00001X: y.xml"));
+    }
+
     void parametersPersistAndClearedOnesAreAbsent()
     {
         FixtureServer peer;

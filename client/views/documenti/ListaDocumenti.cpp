@@ -1,12 +1,17 @@
 #include "ListaDocumenti.h"
 
 #include "AnnoContabile.h"
+#include "Avviso.h"
 #include "Config.h"
 #include "ContestoApp.h"
 #include "Home.h"
+#include "MessageBox.h"
 #include "Navigatore.h"
 #include "Registro.h"
 #include "RigheModel.h"
+#include "Servizio.h"
+
+#include <QFile>
 
 namespace {
 const QString kOggetto = QStringLiteral("oggetto");
@@ -32,6 +37,7 @@ struct ListaDocumenti::Tipo {
     QString tipodoc; // what tells invoices from proforma in the shared list action; empty for the others
     bool immediata; // the editor opens with the instant transition
     QString nomeNuovo;
+    bool importabile = false; // received e-invoices can be imported into the list
 };
 
 ListaDocumenti::ListaDocumenti(QObject* parent)
@@ -59,7 +65,7 @@ const ListaDocumenti::Tipo* ListaDocumenti::tipoDi(const QString& tipoDoc)
             QStringLiteral("5"), true, QStringLiteral("Nuova proforma") },
         { FATTURA_PASSIVA, QStringLiteral("Fatture passive"), Config::ACTION_FP_LIST, kMittente, kDestinatario,
             QStringLiteral("fattura"), QStringLiteral("DettaglioFattPassiva"), QStringLiteral("false"), false,
-            QString(), false, QStringLiteral("Nuova fattura passiva") },
+            QString(), false, QStringLiteral("Nuova fattura passiva"), true },
         { PREVENTIVI, QStringLiteral("Preventivi"), Config::ACTION_PR_LIST, kDestinatario, kMittente,
             QStringLiteral("preventivo"), QStringLiteral("DettaglioPreventivo"), QStringLiteral("false"), true,
             QString(), true, QStringLiteral("Nuovo preventivo") },
@@ -98,6 +104,11 @@ QString ListaDocumenti::nomeNuovo() const
 bool ListaDocumenti::apribile() const
 {
     return m_tipo && Registro::trova(m_tipo->editor);
+}
+
+bool ListaDocumenti::importabile() const
+{
+    return m_tipo && m_tipo->importabile;
 }
 
 void ListaDocumenti::setSelectedIndex(int riga)
@@ -178,4 +189,66 @@ void ListaDocumenti::parametriAggiuntivi(Richiesta& xml) const
         xml.clear(kTipodoc);
     else
         xml.set(kTipodoc, m_tipo->tipodoc);
+}
+
+void ListaDocumenti::importaFattura(const QUrl& indirizzo)
+{
+    ContestoApp* c = contesto();
+    if (!importabile() || !c || indirizzo.isEmpty())
+        return;
+    // A device's picker may hand a content address rather than a path; the file opens either way.
+    QFile file(indirizzo.isLocalFile() ? indirizzo.toLocalFile() : indirizzo.toString());
+    if (!file.open(QIODevice::ReadOnly)) {
+        avvisa(QStringLiteral("Impossibile leggere il file scelto."));
+        return;
+    }
+    // Read one byte past the limit: a file whose size the device does not tell is measured too.
+    const QByteArray contenuto = file.read(MAX_IMPORTAZIONE + 1);
+    if (contenuto.size() > MAX_IMPORTAZIONE) {
+        avvisa(QStringLiteral("Il file supera la dimensione massima di 5 MB."));
+        return;
+    }
+    if (contenuto.isEmpty()) {
+        avvisa(QStringLiteral("Il file scelto è vuoto."));
+        return;
+    }
+    const QString nome = indirizzo.fileName();
+    const bool firmato = nome.endsWith(QLatin1String(".p7m"), Qt::CaseInsensitive);
+    const FileInvio invio { QStringLiteral("file"), nome, contenuto,
+        firmato ? QByteArrayLiteral("application/pkcs7-mime") : QByteArrayLiteral("application/xml") };
+    if (!m_importazione)
+        m_importazione = c->creaServizio(this);
+    m_xmlImporta.setAction(Config::ACTION_FP_IMPORT);
+    c->impostaSessione(m_xmlImporta);
+    m_importazione->invia(
+        m_xmlImporta, invio, c->session()->DOCUMENTI_URL, this, [this](const Risposta& r) { importata(r); },
+        [this](const Guasto& guasto) { mostraGuasto(guasto); });
+}
+
+void ListaDocumenti::importata(const Risposta& risposta)
+{
+    const QString numero = risposta.testo("numFattura");
+    const QString fornitore = risposta.testo("ragSociale");
+    QString testo = QStringLiteral("Fattura");
+    if (!numero.isEmpty())
+        testo += u' ' + numero;
+    if (!fornitore.isEmpty())
+        testo += QStringLiteral(" di ") + fornitore;
+    if (ContestoApp* c = contesto(); c && c->avviso())
+        c->avviso()->mostra(testo + QStringLiteral(" importata"));
+    // The new invoice opens in its editor; the list, built again when the user comes back,
+    // queries again and shows it. Without an editor to open, the list queries at once.
+    const QString id = risposta.testo("idFattura");
+    if (!id.isEmpty() && apribile()) {
+        setSelectedIndex(-1);
+        apri({ { QStringLiteral("id"), id } });
+    } else {
+        avviaRicerca();
+    }
+}
+
+void ListaDocumenti::avvisa(const QString& testo)
+{
+    if (ContestoApp* c = contesto())
+        MessageBox::show(c->messageBoxes(), MessageBox::MB_OK, QStringLiteral("Attenzione"), testo);
 }

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
@@ -21,6 +22,8 @@ class ListaDocumenti : public ListaPaginata {
     Q_PROPERTY(bool cicloAttivo READ cicloAttivo NOTIFY tipoDocChanged)
     Q_PROPERTY(QString nomeNuovo READ nomeNuovo NOTIFY tipoDocChanged)
     Q_PROPERTY(bool apribile READ apribile NOTIFY tipoDocChanged)
+    // Whether the list offers importing a received e-invoice (the purchase invoices only).
+    Q_PROPERTY(bool importabile READ importabile NOTIFY tipoDocChanged)
     Q_PROPERTY(int selectedIndex READ selectedIndex WRITE setSelectedIndex NOTIFY selectedIndexChanged)
 
 public:
@@ -28,6 +31,9 @@ public:
     static inline const QString PROFORMA = QStringLiteral("proforma");
     static inline const QString FATTURA_PASSIVA = QStringLiteral("fatturaPassiva");
     static inline const QString PREVENTIVI = QStringLiteral("preventivi");
+
+    // The largest e-invoice file the import sends; a larger one is refused before sending.
+    static constexpr qint64 MAX_IMPORTAZIONE = 5 * 1024 * 1024;
 
     // For the layout: the application and the kind come later, through `app` and `tipoDoc`.
     explicit ListaDocumenti(QObject* parent = nullptr);
@@ -45,6 +51,7 @@ public:
     [[nodiscard]] QString nomeNuovo() const;
     // Whether the kind's editor exists: only then do the rows open and the add button show.
     [[nodiscard]] bool apribile() const;
+    [[nodiscard]] bool importabile() const;
     // The selected row, -1 for none.
     [[nodiscard]] int selectedIndex() const { return m_selectedIndex; }
     void setSelectedIndex(int riga);
@@ -58,6 +65,13 @@ public:
     // The add button: clears the selection and opens the kind's editor on a new record that holds
     // only `isProforma`.
     Q_INVOKABLE void nuovoDocumento();
+
+    // "Importa fattura elettronica": the file the user picked on the device (a FatturaPA XML file, or
+    // its signed .p7m envelope) goes to the service ("29") as an upload, under the shared waiter.
+    // The service creates the purchase invoice: a brief notice names it and the editor opens on
+    // it. A refusal shows the service's reason; a file that cannot be read or is larger than
+    // MAX_IMPORTAZIONE is refused here, and nothing is sent.
+    Q_INVOKABLE void importaFattura(const QUrl& file);
 
 signals:
     void tipoDocChanged();
@@ -76,6 +90,11 @@ private:
     // Pushes the kind's editor with that record and `isProforma` written into it.
     void apri(QVariantMap record);
 
+    void importata(const Risposta& risposta);
+    void avvisa(const QString& testo);
+
+    Servizio* m_importazione = nullptr;
+    Richiesta m_xmlImporta;
     QString m_tipoDoc;
     const Tipo* m_tipo = nullptr;
     int m_selectedIndex = -1;

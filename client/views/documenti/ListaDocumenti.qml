@@ -2,10 +2,13 @@ pragma ComponentBehavior: Bound
 
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Dialogs
+import QtQuick.Layouts
 import Quillora
 
 // The document list of one kind: the search box, the rows that the service delivers page by page,
-// and the add button. The logic, all of it, is in `logica`.
+// and the add button; the purchase invoices also import a supplier's e-invoice picked on the
+// device. The logic, all of it, is in `logica`.
 Page {
     id: vista
 
@@ -30,6 +33,39 @@ Page {
 
     background: Rectangle {
         color: "#F3F4F6"
+    }
+
+    header: ToolBar {
+        objectName: "barraImporta"
+        visible: logica.importabile
+
+        background: Rectangle {
+            color: "#E9EBEF"
+        }
+
+        RowLayout {
+            anchors.fill: parent
+
+            ToolButton {
+                objectName: "bImporta"
+                Layout.fillWidth: true
+                text: "Importa fattura elettronica"
+                Accessible.name: "Importa fattura elettronica"
+                Accessible.onPressAction: clicked()
+                onClicked: sceltaFile.open()
+            }
+        }
+    }
+
+    // The device's own file picker: the e-invoice as the supplier sent it, plain or signed.
+    FileDialog {
+        id: sceltaFile
+
+        objectName: "sceltaFile"
+        title: "Importa fattura elettronica"
+        fileMode: FileDialog.OpenFile
+        nameFilters: ["Fatture elettroniche (*.xml *.p7m)"]
+        onAccepted: logica.importaFattura(selectedFile)
     }
 
     ListaPaginataView {

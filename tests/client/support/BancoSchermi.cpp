@@ -3,6 +3,8 @@
 #include "Config.h"
 #include "Dashboard.h"
 #include "DettaglioFattAttiva.h"
+#include "DettaglioFattPassiva.h"
+#include "DettaglioPreventivo.h"
 #include "FixtureServer.h"
 #include "Home.h"
 #include "ItemDetail.h"
@@ -37,6 +39,10 @@ QObject* crea(QuilloraSmartphone* a, const QString& nome, const QVariantMap& dat
         return new ListaDocumenti(a, dati.value(QStringLiteral("tipoDoc")).toString(), a);
     if (nome == QLatin1String("DettaglioFattAttiva"))
         return new DettaglioFattAttiva(a, dati, a);
+    if (nome == QLatin1String("DettaglioPreventivo"))
+        return conDati(new DettaglioPreventivo(a));
+    if (nome == QLatin1String("DettaglioFattPassiva"))
+        return conDati(new DettaglioFattPassiva(a));
     if (nome == QLatin1String("RubricaClientiLista") || nome == QLatin1String("RubricaFornitoriLista")) {
         RubricaLista* lista = nome == QLatin1String("RubricaClientiLista")
             ? static_cast<RubricaLista*>(new RubricaClientiLista(a, a))

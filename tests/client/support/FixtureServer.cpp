@@ -16,6 +16,10 @@ FixtureServer::FixtureServer()
             r.path = QString::fromStdString(req.path);
             r.body = QByteArray::fromStdString(req.body);
             r.form = QUrlQuery(QString::fromUtf8(r.body));
+            for (const auto& [nome, parte] : req.files) {
+                r.parts.append({ QString::fromStdString(parte.name), QString::fromStdString(parte.filename),
+                    QByteArray::fromStdString(parte.content_type), QByteArray::fromStdString(parte.content) });
+            }
             m_received.append(r);
             if (!m_answers.isEmpty())
                 answer = m_answers.takeFirst();

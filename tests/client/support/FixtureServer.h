@@ -24,10 +24,18 @@ public:
         QByteArray body;
         int delayMs = 0;
     };
+    // A part of a multipart body.
+    struct Part {
+        QString name;
+        QString filename; // empty for a text field
+        QByteArray contentType;
+        QByteArray content;
+    };
     struct Received {
         QString path;
         QByteArray body;
         QUrlQuery form; // the form body, decoded
+        QList<Part> parts; // the parts of a multipart/form-data body
     };
 
     FixtureServer();

@@ -24,9 +24,19 @@ public:
         QNetworkReply::NetworkError errore = QNetworkReply::NoError;
         bool trattenuto = false; // finishes only when released
     };
+    // A file part of a multipart body.
+    struct File {
+        QString campo;
+        QString nomeFile;
+        QByteArray tipo;
+        QByteArray contenuto;
+    };
     struct Inviata {
         QString endpoint; // the address's path, "/GestioneRubrica.do"
+        QByteArray tipoCorpo; // the body's Content-Type
+        // The parameters: of a form body, or the text fields of a multipart body.
         QUrlQuery parametri;
+        QList<File> file; // the file parts of a multipart body
         [[nodiscard]] QString azione() const { return valore(QStringLiteral("action")); }
         [[nodiscard]] QString valore(const QString& nome) const
         {
@@ -71,6 +81,8 @@ protected:
 
 private:
     friend class RispostaRegistrata;
+    // Reads a multipart/form-data body into the request's text fields and files.
+    static void leggiMultipart(const QByteArray& corpo, const QByteArray& tipo, Inviata& inviata);
     QList<Inviata> m_inviate;
     QList<Esito> m_coda;
     QList<QPointer<RispostaRegistrata>> m_trattenute;

@@ -209,13 +209,14 @@ private slots:
         strada::scegliNuovoContatto(nav,
             { { QStringLiteral("ragSociale"), QStringLiteral("Libreria Ferri S.n.c.") },
                 { QStringLiteral("indirizzo"), QStringLiteral("Corso Francia 12") },
-                { QStringLiteral("cap"), QStringLiteral("10143") }, { QStringLiteral("citta"), QStringLiteral("Torino") } });
+                { QStringLiteral("cap"), QStringLiteral("10143") },
+                { QStringLiteral("citta"), QStringLiteral("Torino") } });
         if (QTest::currentTestFailed())
             return;
         QCOMPARE(nav->currentName(), QStringLiteral("DettaglioFattAttiva"));
         QCOMPARE(e->ragSociale(), QStringLiteral("Libreria Ferri S.n.c."));
-        strada::aggiungiRiga(
-            nav, e, QStringLiteral("Revisione contabile"), QStringLiteral("800"), QStringLiteral("1"), QStringLiteral("0"));
+        strada::aggiungiRiga(nav, e, QStringLiteral("Revisione contabile"), QStringLiteral("800"), QStringLiteral("1"),
+            QStringLiteral("0"));
         if (QTest::currentTestFailed())
             return;
         QTRY_COMPARE_WITH_TIMEOUT(e->importoTotale(), QStringLiteral("800.00"), kAttesa);

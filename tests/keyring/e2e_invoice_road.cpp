@@ -2,7 +2,6 @@
 #include "CredenzialiPrecedenti.h"
 #include "DettaglioFattAttiva.h"
 #include "Home.h"
-#include "ItemDetail.h"
 #include "ListaDocumenti.h"
 #include "Menu.h"
 #include "MessageBox.h"
@@ -16,15 +15,12 @@
 #include "ServiceProcess.h"
 #include "Servizio.h"
 #include "Settings.h"
+#include "Strada.h"
 
 #include <QDate>
-#include <QFile>
 #include <QImage>
 #include <QMap>
 #include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QProcess>
-#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickView>
@@ -38,8 +34,11 @@
 
 Q_IMPORT_QML_PLUGIN(QuilloraPlugin)
 
+using strada::kAttesa;
+using strada::logicaInCima;
+using strada::messaggi;
+
 namespace {
-constexpr int kAttesa = 10000;
 const QString kNumeroModificato = QStringLiteral("Il numero documento è stato modificato perchè già utilizzato");
 
 // A plain decimal ("1234.5") as the printed page writes money: "1.234,50 €".
@@ -73,104 +72,14 @@ class TestInvoiceRoad : public QObject {
     QString utente;
     QString password;
 
-    // What a GET of that address answers: status, content type and body.
-    struct Scaricato {
-        int stato = 0;
-        QString tipo;
-        QByteArray corpo;
-    };
-    Scaricato scarica(const QString& indirizzo)
-    {
-        Scaricato s;
-        QNetworkReply* reply = rete.get(QNetworkRequest(QUrl(indirizzo)));
-        QSignalSpy finito(reply, &QNetworkReply::finished);
-        if (!reply->isFinished() && !finito.wait(kAttesa)) {
-            reply->abort();
-            reply->deleteLater();
-            return s;
-        }
-        s.stato = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        s.tipo = reply->header(QNetworkRequest::ContentTypeHeader).toString();
-        s.corpo = reply->readAll();
-        reply->deleteLater();
-        return s;
-    }
-
-    static QStringList messaggi(QuilloraSmartphone* app)
-    {
-        QStringList out;
-        for (const MessageBox* m : app->messageBoxes()->boxes()) {
-            if (m->type() != MessageBox::MB_WAIT)
-                out.append(m->title() + QStringLiteral(": ") + m->message());
-        }
-        return out;
-    }
-
-    template <typename T> static T* logicaInCima(Navigatore* nav)
-    {
-        QObject* vista = nav->currentItem();
-        return vista ? vista->property("logica").value<T*>() : nullptr;
-    }
-
-    // A line typed into the drawn line entry and confirmed with its button.
-    static void aggiungiRiga(Navigatore* nav, DettaglioFattAttiva* e, const QString& testo, const QString& prezzo,
-        const QString& quantita, const QString& sconto)
-    {
-        const int righe = e->tabella()->count();
-        QSignalSpy conteggi(e->conteggi(), &Servizio::result);
-        e->tabella()->aggiungiRiga();
-        QCOMPARE(nav->currentName(), QStringLiteral("ItemDetail"));
-        auto* vista = qobject_cast<QQuickItem*>(nav->currentItem());
-        QVERIFY(vista);
-        auto* riga = vista->property("logica").value<ItemDetail*>();
-        QVERIFY(riga);
-        const QList<std::pair<const char*, QString>> campi { { "testo", testo }, { "quantita", quantita },
-            { "importoUnitario", prezzo }, { "sconto", sconto } };
-        for (const auto& [nome, valore] : campi) {
-            auto* campo = vista->findChild<QQuickItem*>(QString::fromLatin1(nome));
-            QVERIFY2(campo, nome);
-            QVERIFY(campo->setProperty("text", valore));
-        }
-        QCOMPARE(riga->testo(), testo);
-        // The figures reach the logic when the confirm button reads the inputs.
-        if (riga->idIva() == ItemDetail::NESSUNA_IVA) {
-            QVERIFY(!riga->ivaXCombo().isEmpty());
-            const QVariantMap voce = riga->ivaXCombo().constFirst().toMap();
-            riga->scegliIva(
-                voce.value(QStringLiteral("data")).toString(), voce.value(QStringLiteral("label")).toString());
-        }
-        QVERIFY(riga->idIva() != ItemDetail::NESSUNA_IVA);
-        auto* conferma = vista->findChild<QQuickItem*>(QStringLiteral("bConferma"));
-        QVERIFY(conferma);
-        QVERIFY(QMetaObject::invokeMethod(conferma, "clicked"));
-        QTRY_COMPARE_WITH_TIMEOUT(nav->currentName(), QStringLiteral("DettaglioFattAttiva"), kAttesa);
-        QCOMPARE(logicaInCima<DettaglioFattAttiva>(nav), e);
-        QCOMPARE(e->tabella()->count(), righe + 1);
-        QVERIFY(conteggi.count() > 0 || conteggi.wait(kAttesa));
-    }
-
     // The shell drawn in that view for the app, signed in through the form when it asks.
     void apriShell(QQuickView& view, QuilloraSmartphone* app)
     {
-        view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
-        view.setInitialProperties({ { QStringLiteral("app"), QVariant::fromValue(app) } });
-        view.setResizeMode(QQuickView::SizeRootObjectToView);
-        view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/Quillora/shell/Home.qml")));
-        QCOMPARE(view.status(), QQuickView::Ready);
-        view.resize(390, 780);
-        view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
-
-        // Signed in through the form.
-        app->start();
-        QTRY_VERIFY_WITH_TIMEOUT(
-            app->state() == QLatin1String("login") || app->state() == QLatin1String("application"), kAttesa);
-        if (app->state() == QLatin1String("login")) {
-            app->setProperty("user", utente);
-            app->setProperty("password", password);
-            app->accedi();
-            QTRY_COMPARE_WITH_TIMEOUT(app->state(), QStringLiteral("application"), kAttesa);
-        }
+        strada::apriShell(view, app);
+        if (QTest::currentTestFailed())
+            return;
+        if (app->state() == QLatin1String("login"))
+            strada::accedi(app, utente, password);
         QTRY_VERIFY_WITH_TIMEOUT(!app->msgWait(), kAttesa);
         while (app->messageBoxes()->top()) // the prompt for the billing profile
             app->messageBoxes()->remove(app->messageBoxes()->top());
@@ -194,19 +103,9 @@ class TestInvoiceRoad : public QObject {
 private slots:
     void initTestCase()
     {
-        QProcess demo;
-        demo.setProcessChannelMode(QProcess::MergedChannels);
-        demo.start(QStringLiteral(QUILLORA_SERVICE_EXE),
-            { QStringLiteral("--data-dir"), service.dataDir(), QStringLiteral("--create-demo-account") });
-        QVERIFY(demo.waitForFinished(60000));
-        const QString uscita = QString::fromUtf8(demo.readAll());
-        QCOMPARE(demo.exitCode(), 0);
-        const auto u = QRegularExpression(QStringLiteral("Demo account user: (\\S+)")).match(uscita);
-        const auto p = QRegularExpression(QStringLiteral("Demo account password: (\\S+)")).match(uscita);
-        QVERIFY2(u.hasMatch() && p.hasMatch(), qPrintable(uscita));
-        utente = u.captured(1);
-        password = p.captured(1);
-
+        strada::creaAccountDemo(service.dataDir(), &utente, &password);
+        if (QTest::currentTestFailed())
+            return;
         QVERIFY2(service.start(), qPrintable(service.error()));
         QSignalSpy fatto(&keystore, &Keystore::cancellato);
         keystore.cancella();
@@ -285,14 +184,14 @@ private slots:
         QCOMPARE(e->numero(), primoNumero); // the input survived the picker
 
         // Two lines through the line entry; each one's totals come from the service and are drawn.
-        aggiungiRiga(nav, e, QStringLiteral("Analisi dei processi"), QStringLiteral("480"), QStringLiteral("2"),
+        strada::aggiungiRiga(nav, e, QStringLiteral("Analisi dei processi"), QStringLiteral("480"), QStringLiteral("2"),
             QStringLiteral("5"));
         if (QTest::currentTestFailed())
             return;
         QTRY_VERIFY_WITH_TIMEOUT(!app->msgWait(), kAttesa);
         QTRY_COMPARE_WITH_TIMEOUT(e->importoTotale(), QStringLiteral("912.00"), kAttesa);
         const QString primoTotale = e->totale();
-        aggiungiRiga(nav, e, QStringLiteral("Sviluppo modulo"), QStringLiteral("1250.50"), QStringLiteral("1"),
+        strada::aggiungiRiga(nav, e, QStringLiteral("Sviluppo modulo"), QStringLiteral("1250.50"), QStringLiteral("1"),
             QStringLiteral("0"));
         if (QTest::currentTestFailed())
             return;
@@ -333,10 +232,9 @@ private slots:
         const QString anteprima = e->indirizzoAnteprima();
         QCOMPARE(anteprima,
             app->session()->indirizzoFile(app->token(), app->idUtenteInLavorazione(), QStringLiteral("0"), e->idPDF()));
-        const Scaricato figura = scarica(anteprima);
-        QCOMPARE(figura.stato, 200);
-        QVERIFY2(figura.tipo.startsWith(QLatin1String("image/jpeg")), qPrintable(figura.tipo));
-        const QImage pagina = QImage::fromData(figura.corpo);
+        const QByteArray figura = strada::scarica(rete, anteprima, QStringLiteral("image/jpeg"));
+        QVERIFY(!figura.isEmpty());
+        const QImage pagina = QImage::fromData(figura);
         QVERIFY(!pagina.isNull());
         QCOMPARE(pagina.width(), 1190);
         QVERIFY(pagina.height() > 0);
@@ -344,22 +242,8 @@ private slots:
         // The printed PDF: the client's name and the total as money.
         const QString stampa = e->indirizzoStampa();
         QCOMPARE(stampa, app->session()->indirizzoStampa(app->token(), app->idUtenteInLavorazione(), e->idPDF()));
-        const Scaricato pdf = scarica(stampa);
-        QCOMPARE(pdf.stato, 200);
-        QVERIFY2(pdf.tipo.startsWith(QLatin1String("application/pdf")), qPrintable(pdf.tipo));
-        QVERIFY(pdf.corpo.startsWith("%PDF"));
-        QTemporaryDir lavoro;
-        QVERIFY(lavoro.isValid());
-        QFile file(lavoro.filePath(QStringLiteral("fattura.pdf")));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(pdf.corpo);
-        file.close();
-        QProcess testo;
-        testo.start(QStringLiteral("pdftotext"), { file.fileName(), QStringLiteral("-") });
-        QVERIFY2(testo.waitForFinished(kAttesa), qPrintable(testo.errorString()));
-        QCOMPARE(testo.exitCode(), 0);
-        QString scritto = QString::fromUtf8(testo.readAllStandardOutput());
-        scritto.replace(QRegularExpression(QStringLiteral("[\\s\\x{00A0}\\x{202F}]+")), QStringLiteral(" "));
+        const QString scritto = strada::testoPdf(strada::scarica(rete, stampa, QStringLiteral("application/pdf")));
+        QVERIFY(!scritto.isEmpty());
         QVERIFY2(scritto.contains(cliente.simplified()), qPrintable(cliente));
         QVERIFY2(scritto.contains(comeEuro(e->totale())), qPrintable(comeEuro(e->totale()) + u'\n' + scritto));
 
@@ -449,7 +333,7 @@ private slots:
         QCOMPARE(logicaInCima<DettaglioFattAttiva>(nav), e);
         QCOMPARE(e->idCliente(), idCliente);
 
-        aggiungiRiga(
+        strada::aggiungiRiga(
             nav, e, QStringLiteral("Consulenza"), QStringLiteral("300"), QStringLiteral("1"), QStringLiteral("0"));
         if (QTest::currentTestFailed())
             return;

@@ -185,8 +185,12 @@ private slots:
             QStringList { QStringLiteral("Attenzione: Il campo 'Partita IVA' non è valido: servono 11 cifre con la "
                                          "cifra di controllo corretta.") });
         QCOMPARE(nav->currentName(), QStringLiteral("ProfiloFatturazioneView"));
-        for (const auto& [nome, valore] : campi)
+        for (const auto& [nome, valore] : campi) {
             QCOMPARE(profilo->campo(QString::fromLatin1(nome)), valore);
+            QQuickItem* disegnato = trova(nav->currentItem(), QString::fromLatin1(nome));
+            QVERIFY(disegnato);
+            QCOMPARE(disegnato->property("text").toString(), valore);
+        }
         QVERIFY(profilo->modificheNonSalvate());
         app->messageBoxes()->top()->press(QStringLiteral("okayBtn"));
 

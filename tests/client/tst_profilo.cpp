@@ -4,6 +4,7 @@
 #include "DettaglioFattAttiva.h"
 #include "FixtureServer.h"
 #include "Home.h"
+#include "KeystoreDiProva.h"
 #include "Menu.h"
 #include "MessageBox.h"
 #include "MessageBoxLayer.h"
@@ -151,6 +152,12 @@ class TestProfilo : public QObject {
     Q_OBJECT
 
     QTemporaryDir cartella;
+
+    // The pair the keystore holds, as "user / password"; empty for none.
+    static QString tenuta(const KeystoreDiProva& k)
+    {
+        return k.coppia() ? k.coppia()->first + QStringLiteral(" / ") + k.coppia()->second : QString();
+    }
 
     // A file of the device with those bytes.
     QUrl scrivi(const QString& nome, const QByteArray& contenuto) const
@@ -774,6 +781,85 @@ private slots:
         QCOMPARE(vista->campo("user"), QStringLiteral("anna.neri"));
         QCOMPARE(vista->campo("password"), QString());
         QCOMPARE(b.inviate().size(), 1);
+    }
+
+    // An accepted save with a new user name or password replaces the pair kept in the device
+    // keystore, and the next start signs in with it; any other save, or a refused one, keeps it.
+    void userProfileSaveReplacesTheStoredPair_data()
+    {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<bool>("accettato");
+        QTest::addColumn<QString>("userTenuto");
+        QTest::addColumn<QString>("passwordTenuta");
+        QTest::addColumn<int>("salvataggi"); // the sign-in's store included
+        QTest::newRow("a new password") << "anna"
+                                        << "Nuova-Pass-2024" << true << "anna"
+                                        << "Nuova-Pass-2024" << 2;
+        QTest::newRow("a new user name") << "anna.neri"
+                                         << "" << true << "anna.neri"
+                                         << "pw" << 2;
+        QTest::newRow("both") << "anna.neri"
+                              << "Nuova-Pass-2024" << true << "anna.neri"
+                              << "Nuova-Pass-2024" << 2;
+        QTest::newRow("names only") << "anna"
+                                    << "" << true << "anna"
+                                    << "pw" << 1;
+        QTest::newRow("refused") << "anna.neri"
+                                 << "Nuova-Pass-2024" << false << "anna"
+                                 << "pw" << 1;
+    }
+    void userProfileSaveReplacesTheStoredPair()
+    {
+        QFETCH(QString, user);
+        QFETCH(QString, password);
+        QFETCH(bool, accettato);
+        QFETCH(QString, userTenuto);
+        QFETCH(QString, passwordTenuta);
+        QFETCH(int, salvataggi);
+        KeystoreDiProva keystore;
+        BancoSchermi::Profilo p = conListe();
+        p.keystore = &keystore;
+        Banco b(p);
+        QVERIFY(b.accesso());
+        QTRY_COMPARE(tenuta(keystore), QStringLiteral("anna / pw"));
+        ProfiloUtenteDettaglio* vista = b.apriUtente();
+        QVERIFY(vista);
+        vista->setProperty("nome", QStringLiteral("Anna Maria"));
+        vista->setProperty("user", user);
+        vista->setProperty("password", password);
+        vista->setProperty("passwordAttuale", QStringLiteral("pw"));
+        b.rete.accoda(accettato ? FixtureServer::envelope(Config::ACTION_UT_SAVE_PU, {},
+                          profiloXml({ { "nome", "Anna Maria" }, { "cognome", "Neri" }, { "user", user },
+                              { "email", "anna@example.it" } }))
+                                : FixtureServer::envelope("-1", "La password attuale non è corretta."));
+        vista->salva();
+        QVERIFY(b.inQuiete());
+        QTest::qWait(20);
+        QCOMPARE(keystore.salvataggi(), salvataggi);
+        QCOMPARE(tenuta(keystore), userTenuto + QStringLiteral(" / ") + passwordTenuta);
+        // The password is in no box and no notice.
+        for (const QString& m : b.messaggi() + QStringList { b.app->avviso()->testo() })
+            QVERIFY(password.isEmpty() || !m.contains(password));
+
+        // The next start reads the pair and signs in with it.
+        ReteRegistrata rete;
+        Settings s;
+        s.set(QStringLiteral("serviceUrl"), QStringLiteral("http://servizio.test/"));
+        s.set(QStringLiteral("probeUrl"), QStringLiteral("http://servizio.test/"));
+        QuilloraSmartphone::Piattaforma piattaforma;
+        piattaforma.keystore = &keystore;
+        QuilloraSmartphone dopo(s, &rete, piattaforma);
+        rete.accoda(FixtureServer::envelope(QStringLiteral("160"), {}, kListe));
+        rete.accoda(FixtureServer::envelope(QStringLiteral("UT62"), {},
+            QStringLiteral("<token>tok-8</token><profilo><id>7</id><idUtente>u7</idUtente>"
+                           "<ragSociale>Studio Neri</ragSociale></profilo>")));
+        dopo.start();
+        QTRY_COMPARE(dopo.token(), QStringLiteral("tok-8"));
+        const QList<ReteRegistrata::Inviata> accessi = rete.inviate(Config::ACTION_UT_LOGIN);
+        QCOMPARE(accessi.size(), 1);
+        QCOMPARE(accessi[0].valore(QStringLiteral("user")), userTenuto);
+        QCOMPARE(accessi[0].valore(QStringLiteral("password")), passwordTenuta);
     }
 
     // A refused save shows the service's reason ("Attenzione"), a failed one the standard text

@@ -9,8 +9,9 @@ import Quillora
 
 // The billing profile: the business's data, office and contacts, profession and default VAT rate,
 // the default withholdings and contributions, the note and the logo (a picture picked on the
-// device), in panels one under the other; the save in the bar above the form. A busy indicator stands in for the form until the
-// profile has been loaded; a load that failed offers to try again.
+// device), in panels one under the other; the save in the bar above the form. A busy indicator
+// stands in for the form until the profile has been loaded; a load that failed offers to try
+// again.
 Page {
     id: vista
 

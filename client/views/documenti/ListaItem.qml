@@ -3,8 +3,9 @@ import QtQuick.Controls
 import Quillora
 
 // One row of the document list: number and date, counterparty, subject and total, with the
-// settlement marker along the left edge; a quote's row also tells what it was converted into. The list hands the row record, tells the side
-// (`cicloAttivo`) and the selection; the marker's colour follows the record.
+// settlement marker along the left edge; a quote's row also tells what it was converted into.
+// The list hands the row record, tells the side (`cicloAttivo`) and the selection; the marker's
+// colour follows the record.
 Item {
     id: listaItem
 

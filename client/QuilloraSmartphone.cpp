@@ -425,6 +425,19 @@ void QuilloraSmartphone::aggiornaUtente(const Risposta& risposta)
     sostituisciUtente(Utente::daRisposta(risposta, this));
 }
 
+void QuilloraSmartphone::aggiornaCredenziali(const QString& user, const QString& password)
+{
+    // Only the pair of this session's own sign-in is replaced: after sign-out, or for a social
+    // sign-in, there is none to keep up to date.
+    if (!m_utente || m_accessoSocial || !m_piattaforma.keystore || !m_credenziali || user.isEmpty())
+        return;
+    const std::pair<QString, QString> nuove { user, password.isEmpty() ? m_credenziali->second : password };
+    if (nuove == *m_credenziali)
+        return;
+    m_credenziali = nuove;
+    m_piattaforma.keystore->salva(nuove.first, nuove.second);
+}
+
 void QuilloraSmartphone::httpFault()
 {
     m_accessoInviato.reset();

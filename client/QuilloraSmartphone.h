@@ -88,6 +88,7 @@ public:
     void apriIndirizzo(const QUrl& indirizzo) const override;
     [[nodiscard]] Utente* utente() const override { return m_utente; }
     void aggiornaUtente(const Risposta& risposta) override;
+    void aggiornaCredenziali(const QString& user, const QString& password) override;
     [[nodiscard]] Home* nav() const { return m_nav; }
     [[nodiscard]] Navigatore* navigatore() const override;
     [[nodiscard]] Avviso* avviso() const override;

@@ -10,7 +10,7 @@ PACKAGES=(
   qtkeychain-qt6-dev libcpp-httplib-dev libqt6sql6-sqlite libqt6sql6-psql qt6-qpa-plugins
   qml6-module-qtquick qml6-module-qtquick-window qml6-module-qtquick-controls qml6-module-qtquick-templates
   qml6-module-qtquick-layouts qml6-module-qtqml-workerscript qml6-module-qtcharts qml6-module-qttest
-  qml6-module-qtquick-dialogs qml6-module-qtmultimedia
+  qml6-module-qtquick-dialogs qml6-module-qt-labs-folderlistmodel qml6-module-qtmultimedia
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   libgl1-mesa-dri libglx-mesa0 fonts-dejavu-core
   libsodium-dev libcurl4-openssl-dev libssl-dev libxml2-dev libxml2-utils libpugixml-dev

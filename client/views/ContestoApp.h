@@ -43,6 +43,11 @@ public:
     // Makes the user record of an answer that carries the stored profile (the billing profile's
     // save) the signed-in user: a new record replaces the old one as a whole.
     virtual void aggiornaUtente(const Risposta& risposta) = 0;
+    // The user profile's save was accepted with a new user name or password: the sign-in pair kept
+    // in the device keystore for the automatic sign-in becomes `user` with `password` (empty: the
+    // password kept stays), so the next start signs in. A sign-in that kept no pair (a social one,
+    // no keystore) stores nothing.
+    virtual void aggiornaCredenziali(const QString& user, const QString& password) = 0;
     // The endpoints and the session's reference lists (VAT rates, payment methods, ...).
     [[nodiscard]] virtual Config* session() const = 0;
     [[nodiscard]] virtual int annoContabile() const = 0;

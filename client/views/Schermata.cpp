@@ -55,6 +55,18 @@ void Schermata::invia(Richiesta& richiesta, const QString& indirizzo, Servizio::
     inviaSu(m_service, richiesta, indirizzo, std::move(suRisultato), std::move(suGuasto), opzioni);
 }
 
+void Schermata::invia(Richiesta& richiesta, const FileInvio& file, const QString& indirizzo,
+    Servizio::SuRisultato suRisultato, Servizio::SuGuasto suGuasto, const Servizio::Opzioni& opzioni)
+{
+    ContestoApp* c = contesto();
+    if (!c || !m_service)
+        return;
+    c->impostaSessione(richiesta);
+    if (!suGuasto)
+        suGuasto = [this](const Guasto& guasto) { mostraGuasto(guasto); };
+    m_service->invia(richiesta, file, indirizzo, this, std::move(suRisultato), std::move(suGuasto), opzioni);
+}
+
 void Schermata::inviaSu(Servizio* servizio, Richiesta& richiesta, const QString& indirizzo,
     Servizio::SuRisultato suRisultato, Servizio::SuGuasto suGuasto, const Servizio::Opzioni& opzioni)
 {

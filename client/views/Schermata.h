@@ -73,6 +73,9 @@ protected:
     // this screen lives; without a fault callback a fault takes the shared failure path.
     void invia(Richiesta& richiesta, const QString& indirizzo, Servizio::SuRisultato suRisultato,
         Servizio::SuGuasto suGuasto = {}, const Servizio::Opzioni& opzioni = {});
+    // An upload: `richiesta`'s parameters and `file` as one multipart/form-data body.
+    void invia(Richiesta& richiesta, const FileInvio& file, const QString& indirizzo, Servizio::SuRisultato suRisultato,
+        Servizio::SuGuasto suGuasto = {}, const Servizio::Opzioni& opzioni = {});
     // The same on another service object of the screen's (one it created through its context).
     void inviaSu(Servizio* servizio, Richiesta& richiesta, const QString& indirizzo, Servizio::SuRisultato suRisultato,
         Servizio::SuGuasto suGuasto = {}, const Servizio::Opzioni& opzioni = {});

@@ -553,6 +553,8 @@ private slots:
         QVERIFY(b.inQuiete());
         QUrlQuery q = b.inviate(Config::ACTION_FA_SAVE_GEN).constLast();
         QVERIFY(!q.hasQueryItem(QStringLiteral("idDocumento")));
+        // An invoice of its own is made from no quote.
+        QVERIFY(!q.hasQueryItem(QStringLiteral("idPreventivo")));
         const QList<std::pair<const char*, QString>> attesi {
             { "tipodoc", "1" },
             { "numero", "7" },
@@ -798,6 +800,8 @@ private slots:
         const QUrlQuery q = b.inviate(Config::ACTION_FA_SAVE_GEN).constLast();
         QCOMPARE(valore(q, "tipodoc"), QStringLiteral("1"));
         QVERIFY(!q.hasQueryItem(QStringLiteral("idDocumento")));
+        // A proforma's invoice names no quote.
+        QVERIFY(!q.hasQueryItem(QStringLiteral("idPreventivo")));
         QCOMPARE(valore(q, "cassaPercentuale"), QStringLiteral("4"));
         const QList<QVariantMap> righe = righeInviate(valore(q, "item"));
         QCOMPARE(righe.size(), 2);

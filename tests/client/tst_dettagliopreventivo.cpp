@@ -185,6 +185,91 @@ private slots:
         QVERIFY(b.editor() != e);
     }
 
+    // The save that creates the proforma or invoice names the quote it is made from, as the
+    // service holds it; no save of the quote itself and no later save of the new document does.
+    void conversionNamesItsQuote_data()
+    {
+        QTest::addColumn<bool>("caricato"); // the quote opened from the list (id 77); else new
+        QTest::addColumn<bool>("salvatoPrima"); // the quote saved (id 50) before its conversion
+        QTest::addColumn<QString>("tipo"); // the new kind; empty: no conversion
+        QTest::addColumn<QString>("preventivo"); // the first save's idPreventivo; empty: not sent
+        QTest::newRow("loaded quote to proforma") << true << false << "5"
+                                                  << "77";
+        QTest::newRow("loaded quote to invoice") << true << false << "1"
+                                                 << "77";
+        QTest::newRow("new quote saved, then to invoice") << false << true << "1"
+                                                          << "50";
+        QTest::newRow("new quote never saved, to invoice") << false << false << "1"
+                                                           << "";
+        QTest::newRow("loaded quote saved as a quote") << true << false << ""
+                                                       << "";
+    }
+    void conversionNamesItsQuote()
+    {
+        QFETCH(bool, caricato);
+        QFETCH(bool, salvatoPrima);
+        QFETCH(QString, tipo);
+        QFETCH(QString, preventivo);
+        BancoEditori b;
+        QVERIFY(b.accesso());
+        DettaglioPreventivo* e = nullptr;
+        if (caricato) {
+            e = qobject_cast<DettaglioPreventivo*>(
+                b.esistente(QStringLiteral("DettaglioPreventivo"), { { "id", "77" }, { "isProforma", "false" } },
+                    FixtureServer::envelope(Config::ACTION_PR_LOAD, {},
+                        "<preventivo><id>77</id><numero>12</numero><data>01/02/2024</data>"
+                        "<destinatarioIdRubrica>41</destinatarioIdRubrica><destinatario>Rossi S.r.l.</destinatario>"
+                        "<items><item><id>5</id><nota>Sito</nota><idIva>22</idIva><desIva>IVA 22%</desIva>"
+                        "<imponibile>100.00</imponibile><nonImponibile>0</nonImponibile>"
+                        "<tipoImporto>imponibile</tipoImporto><quantita>1</quantita><sconto>0</sconto>"
+                        "<importoUnitario>100</importoUnitario><idListino>-1</idListino><desListino></desListino>"
+                        "</item></items><totale>122.00</totale></preventivo>")));
+        } else {
+            e = preventivoPronto(b);
+        }
+        QVERIFY(e);
+        if (salvatoPrima) {
+            b.rete.accoda(
+                salvato(Config::ACTION_PR_SAVE_GEN, QStringLiteral("preventivo"), QStringLiteral("50"), e->numero()));
+            e->salva();
+            QVERIFY(b.attendi(Config::ACTION_PR_SAVE_GEN, 1));
+            QVERIFY(!b.documenti(Config::ACTION_PR_SAVE_GEN).constLast().hasQueryItem(QStringLiteral("idPreventivo")));
+            QCOMPARE(e->idDocumento(), QStringLiteral("50"));
+        }
+        if (!tipo.isEmpty()) {
+            const int numeri = int(b.documenti(Config::ACTION_PR_NUMERO).size());
+            b.rete.accoda(numeroPreventivo(QStringLiteral("31")));
+            e->preventivoToProformaFattura(tipo);
+            QVERIFY(b.attendi(Config::ACTION_PR_NUMERO, numeri + 1));
+        }
+        const QString azione = tipo.isEmpty() ? Config::ACTION_PR_SAVE_GEN : Config::ACTION_FA_SAVE_GEN;
+        const QString elemento = tipo.isEmpty() ? QStringLiteral("preventivo") : QStringLiteral("fattura");
+        const int salvataggi = int(b.documenti(azione).size());
+
+        // A refused first save creates nothing: the next one still names the quote.
+        b.rete.accoda(FixtureServer::envelope("-1", "Numero non valido"));
+        e->salva();
+        QVERIFY(b.attendi(azione, salvataggi + 1));
+        b.rete.accoda(salvato(azione, elemento, QStringLiteral("88"), e->numero()));
+        e->salva();
+        QVERIFY(b.attendi(azione, salvataggi + 2));
+        for (int i : { salvataggi, salvataggi + 1 }) {
+            const QUrlQuery q = b.documenti(azione).at(i);
+            QCOMPARE(B::valore(q, "idPreventivo"), preventivo);
+            QCOMPARE(q.hasQueryItem(QStringLiteral("idPreventivo")), !preventivo.isEmpty());
+        }
+        QCOMPARE(e->idDocumento(), QStringLiteral("88"));
+
+        // The document exists now: its later saves leave the quote out.
+        b.rete.accoda(salvato(azione, elemento, QStringLiteral("88"), e->numero()));
+        e->salva();
+        QVERIFY(b.attendi(azione, salvataggi + 3));
+        const QUrlQuery poi = b.documenti(azione).constLast();
+        QCOMPARE(B::valore(poi, "idDocumento"), QStringLiteral("88"));
+        QVERIFY(!poi.hasQueryItem(QStringLiteral("idPreventivo")));
+        QVERIFY(!e->modificheNonSalvate());
+    }
+
     // A quote becomes a proforma or an invoice once: after that no conversion is left, by the menu
     // or otherwise, and the number of the first conversion stays.
     void kindChangesOnce_data()

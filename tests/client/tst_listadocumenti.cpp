@@ -566,6 +566,86 @@ private slots:
         QCOMPARE(b.app->messageBoxes()->count(), 0);
     }
 
+    // What a quote's row tells of the document made from it.
+    void conversionText_data()
+    {
+        QTest::addColumn<QVariantMap>("record");
+        QTest::addColumn<QString>("testo");
+        const auto riga = [](const char* convertito, const char* tipo, const char* numero, const char* data) {
+            return QVariantMap { { "convertito", convertito }, { "convertitoTipoDocumento", tipo },
+                { "convertitoNumero", numero }, { "convertitoData", data } };
+        };
+        QTest::newRow("into an invoice") << riga("1", "1", "12", "03/03/2025")
+                                         << "Convertito in fattura n. 12 del 03/03/2025";
+        QTest::newRow("into a proforma") << riga("1", "5", "P/4", "10/01/2025")
+                                         << "Convertito in proforma n. P/4 del 10/01/2025";
+        QTest::newRow("without number and date") << riga("1", "1", "", "") << "Convertito in fattura";
+        QTest::newRow("not converted") << riga("0", "", "", "") << "";
+        QTest::newRow("an unknown kind") << riga("1", "2", "3", "01/01/2025") << "";
+        QTest::newRow("a row without the children") << QVariantMap { { "numero", "7" } } << "";
+    }
+    void conversionText()
+    {
+        QFETCH(QVariantMap, record);
+        QTEST(ListaDocumenti::conversione(record), "testo");
+    }
+
+    // The quote list draws the conversion in the row, and a screen reader reads it with the row.
+    void quoteRowShowsItsConversion()
+    {
+        Banco b { QString() };
+        QVERIFY(b.pronto());
+        QString risposta = QString::fromUtf8(pagina(QStringLiteral("preventivi"), 1, 1, 2));
+        const QString chiusa = QStringLiteral("</preventivo>");
+        risposta.insert(risposta.indexOf(chiusa),
+            QStringLiteral("<convertito>1</convertito><convertitoId>640</convertitoId>"
+                           "<convertitoTipoDocumento>1</convertitoTipoDocumento><convertitoNumero>12</convertitoNumero>"
+                           "<convertitoData>03/03/2025</convertitoData>"));
+        risposta.insert(risposta.lastIndexOf(chiusa),
+            QStringLiteral("<convertito>0</convertito><convertitoId></convertitoId>"
+                           "<convertitoTipoDocumento></convertitoTipoDocumento><convertitoNumero></convertitoNumero>"
+                           "<convertitoData></convertitoData>"));
+        b.rete.accoda(risposta.toUtf8());
+
+        QTest::failOnWarning(QRegularExpression(QStringLiteral(".+")));
+        QQuickView view;
+        view.setResizeMode(QQuickView::SizeRootObjectToView);
+        view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        view.setInitialProperties({ { QStringLiteral("app"), QVariant::fromValue(b.app.get()) },
+            { QStringLiteral("dati"), QVariantMap { { QStringLiteral("tipoDoc"), QStringLiteral("preventivi") } } } });
+        view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/Quillora/views/documenti/ListaDocumenti.qml")));
+        QCOMPARE(view.status(), QQuickView::Ready);
+        view.resize(390, 700);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QQuickItem* root = view.rootObject();
+        auto* logica = root->property("logica").value<ListaDocumenti*>();
+        QVERIFY(QMetaObject::invokeMethod(root, "init"));
+        QTRY_COMPARE(logica->lista()->count(), 2);
+        auto* listView = root->findChild<QQuickItem*>(QStringLiteral("listView"));
+        QVERIFY(listView);
+        QTRY_VERIFY(riga(listView, 1));
+
+        QQuickItem* convertita = riga(listView, 0);
+        auto* etichetta = convertita->findChild<QQuickItem*>(QStringLiteral("convertito"));
+        QVERIFY(etichetta);
+        QCOMPARE(etichetta->property("text").toString(), QStringLiteral("Convertito in fattura n. 12 del 03/03/2025"));
+        QVERIFY(etichetta->isVisible());
+        // The row grows to hold the line, which stays inside it.
+        QVERIFY(etichetta->mapToItem(convertita, QPointF(0, etichetta->height())).y() <= convertita->height());
+        QAccessibleInterface* accessibile = QAccessible::queryAccessibleInterface(convertita);
+        QVERIFY(accessibile);
+        QVERIFY(accessibile->text(QAccessible::Name)
+                    .contains(QStringLiteral("Convertito in fattura n. 12 del 03/03/2025")));
+
+        QQuickItem* altra = riga(listView, 1);
+        QVERIFY(!altra->findChild<QQuickItem*>(QStringLiteral("convertito"))->isVisible());
+        QVERIFY(!QAccessible::queryAccessibleInterface(altra)
+                     ->text(QAccessible::Name)
+                     .contains(QStringLiteral("Convertito")));
+        QVERIFY(altra->height() < convertita->height());
+    }
+
     // The real layout: the rows drawn by ListaItem, their colours, labels and states.
     void rowsDrawn_data()
     {

@@ -4,6 +4,7 @@
 #include "DettaglioFattAttiva.h"
 #include "FixtureServer.h"
 #include "Home.h"
+#include "KeystoreDiProva.h"
 #include "Menu.h"
 #include "MessageBox.h"
 #include "MessageBoxLayer.h"
@@ -15,11 +16,17 @@
 #include "Trova.h"
 #include "Utente.h"
 
+#include <QAccessible>
+#include <QBuffer>
+#include <QColor>
+#include <QImage>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickView>
 #include <QScopeGuard>
+#include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QtQml/QQmlExtensionPlugin>
 
@@ -144,6 +151,23 @@ QVariantMap predefiniti(const QString& idProfessione)
 class TestProfilo : public QObject {
     Q_OBJECT
 
+    QTemporaryDir cartella;
+
+    // The pair the keystore holds, as "user / password"; empty for none.
+    static QString tenuta(const KeystoreDiProva& k)
+    {
+        return k.coppia() ? k.coppia()->first + QStringLiteral(" / ") + k.coppia()->second : QString();
+    }
+
+    // A file of the device with those bytes.
+    QUrl scrivi(const QString& nome, const QByteArray& contenuto) const
+    {
+        QFile f(cartella.filePath(nome));
+        if (!f.open(QIODevice::WriteOnly) || f.write(contenuto) != contenuto.size())
+            return {};
+        return QUrl::fromLocalFile(f.fileName());
+    }
+
     struct Banco : BancoSchermi {
         explicit Banco(const Profilo& p = conListe())
             : BancoSchermi(p)
@@ -173,7 +197,11 @@ class TestProfilo : public QObject {
     };
 
 private slots:
-    void initTestCase() { QQuickStyle::setStyle(QStringLiteral("Material")); }
+    void initTestCase()
+    {
+        QVERIFY(cartella.isValid());
+        QQuickStyle::setStyle(QStringLiteral("Material"));
+    }
 
     // The load fills every field from the stored profile; each choice takes the last entry of its
     // list with the stored id, and shows as unset when the list has none.
@@ -423,8 +451,8 @@ private slots:
         QCOMPARE(vista->campo("ragSociale"), profilo().value("ragSociale").toString());
     }
 
-    // The logo comes from its address for direct loading; touching it says where it is changed.
-    void logoAddressAndItsMessage()
+    // The logo comes from its address for direct loading.
+    void logoAddress()
     {
         Banco b;
         QVERIFY(b.accesso());
@@ -437,11 +465,141 @@ private slots:
         QCOMPARE(vista->indirizzoLogo(),
             QStringLiteral(
                 "http://servizio.test/GestioneAllegati.do?action=89&token=tok-7&idUtenteInLavorazione=u7&id=55"));
-        vista->toccaLogo();
-        QCOMPARE(b.messaggi(),
-            QStringList { QStringLiteral("Info: Per caricare il logo, accedi al tuo profilo da PC\n\n")
-                + b.app->settings().webPage });
         QCOMPARE(b.inviate().size(), 2); // the two loads, nothing more
+    }
+
+    // A picture picked on the device goes as the upload's `Filedata`, bytes as they are; the
+    // service's answer decides: a new id shows the logo from its new address with a brief notice,
+    // a refusal shows its reason and keeps the logo. The form's unsaved input stays either way.
+    void logoUpload_data()
+    {
+        QTest::addColumn<QString>("nome");
+        QTest::addColumn<QByteArray>("formato"); // what QImage writes
+        QTest::addColumn<QByteArray>("tipo"); // the file part's declared type
+        QTest::addColumn<QByteArray>("risposta");
+        QTest::addColumn<QString>("idLogo"); // the logo shown after; "55": the one before
+        QTest::addColumn<QString>("messaggio");
+        QTest::newRow("png accepted") << "logo.png" << QByteArray("PNG") << QByteArray("image/png")
+                                      << FixtureServer::envelope(Config::ACTION_IM_SAVE, {}, "<idLogo>91</idLogo>")
+                                      << "91"
+                                      << "";
+        QTest::newRow("jpeg accepted, named otherwise")
+            << "foto.dat" << QByteArray("JPEG") << QByteArray("image/jpeg")
+            << FixtureServer::envelope(Config::ACTION_IM_SAVE, {}, "<idLogo>92</idLogo>") << "92"
+            << "";
+        QTest::newRow("refused by the service")
+            << "logo.png" << QByteArray("PNG") << QByteArray("image/png")
+            << FixtureServer::envelope("-1", "Immagine non leggibile: il file è danneggiato o incompleto.") << "55"
+            << "Attenzione: Immagine non leggibile: il file è danneggiato o incompleto.";
+        QTest::newRow("accepted without an id") << "logo.png" << QByteArray("PNG") << QByteArray("image/png")
+                                                << FixtureServer::envelope(Config::ACTION_IM_SAVE) << "55"
+                                                << QStringLiteral("Attenzione: ") + Config::MSG_000;
+    }
+    void logoUpload()
+    {
+        QFETCH(QString, nome);
+        QFETCH(QByteArray, formato);
+        QFETCH(QByteArray, tipo);
+        QFETCH(QByteArray, risposta);
+        QFETCH(QString, idLogo);
+        QFETCH(QString, messaggio);
+        Banco b;
+        QVERIFY(b.accesso());
+        ProfiloFatturazioneView* vista = b.apri(profilo({ { "idLogo", "55" } }));
+        QVERIFY(vista);
+        vista->setProperty("ragSociale", QStringLiteral("Studio Neri non salvato"));
+        QImage immagine(40, 20, QImage::Format_RGB32);
+        immagine.fill(QColor(0x2F6FB0));
+        QByteArray contenuto;
+        QBuffer buffer(&contenuto);
+        QVERIFY(buffer.open(QIODevice::WriteOnly) && immagine.save(&buffer, formato.constData()));
+        const QUrl file = scrivi(nome, contenuto);
+        QVERIFY(file.isValid());
+        QSignalSpy logo(vista, &ProfiloFatturazioneView::logoChanged);
+
+        b.rete.accoda(risposta);
+        vista->caricaLogo(file);
+        QVERIFY(b.waiter());
+        QVERIFY(vista->caricamentoLogo());
+        QVERIFY(b.inQuiete());
+        QVERIFY(!vista->caricamentoLogo());
+
+        const QList<ReteRegistrata::Inviata> invii = b.rete.inviate(Config::ACTION_IM_SAVE);
+        QCOMPARE(invii.size(), 1);
+        const ReteRegistrata::Inviata& inviata = invii[0];
+        QCOMPARE(inviata.endpoint, QStringLiteral("/GestioneAllegati.do"));
+        QVERIFY(inviata.tipoCorpo.startsWith("multipart/form-data; boundary="));
+        QCOMPARE(inviata.valore(QStringLiteral("token")), QStringLiteral("tok-7"));
+        QCOMPARE(inviata.valore(QStringLiteral("idUtenteInLavorazione")), QStringLiteral("u7"));
+        QCOMPARE(inviata.file.size(), 1);
+        QCOMPARE(inviata.file[0].campo, QStringLiteral("Filedata"));
+        QCOMPARE(inviata.file[0].nomeFile, nome);
+        QCOMPARE(inviata.file[0].tipo, tipo);
+        QCOMPARE(inviata.file[0].contenuto, contenuto);
+
+        QCOMPARE(vista->indirizzoLogo(),
+            QStringLiteral(
+                "http://servizio.test/GestioneAllegati.do?action=89&token=tok-7&idUtenteInLavorazione=u7&id=")
+                + idLogo);
+        QCOMPARE(logo.count(), idLogo == QLatin1String("55") ? 0 : 1);
+        QCOMPARE(b.messaggi(), messaggio.isEmpty() ? QStringList() : QStringList { messaggio });
+        QCOMPARE(b.app->avviso()->testo(), messaggio.isEmpty() ? QStringLiteral("Logo aggiornato") : QString());
+        QCOMPARE(vista->campo("ragSociale"), QStringLiteral("Studio Neri non salvato"));
+        QVERIFY(vista->modificheNonSalvate());
+    }
+
+    // Refused on the phone and nothing sent: over 5 MB, not a PNG or JPEG by its first bytes
+    // (whatever its name), empty, or not readable.
+    void logoRefusedBeforeSending_data()
+    {
+        QTest::addColumn<QString>("nome");
+        QTest::addColumn<QByteArray>("contenuto"); // a null array: no such file
+        QTest::addColumn<QString>("messaggio");
+        const QByteArray png("\x89PNG\r\n\x1a\n", 8);
+        QTest::newRow("one byte over 5 MB")
+            << "grande.png" << png + QByteArray(ProfiloFatturazioneView::MAX_LOGO - png.size() + 1, 'x')
+            << "L'immagine è troppo grande: al massimo 5 MB.";
+        QTest::newRow("a GIF named png") << "logo.png" << QByteArray("GIF89a\x01\x00\x01\x00", 10)
+                                         << "Formato non supportato: caricare un'immagine PNG o JPEG.";
+        QTest::newRow("text") << "logo.jpg" << QByteArray("<svg xmlns=\"http://www.w3.org/2000/svg\"/>")
+                              << "Formato non supportato: caricare un'immagine PNG o JPEG.";
+        QTest::newRow("empty") << "vuoto.png" << QByteArray("")
+                               << "Formato non supportato: caricare un'immagine PNG o JPEG.";
+        QTest::newRow("gone") << "assente.png" << QByteArray() << "Impossibile leggere il file scelto.";
+    }
+    void logoRefusedBeforeSending()
+    {
+        QFETCH(QString, nome);
+        QFETCH(QByteArray, contenuto);
+        QFETCH(QString, messaggio);
+        Banco b;
+        QVERIFY(b.accesso());
+        ProfiloFatturazioneView* vista = b.apri(profilo({ { "idLogo", "55" } }));
+        QVERIFY(vista);
+        const QUrl file = contenuto.isNull() ? QUrl::fromLocalFile(cartella.filePath(nome)) : scrivi(nome, contenuto);
+        const qsizetype invii = b.rete.inviate().size();
+        vista->caricaLogo(file);
+        QCOMPARE(b.messaggi(), QStringList { QStringLiteral("Attenzione: ") + messaggio });
+        QVERIFY(!vista->caricamentoLogo());
+        QTest::qWait(50);
+        QCOMPARE(b.rete.inviate().size(), invii);
+        QVERIFY(vista->indirizzoLogo().endsWith(QLatin1String("&id=55")));
+    }
+
+    // Exactly 5 MB still goes.
+    void logoAtTheLimitIsSent()
+    {
+        Banco b;
+        QVERIFY(b.accesso());
+        ProfiloFatturazioneView* vista = b.apri();
+        QVERIFY(vista);
+        const QByteArray jpeg("\xFF\xD8\xFF\xE0", 4);
+        b.rete.accoda(FixtureServer::envelope("-1", "Immagine non leggibile: il file è danneggiato o incompleto."));
+        vista->caricaLogo(
+            scrivi(QStringLiteral("limite.jpg"), jpeg + QByteArray(ProfiloFatturazioneView::MAX_LOGO - 4, 'x')));
+        QVERIFY(b.inQuiete());
+        QCOMPARE(b.rete.inviate(Config::ACTION_IM_SAVE).value(0).file.value(0).contenuto.size(),
+            ProfiloFatturazioneView::MAX_LOGO);
     }
 
     // A sign-in without a company name asks for the billing profile; its OK opens the real screen
@@ -499,14 +657,29 @@ private slots:
                 item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
         };
 
-        // The logo at the bottom of the form says where it is changed.
+        // The logo at the bottom of the form opens the device's picker for pictures.
         QQuickItem* scorrimento = trova(vista, QStringLiteral("scorrimento"));
         scorrimento->setProperty("contentY", scorrimento->property("contentHeight").toReal() - scorrimento->height());
-        clic(trova(vista, QStringLiteral("bLogo")));
-        QCOMPARE(b.messaggi(),
-            QStringList { QStringLiteral("Info: Per caricare il logo, accedi al tuo profilo da PC\n\n")
-                + b.app->settings().webPage });
-        b.box()->press(QStringLiteral("okayBtn"));
+        QObject* scelta = vista->findChild<QObject*>(QStringLiteral("sceltaLogo"));
+        QVERIFY(scelta);
+        QCOMPARE(scelta->property("nameFilters").toStringList(), QStringList { "Immagini (*.png *.jpg *.jpeg)" });
+        QQuickItem* bLogo = trova(vista, QStringLiteral("bLogo"));
+        QAccessibleInterface* accessibile = QAccessible::queryAccessibleInterface(bLogo);
+        QVERIFY(accessibile);
+        QCOMPARE(accessibile->text(QAccessible::Name), QStringLiteral("Logo non presente"));
+        // Offscreen the picker is Qt's own, built when it is first opened: the tap builds it.
+        const auto picker = [&view] {
+            int n = 0;
+            for (QObject* o : view->findChildren<QObject*>())
+                n += QString::fromLatin1(o->metaObject()->className()).startsWith(QLatin1String("FileDialog_QMLTYPE"));
+            return n;
+        };
+        QCOMPARE(picker(), 0);
+        clic(bLogo);
+        QTRY_COMPARE(picker(), 1);
+        QVERIFY(QMetaObject::invokeMethod(scelta, "reject"));
+        QVERIFY(!scelta->property("visible").toBool());
+        QVERIFY(b.messaggi().isEmpty());
         scorrimento->setProperty("contentY", 0);
 
         auto* logica = qobject_cast<ProfiloFatturazioneView*>(Navigatore::schermataDi(vista));
@@ -608,6 +781,85 @@ private slots:
         QCOMPARE(vista->campo("user"), QStringLiteral("anna.neri"));
         QCOMPARE(vista->campo("password"), QString());
         QCOMPARE(b.inviate().size(), 1);
+    }
+
+    // An accepted save with a new user name or password replaces the pair kept in the device
+    // keystore, and the next start signs in with it; any other save, or a refused one, keeps it.
+    void userProfileSaveReplacesTheStoredPair_data()
+    {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<bool>("accettato");
+        QTest::addColumn<QString>("userTenuto");
+        QTest::addColumn<QString>("passwordTenuta");
+        QTest::addColumn<int>("salvataggi"); // the sign-in's store included
+        QTest::newRow("a new password") << "anna"
+                                        << "Nuova-Pass-2024" << true << "anna"
+                                        << "Nuova-Pass-2024" << 2;
+        QTest::newRow("a new user name") << "anna.neri"
+                                         << "" << true << "anna.neri"
+                                         << "pw" << 2;
+        QTest::newRow("both") << "anna.neri"
+                              << "Nuova-Pass-2024" << true << "anna.neri"
+                              << "Nuova-Pass-2024" << 2;
+        QTest::newRow("names only") << "anna"
+                                    << "" << true << "anna"
+                                    << "pw" << 1;
+        QTest::newRow("refused") << "anna.neri"
+                                 << "Nuova-Pass-2024" << false << "anna"
+                                 << "pw" << 1;
+    }
+    void userProfileSaveReplacesTheStoredPair()
+    {
+        QFETCH(QString, user);
+        QFETCH(QString, password);
+        QFETCH(bool, accettato);
+        QFETCH(QString, userTenuto);
+        QFETCH(QString, passwordTenuta);
+        QFETCH(int, salvataggi);
+        KeystoreDiProva keystore;
+        BancoSchermi::Profilo p = conListe();
+        p.keystore = &keystore;
+        Banco b(p);
+        QVERIFY(b.accesso());
+        QTRY_COMPARE(tenuta(keystore), QStringLiteral("anna / pw"));
+        ProfiloUtenteDettaglio* vista = b.apriUtente();
+        QVERIFY(vista);
+        vista->setProperty("nome", QStringLiteral("Anna Maria"));
+        vista->setProperty("user", user);
+        vista->setProperty("password", password);
+        vista->setProperty("passwordAttuale", QStringLiteral("pw"));
+        b.rete.accoda(accettato ? FixtureServer::envelope(Config::ACTION_UT_SAVE_PU, {},
+                          profiloXml({ { "nome", "Anna Maria" }, { "cognome", "Neri" }, { "user", user },
+                              { "email", "anna@example.it" } }))
+                                : FixtureServer::envelope("-1", "La password attuale non è corretta."));
+        vista->salva();
+        QVERIFY(b.inQuiete());
+        QTest::qWait(20);
+        QCOMPARE(keystore.salvataggi(), salvataggi);
+        QCOMPARE(tenuta(keystore), userTenuto + QStringLiteral(" / ") + passwordTenuta);
+        // The password is in no box and no notice.
+        for (const QString& m : b.messaggi() + QStringList { b.app->avviso()->testo() })
+            QVERIFY(password.isEmpty() || !m.contains(password));
+
+        // The next start reads the pair and signs in with it.
+        ReteRegistrata rete;
+        Settings s;
+        s.set(QStringLiteral("serviceUrl"), QStringLiteral("http://servizio.test/"));
+        s.set(QStringLiteral("probeUrl"), QStringLiteral("http://servizio.test/"));
+        QuilloraSmartphone::Piattaforma piattaforma;
+        piattaforma.keystore = &keystore;
+        QuilloraSmartphone dopo(s, &rete, piattaforma);
+        rete.accoda(FixtureServer::envelope(QStringLiteral("160"), {}, kListe));
+        rete.accoda(FixtureServer::envelope(QStringLiteral("UT62"), {},
+            QStringLiteral("<token>tok-8</token><profilo><id>7</id><idUtente>u7</idUtente>"
+                           "<ragSociale>Studio Neri</ragSociale></profilo>")));
+        dopo.start();
+        QTRY_COMPARE(dopo.token(), QStringLiteral("tok-8"));
+        const QList<ReteRegistrata::Inviata> accessi = rete.inviate(Config::ACTION_UT_LOGIN);
+        QCOMPARE(accessi.size(), 1);
+        QCOMPARE(accessi[0].valore(QStringLiteral("user")), userTenuto);
+        QCOMPARE(accessi[0].valore(QStringLiteral("password")), passwordTenuta);
     }
 
     // A refused save shows the service's reason ("Attenzione"), a failed one the standard text

@@ -1,9 +1,13 @@
 #include "ProfiloFatturazioneView.h"
 
+#include "Avviso.h"
 #include "Config.h"
 #include "ContestoApp.h"
 #include "Elemento.h"
-#include "Settings.h"
+#include "Risposta.h"
+#include "Servizio.h"
+
+#include <QFile>
 
 namespace {
 const QString kIsFirstView = QStringLiteral("isFirstView");
@@ -14,6 +18,7 @@ const QString kIdLogo = QStringLiteral("idLogo");
 const QString kData = QStringLiteral("data");
 const QString kLabel = QStringLiteral("label");
 const QString kNessuna = QStringLiteral("-1");
+const QString kAttenzione = QStringLiteral("Attenzione");
 
 // The figures of the form: "20" and "20.00" are one value.
 const QStringList kCifre = { QStringLiteral("raPercentuale"), QStringLiteral("raPercImponibile"),
@@ -136,11 +141,15 @@ void ProfiloFatturazioneView::riempi(const Elemento& profilo)
     m_ivaID = iva.isEmpty() ? kNessuna : testo(iva.value(kData));
     m_desIva = testo(iva.value(kLabel));
     emit campiChanged();
-    const QString idLogo = profilo.testo(kIdLogo);
-    if (idLogo != m_idLogo) {
-        m_idLogo = idLogo;
-        emit logoChanged();
-    }
+    setIdLogo(profilo.testo(kIdLogo));
+}
+
+void ProfiloFatturazioneView::setIdLogo(const QString& idLogo)
+{
+    if (idLogo == m_idLogo)
+        return;
+    m_idLogo = idLogo;
+    emit logoChanged();
 }
 
 QVariantMap ProfiloFatturazioneView::voce(const QVariantList& lista, const QString& id)
@@ -207,12 +216,66 @@ void ProfiloFatturazioneView::salva()
     });
 }
 
-void ProfiloFatturazioneView::toccaLogo()
+void ProfiloFatturazioneView::setCaricamentoLogo(bool caricamento)
+{
+    if (caricamento == m_caricamentoLogo)
+        return;
+    m_caricamentoLogo = caricamento;
+    emit caricamentoLogoChanged();
+}
+
+void ProfiloFatturazioneView::caricaLogo(const QUrl& indirizzo)
 {
     ContestoApp* c = contesto();
-    if (!c)
+    if (!c || indirizzo.isEmpty() || m_caricamentoLogo)
         return;
-    mostra(QStringLiteral("Info"), TESTO_LOGO + QStringLiteral("\n\n") + c->settings().webPage);
+    // A device's picker may hand a content address rather than a path; the file opens either way.
+    QFile file(indirizzo.isLocalFile() ? indirizzo.toLocalFile() : indirizzo.toString());
+    if (!file.open(QIODevice::ReadOnly)) {
+        mostra(kAttenzione, QStringLiteral("Impossibile leggere il file scelto."));
+        return;
+    }
+    // One byte past the limit: a file whose size the device does not tell is measured too.
+    const QByteArray contenuto = file.read(MAX_LOGO + 1);
+    if (contenuto.size() > MAX_LOGO) {
+        mostra(kAttenzione, QStringLiteral("L'immagine è troppo grande: al massimo 5 MB."));
+        return;
+    }
+    // The content tells the format, whatever the file is called.
+    const bool png = contenuto.startsWith(QByteArrayLiteral("\x89PNG\r\n\x1a\n"));
+    const bool jpeg = contenuto.startsWith(QByteArrayLiteral("\xFF\xD8\xFF"));
+    if (!png && !jpeg) {
+        mostra(kAttenzione, QStringLiteral("Formato non supportato: caricare un'immagine PNG o JPEG."));
+        return;
+    }
+    const FileInvio invio { QStringLiteral("Filedata"), indirizzo.fileName(), contenuto,
+        png ? QByteArrayLiteral("image/png") : QByteArrayLiteral("image/jpeg") };
+    m_xmlLogo.setAction(Config::ACTION_IM_SAVE);
+    setCaricamentoLogo(true);
+    invia(
+        m_xmlLogo, invio, c->session()->ALLEGATI_URL,
+        [this](const Risposta& risposta) {
+            setCaricamentoLogo(false);
+            logoCaricato(risposta);
+        },
+        [this](const Guasto& guasto) {
+            setCaricamentoLogo(false);
+            mostraGuasto(guasto);
+        });
+}
+
+void ProfiloFatturazioneView::logoCaricato(const Risposta& risposta)
+{
+    const QString idLogo = risposta.testo("idLogo");
+    // Without the new id there is no proof the logo was stored, nor an address to show it from.
+    if (risposta.returnCod() != Config::ACTION_IM_SAVE || idLogo.isEmpty()) {
+        mostraGuasto(Guasto());
+        return;
+    }
+    // A new id is a new address: the picture is fetched again, never taken from a cache.
+    setIdLogo(idLogo);
+    if (ContestoApp* c = contesto(); c && c->avviso())
+        c->avviso()->mostra(QStringLiteral("Logo aggiornato"));
 }
 
 QVariantMap ProfiloFatturazioneView::modulo() const

@@ -6,17 +6,20 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 class Elemento;
+class Risposta;
 
 // The billing profile: the user's business identity on documents (company name, tax numbers,
 // office, contacts, profession, default VAT rate, the default withholdings and contributions, a
 // note) and the logo. It loads the stored profile ("UT64") each time it becomes active; picking a
 // profession fills in its defaults; the save ("UT61") sends the whole form, and the stored profile
 // it answers with becomes the session's user record, so a new document starts with its figures.
-// Opened right after a sign-in without a company name, it keeps the user on it until saved.
+// Opened right after a sign-in without a company name, it keeps the user on it until saved. The
+// logo is replaced on its own, by a picture picked on the device and uploaded at once ("88").
 class ProfiloFatturazioneView : public Schermata {
     Q_OBJECT
     // The layout of the same name is the QML type "ProfiloFatturazioneView".
@@ -24,6 +27,8 @@ class ProfiloFatturazioneView : public Schermata {
     Q_PROPERTY(bool isFirstView READ isFirstView NOTIFY datiChanged)
     // The logo's address for direct loading; empty while the profile has none.
     Q_PROPERTY(QString indirizzoLogo READ indirizzoLogo NOTIFY logoChanged)
+    // A new logo is on its way to the service.
+    Q_PROPERTY(bool caricamentoLogo READ caricamentoLogo NOTIFY caricamentoLogoChanged)
     Q_PROPERTY(QString ragSociale MEMBER m_ragSociale NOTIFY campiChanged)
     Q_PROPERTY(QString piva MEMBER m_piva NOTIFY campiChanged)
     Q_PROPERTY(QString codFiscale MEMBER m_codFiscale NOTIFY campiChanged)
@@ -57,7 +62,8 @@ public:
     static inline const QString STATO_FORM = QStringLiteral("form");
     // The load never arrived: no form to edit (an empty one saved would blank the profile).
     static inline const QString STATO_GUASTO = QStringLiteral("guasto");
-    static inline const QString TESTO_LOGO = QStringLiteral("Per caricare il logo, accedi al tuo profilo da PC");
+    // The largest picture the logo upload sends, as the service takes it.
+    static constexpr qint64 MAX_LOGO = 5 * 1024 * 1024;
     // The text fields, each a property of this name that the load fills from the `profilo` child
     // and the save sends under the same name.
     static const QStringList CAMPI_TESTO;
@@ -72,6 +78,7 @@ public:
     [[nodiscard]] bool isFirstView() const;
     [[nodiscard]] bool senzaIndietro() const override { return isFirstView(); }
     [[nodiscard]] QString indirizzoLogo() const;
+    [[nodiscard]] bool caricamentoLogo() const { return m_caricamentoLogo; }
     [[nodiscard]] QString idProfessione() const { return m_idProfessione; }
     [[nodiscard]] QString desProfessione() const { return m_desProfessione; }
     [[nodiscard]] QString ivaID() const { return m_ivaID; }
@@ -89,25 +96,35 @@ public:
     Q_INVOKABLE void scegliProfessione(const QString& id);
     Q_INVOKABLE void scegliIva(const QString& id, const QString& label);
     Q_INVOKABLE void salva();
-    // The logo was touched: it is changed from the web page, which the message names.
-    Q_INVOKABLE void toccaLogo();
+    // The picture the user picked on the device becomes the logo: a PNG or JPEG (told by its first
+    // bytes) of at most MAX_LOGO goes to the service as the upload's `Filedata`, under the shared
+    // waiter; anything else is refused here and nothing is sent. Accepted, the logo shows again
+    // from its new address and a brief notice says so; refused, the service's reason shows and the
+    // logo stays as it was. The form's unsaved fields are not touched either way.
+    Q_INVOKABLE void caricaLogo(const QUrl& file);
 
 signals:
     void campiChanged();
     void logoChanged();
+    void caricamentoLogoChanged();
 
 protected:
     [[nodiscard]] QVariantMap modulo() const override;
 
 private:
     void riempi(const Elemento& profilo);
+    void setIdLogo(const QString& idLogo);
+    void setCaricamentoLogo(bool caricamento);
+    void logoCaricato(const Risposta& risposta);
     void setCampo(const QString& nome, const QString& valore);
     // The last entry of the list whose `data` is `id`; an empty map when none is.
     [[nodiscard]] static QVariantMap voce(const QVariantList& lista, const QString& id);
 
     Richiesta m_carica;
     Richiesta m_xml;
+    Richiesta m_xmlLogo;
     QString m_idLogo;
+    bool m_caricamentoLogo = false;
     QString m_regimeFiscale;
 
     QString m_ragSociale;

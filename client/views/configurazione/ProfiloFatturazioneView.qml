@@ -3,13 +3,15 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
+import QtQuick.Dialogs
 import QtQuick.Layouts
 import Quillora
 
 // The billing profile: the business's data, office and contacts, profession and default VAT rate,
-// the default withholdings and contributions, the note and the logo, in panels one under the
-// other; the save in the bar above the form. A busy indicator stands in for the form until the
-// profile has been loaded; a load that failed offers to try again.
+// the default withholdings and contributions, the note and the logo (a picture picked on the
+// device), in panels one under the other; the save in the bar above the form. A busy indicator
+// stands in for the form until the profile has been loaded; a load that failed offers to try
+// again.
 Page {
     id: vista
 
@@ -111,6 +113,17 @@ Page {
 
         app: vista.app
         dati: vista.dati
+    }
+
+    // The device's own picker: a picture for the logo, uploaded as soon as it is chosen.
+    FileDialog {
+        id: sceltaLogo
+
+        objectName: "sceltaLogo"
+        title: "Scegli il logo"
+        fileMode: FileDialog.OpenFile
+        nameFilters: ["Immagini (*.png *.jpg *.jpeg)"]
+        onAccepted: logica.caricaLogo(selectedFile)
     }
 
     background: Rectangle {
@@ -464,7 +477,7 @@ Page {
                     titolo: "Logo"
                 }
 
-                // The logo, or what stands for it, over a button that says how it is changed.
+                // The logo, or what stands for it, over a button that picks a new one on the device.
                 Item {
                     Layout.fillWidth: true
                     implicitHeight: 140
@@ -472,10 +485,11 @@ Page {
                     ItemDelegate {
                         objectName: "bLogo"
                         anchors.fill: parent
+                        enabled: !logica.caricamentoLogo
                         Accessible.name: logica.indirizzoLogo !== "" ? "Logo" : "Logo non presente"
-                        Accessible.description: "Come caricare il logo"
+                        Accessible.description: "Scegli un'immagine PNG o JPEG come nuovo logo"
                         Accessible.onPressAction: clicked()
-                        onClicked: logica.toccaLogo()
+                        onClicked: sceltaLogo.open()
                     }
 
                     Image {
@@ -491,17 +505,18 @@ Page {
                     }
 
                     BusyIndicator {
+                        objectName: "attesaLogo"
                         anchors.centerIn: parent
-                        visible: logo.status === Image.Loading
+                        visible: logo.status === Image.Loading || logica.caricamentoLogo
                         running: visible
-                        Accessible.name: "Caricamento del logo"
+                        Accessible.name: logica.caricamentoLogo ? "Invio del logo" : "Caricamento del logo"
                     }
 
                     Label {
                         anchors.centerIn: parent
                         width: parent.width - 24
                         visible: logica.indirizzoLogo === "" || logo.status === Image.Error
-                        text: logica.indirizzoLogo === "" ? "Nessun logo: tocca per sapere come aggiungerlo" : "Il logo non è disponibile"
+                        text: logica.indirizzoLogo === "" ? "Nessun logo: tocca per sceglierne uno" : "Il logo non è disponibile"
                         wrapMode: Text.WordWrap
                         horizontalAlignment: Text.AlignHCenter
                         color: "#6B7280"

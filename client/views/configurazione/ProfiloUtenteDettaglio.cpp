@@ -64,6 +64,10 @@ void ProfiloUtenteDettaglio::salva()
             };
             if (ContestoApp* c = contesto(); c && c->utente()) {
                 Utente* u = c->utente();
+                // The automatic sign-in must go on working with the pair the service now holds.
+                const QString nuovaPassword = inviato.value(kPassword).toString();
+                if (valore("user") != u->getUser() || !nuovaPassword.isEmpty())
+                    c->aggiornaCredenziali(valore("user"), nuovaPassword);
                 u->setNome(valore("nome"));
                 u->setCognome(valore("cognome"));
                 u->setUser(valore("user"));

@@ -12,7 +12,9 @@
 // The user profile: the signed-in user's names, user name and e-mail, filled from the session's
 // user record without a request, and a new password. The save ("UT72") needs the current password
 // for a new user name or password; once the service has accepted it the user record carries the
-// new values. Neither password is ever filled in, kept after the save, or written anywhere else.
+// new values, and a new user name or password replaces the pair the app keeps for the automatic
+// sign-in. Neither password is ever filled in, kept after the save, or written anywhere but the
+// device keystore.
 class ProfiloUtenteDettaglio : public Schermata {
     Q_OBJECT
     // The layout of the same name is the QML type "ProfiloUtenteDettaglio".

@@ -358,7 +358,8 @@ void DettaglioDocumento::salva()
     m_xml.set(kOggetto, m_oggetto);
     m_xml.set(campoLiquidato(), m_liquidato ? QStringLiteral("1") : QStringLiteral("0"));
     m_xml.set(kNota, m_nota);
-    const QVariantMap propri = campiPropri();
+    QVariantMap propri = campiPropri();
+    propri.insert(parametriSalvataggio());
     for (auto it = propri.cbegin(); it != propri.cend(); ++it)
         m_xml.set(it.key(), it.value().toString());
     caricaDati();

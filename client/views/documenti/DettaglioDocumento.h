@@ -200,6 +200,9 @@ protected:
     // The editor's own fields beside the shared ones, by their parameter's name: each is sent with
     // a save and counts in the form's unsaved changes.
     [[nodiscard]] virtual QVariantMap campiPropri() const { return {}; }
+    // Parameters a save sends beside the form, by name, that are no field of it and so no unsaved
+    // change: an empty value clears the parameter, so that a later save does not carry it.
+    [[nodiscard]] virtual QVariantMap parametriSalvataggio() const { return {}; }
     // The picked counterparty; an editor that keeps more of it calls this first.
     virtual void controparteScelta(const QVariantMap& contatto);
     // What the attachment list is handed.

@@ -59,5 +59,15 @@ void DettaglioPreventivo::preventivoToProformaFattura(const QString& tipo)
     // The kind changes once at most: from a quote into a proforma or an invoice.
     if (!contesto() || !preventivo() || (tipo != TIPO_PROFORMA && tipo != TIPO_FATTURA))
         return;
+    // The quote as the service holds it; a quote never saved has nothing to point back to.
+    m_idPreventivo = idDocumento();
     converti(tipo);
+}
+
+QVariantMap DettaglioPreventivo::parametriSalvataggio() const
+{
+    // The service reads the quote only when the new document is created: once it has an id, the
+    // link is made and later saves leave the parameter out.
+    const bool primoSalvataggio = !preventivo() && idDocumento().isEmpty();
+    return { { QStringLiteral("idPreventivo"), primoSalvataggio ? m_idPreventivo : QString() } };
 }

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 // The editor of one quote: the sales invoice editor while the document is a quote (type "6"),
@@ -13,7 +14,8 @@
 // can be turned once into a new proforma or invoice (`preventivoToProformaFattura`): the editor
 // then titles itself as that kind, shows the payment method, asks "PR07" for a number of the new
 // kind, and saves and deletes with the invoice operations ("FA11.1", "FA12"); the quote on the
-// service stays as it is. The layout DettaglioPreventivo.qml draws it.
+// service stays as it is, and the save that creates the new document names it (`idPreventivo`),
+// so that the quote's list row tells what it became. The layout DettaglioPreventivo.qml draws it.
 class DettaglioPreventivo : public DettaglioFattAttiva {
     Q_OBJECT
     QML_NAMED_ELEMENT(DettaglioPreventivoLogica)
@@ -41,4 +43,10 @@ protected:
     [[nodiscard]] QString elementoDocumento(const QString& azione) const override;
     // A loaded quote's payment method is not shown: a quote has none.
     [[nodiscard]] bool pagamentoDalDocumento() const override { return false; }
+    // The quote a converted document is made from, until the save that creates it.
+    [[nodiscard]] QVariantMap parametriSalvataggio() const override;
+
+private:
+    // The id of the quote that was converted; empty while none was, or the quote was never saved.
+    QString m_idPreventivo;
 };

@@ -121,6 +121,28 @@ void ListaDocumenti::setSelectedIndex(int riga)
     emit selectedIndexChanged();
 }
 
+QString ListaDocumenti::conversione(const QVariantMap& record)
+{
+    // Only the quote list's rows carry `convertito`; a kind the row does not name tells nothing.
+    if (record.value(QStringLiteral("convertito")).toString() != QLatin1String("1"))
+        return {};
+    const QString tipo = record.value(QStringLiteral("convertitoTipoDocumento")).toString();
+    QString testo;
+    if (tipo == QLatin1String("1"))
+        testo = QStringLiteral("Convertito in fattura");
+    else if (tipo == QLatin1String("5"))
+        testo = QStringLiteral("Convertito in proforma");
+    else
+        return {};
+    const QString numero = record.value(QStringLiteral("convertitoNumero")).toString();
+    const QString data = record.value(QStringLiteral("convertitoData")).toString();
+    if (!numero.isEmpty())
+        testo += QStringLiteral(" n. ") + numero;
+    if (!data.isEmpty())
+        testo += QStringLiteral(" del ") + data;
+    return testo;
+}
+
 void ListaDocumenti::init()
 {
     if (!m_tipo || !contesto())

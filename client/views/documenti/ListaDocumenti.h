@@ -56,6 +56,10 @@ public:
     [[nodiscard]] int selectedIndex() const { return m_selectedIndex; }
     void setSelectedIndex(int riga);
 
+    // What a quote's row says of the proforma or invoice made from it, as in "Convertito in
+    // fattura n. 12 del 03/03/2025"; empty for a quote never converted and for any other kind's row.
+    Q_INVOKABLE [[nodiscard]] static QString conversione(const QVariantMap& record);
+
     // Each activation: the query from page 1 and the subscription to the year selector
     // (subscribing again changes nothing).
     Q_INVOKABLE void init();

@@ -84,6 +84,7 @@ Page {
             config: vista.app ? vista.app.session : null
             selezionato: index === logica.selectedIndex
             apribile: logica.apribile
+            conversione: logica.conversione(record)
             onClicked: logica.apriDocumento(index)
         }
     }

@@ -3,8 +3,9 @@ import QtQuick.Controls
 import Quillora
 
 // One row of the document list: number and date, counterparty, subject and total, with the
-// settlement marker along the left edge. The list hands the row record, tells the side
-// (`cicloAttivo`) and the selection; the marker's colour follows the record.
+// settlement marker along the left edge; a quote's row also tells what it was converted into.
+// The list hands the row record, tells the side (`cicloAttivo`) and the selection; the marker's
+// colour follows the record.
 Item {
     id: listaItem
 
@@ -17,6 +18,8 @@ Item {
     property bool selezionato: false
     // False for a row that opens nothing: it then takes no touch and is no button.
     property bool apribile: true
+    // What a quote became ("Convertito in fattura n. 12 del 03/03/2025"); empty for none.
+    property string conversione: ""
     readonly property bool liquidato: colorState === ListaItemColore.VERDE
 
     signal clicked
@@ -40,7 +43,7 @@ Item {
 
     width: ListView.view ? ListView.view.width : implicitWidth
     implicitWidth: 360
-    implicitHeight: 72
+    implicitHeight: conversione === "" ? 72 : 90
     onRecordChanged: aggiornaColore()
     onCicloAttivoChanged: aggiornaColore()
     Component.onCompleted: aggiornaColore()
@@ -73,6 +76,11 @@ Item {
             }
 
             PropertyChanges {
+                target: convertito
+                color: "#FFFFFF"
+            }
+
+            PropertyChanges {
                 target: a
                 color: "#FFFFFF"
             }
@@ -101,13 +109,18 @@ Item {
             }
 
             PropertyChanges {
+                target: convertito
+                color: "#FFFFFF"
+            }
+
+            PropertyChanges {
                 target: a
                 color: "#FFFFFF"
             }
         }
     ]
     Accessible.role: apribile ? Accessible.Button : Accessible.StaticText
-    Accessible.name: [numeroData.text, ragSociale.text, oggetto.text, a.text].filter(t => t !== "").join(", ")
+    Accessible.name: [numeroData.text, ragSociale.text, oggetto.text, convertito.text, a.text].filter(t => t !== "").join(", ")
     Accessible.description: record ? (liquidato ? "Liquidato" : "Non liquidato") : ""
     Accessible.onPressAction: {
         if (apribile)
@@ -188,6 +201,19 @@ Item {
             font.pixelSize: 13
             color: "#6B7280"
             text: listaItem.campo("oggetto")
+        }
+
+        Label {
+            id: convertito
+
+            objectName: "convertito"
+            visible: text !== ""
+            width: parent.width
+            elide: Text.ElideRight
+            font.pixelSize: 12
+            font.italic: true
+            color: "#2F6FB0"
+            text: listaItem.conversione
         }
     }
 

@@ -88,6 +88,7 @@ BancoSchermi::BancoSchermi(const Profilo& profilo)
     if (profilo.adesso.isValid())
         p.orologio = [adesso = profilo.adesso] { return adesso; };
     p.dispositivo = profilo.dispositivo;
+    p.keystore = profilo.keystore;
     p.browser = [this](const QUrl& indirizzo) { aperti.append(indirizzo); };
     app = std::make_unique<QuilloraSmartphone>(s, &rete, p);
     rete.accoda(FixtureServer::envelope(QStringLiteral("160"), {}, profilo.liste));

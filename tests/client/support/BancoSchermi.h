@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 
+class Keystore;
 class MessageBox;
 class Navigatore;
 class QuilloraSmartphone;
@@ -34,6 +35,7 @@ public:
         QString accessoExtra;
         QDateTime adesso; // invalid: the system clock
         QString dispositivo; // the platform's version text
+        Keystore* keystore = nullptr; // the device keystore; none: the app keeps no sign-in pair
         // Runs before the sign-in (to draw the shell, so the sign-in opens real views); with it
         // the stack and the boxes stay as the sign-in left them, and `dopoAccesso` is queued
         // behind the sign-in's answer for the requests of the views it opens.

@@ -43,8 +43,8 @@ using strada::messaggi;
 
 // The quotes and the purchase invoices end to end: the app in its shell against the real service
 // with the demo account: a quote made from its list and turned into an invoice of its own number
-// while the quote stays; a purchase invoice from a new supplier in the dashboard's costs of its
-// month; a supplier's e-invoice file imported into the purchase list, once only.
+// while the quote stays, its row naming the invoice; a purchase invoice from a new supplier in the dashboard's costs of
+// its month; a supplier's e-invoice file imported into the purchase list, once only.
 class TestQuotesPurchasesRoad : public QObject {
     Q_OBJECT
 
@@ -221,6 +221,30 @@ private slots:
         preventivi = righeDaMenu(app.get(), QStringLiteral("views.fatturaAttiva.ListaPreventivi"));
         QCOMPARE(preventivi.value(idPreventivo), numeroPreventivo);
         QVERIFY(!preventivi.contains(idFattura));
+
+        // The quote's row, as drawn, says which invoice it became.
+        lista = logicaInCima<ListaDocumenti>(nav);
+        QVERIFY(lista);
+        int riga = -1;
+        for (int i = 0; i < lista->lista()->count(); ++i) {
+            if (lista->lista()->testo(i, QStringLiteral("id")) == idPreventivo)
+                riga = i;
+        }
+        QVERIFY(riga >= 0);
+        const QString convertito = QStringLiteral("Convertito in fattura n. %1 del %2")
+                                       .arg(numeroFattura, QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+        QCOMPARE(ListaDocumenti::conversione(lista->lista()->get(riga)), convertito);
+        QQuickItem* elenco = trova(nav->currentItem(), QStringLiteral("listView"));
+        QVERIFY(elenco);
+        QVERIFY(QMetaObject::invokeMethod(elenco, "positionViewAtIndex", Q_ARG(int, riga), Q_ARG(int, 0)));
+        QQuickItem* disegnata = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            QMetaObject::invokeMethod(elenco, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, disegnata), Q_ARG(int, riga))
+                && disegnata,
+            kAttesa);
+        QQuickItem* etichetta = trova(disegnata, QStringLiteral("convertito"));
+        QVERIFY(etichetta);
+        QCOMPARE(etichetta->property("text").toString(), convertito);
         rete.clearConnectionCache();
     }
 

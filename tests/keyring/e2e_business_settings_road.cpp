@@ -108,17 +108,7 @@ class TestBusinessSettingsRoad : public QObject {
     }
 
 private slots:
-    void initTestCase()
-    {
-        strada::creaAccountDemo(service.dataDir(), &utenteDemo, &passwordDemo);
-        if (QTest::currentTestFailed())
-            return;
-        QVERIFY2(service.start(), qPrintable(service.error()));
-        QSignalSpy fatto(&keystore, &Keystore::cancellato);
-        keystore.cancella();
-        QVERIFY(fatto.wait(kAttesa));
-        QQuickStyle::setStyle(QStringLiteral("Material"));
-    }
+    void initTestCase() { strada::avvia(service, keystore, &utenteDemo, &passwordDemo); }
 
     void newUserIsLedToTheProfileWhoseDataPrint()
     {

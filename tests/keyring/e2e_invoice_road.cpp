@@ -101,17 +101,7 @@ class TestInvoiceRoad : public QObject {
     }
 
 private slots:
-    void initTestCase()
-    {
-        strada::creaAccountDemo(service.dataDir(), &utente, &password);
-        if (QTest::currentTestFailed())
-            return;
-        QVERIFY2(service.start(), qPrintable(service.error()));
-        QSignalSpy fatto(&keystore, &Keystore::cancellato);
-        keystore.cancella();
-        QVERIFY(fatto.wait(kAttesa));
-        QQuickStyle::setStyle(QStringLiteral("Material"));
-    }
+    void initTestCase() { strada::avvia(service, keystore, &utente, &password); }
 
     void createsSavesShowsAndPrintsAnInvoice()
     {

@@ -2,6 +2,7 @@
 
 #include "DettaglioDocumento.h"
 #include "ItemDetail.h"
+#include "Keystore.h"
 #include "MessageBox.h"
 #include "MessageBoxLayer.h"
 #include "QuilloraSmartphone.h"
@@ -9,6 +10,7 @@
 #include "RigheModel.h"
 #include "RubricaDettaglio.h"
 #include "RubricaLista.h"
+#include "ServiceProcess.h"
 #include "Servizio.h"
 
 #include <QFile>
@@ -17,6 +19,7 @@
 #include <QProcess>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QQuickStyle>
 #include <QQuickView>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -39,6 +42,18 @@ void creaAccountDemo(const QString& cartellaDati, QString* utente, QString* pass
     QVERIFY2(u.hasMatch() && p.hasMatch(), qPrintable(uscita));
     *utente = u.captured(1);
     *password = p.captured(1);
+}
+
+void avvia(ServiceProcess& service, Keystore& keystore, QString* utente, QString* password)
+{
+    creaAccountDemo(service.dataDir(), utente, password);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY2(service.start(), qPrintable(service.error()));
+    QSignalSpy fatto(&keystore, &Keystore::cancellato);
+    keystore.cancella();
+    QVERIFY(fatto.wait(kAttesa));
+    QQuickStyle::setStyle(QStringLiteral("Material"));
 }
 
 void apriShell(QQuickView& view, QuilloraSmartphone* app)

@@ -10,9 +10,11 @@
 #include <QVariant>
 
 class DettaglioDocumento;
+class Keystore;
 class QNetworkAccessManager;
 class QQuickView;
 class QuilloraSmartphone;
+class ServiceProcess;
 
 // The steps the end-to-end roads share: the demo account in a data folder, the shell drawn
 // offscreen, a line typed into the drawn line entry, the open message boxes and a PDF read back
@@ -23,6 +25,10 @@ inline constexpr int kAttesa = 10000;
 
 // Creates the demo account in the data folder the service will serve, and gives its pair.
 void creaAccountDemo(const QString& cartellaDati, QString* utente, QString* password);
+
+// A road's start: the demo account in the service's data folder (its pair given back), the service
+// started, the keystore emptied, the Material style chosen.
+void avvia(ServiceProcess& service, Keystore& keystore, QString* utente, QString* password);
 
 // The shell drawn in that view for the app, started: it ends in the sign-in form or, when the
 // keystore holds a pair, signed in.

@@ -4,6 +4,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QUuid>
 #include <QUrl>
 
 namespace {
@@ -67,6 +68,15 @@ void Servizio::send(const Richiesta& richiesta)
     invia(richiesta, m_url, this, nullptr, nullptr, { .attesa = false });
 }
 
+Richiesta Servizio::conIdRichiesta(const Richiesta& richiesta)
+{
+    // A new id for every send: the network stack's own resend of this body (after a connection
+    // closed before the answer) carries the same one, and the service answers it as the first.
+    Richiesta copia = richiesta;
+    copia.set(QStringLiteral("idRichiesta"), QUuid::createUuid().toString(QUuid::WithoutBraces));
+    return copia;
+}
+
 QNetworkRequest Servizio::richiestaRete(const QString& indirizzo) const
 {
     QNetworkRequest req { QUrl(indirizzo) };
@@ -81,7 +91,8 @@ void Servizio::invia(const Richiesta& richiesta, const QString& indirizzo, QObje
 {
     QNetworkRequest req = richiestaRete(indirizzo);
     req.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
-    segui(m_rete->post(req, richiesta.toForm()), contesto, std::move(suRisultato), std::move(suGuasto), opzioni);
+    segui(m_rete->post(req, conIdRichiesta(richiesta).toForm()), contesto, std::move(suRisultato),
+        std::move(suGuasto), opzioni);
 }
 
 void Servizio::invia(const Richiesta& richiesta, const FileInvio& file, const QString& indirizzo, QObject* contesto,
@@ -90,7 +101,8 @@ void Servizio::invia(const Richiesta& richiesta, const FileInvio& file, const QS
     auto* corpo = new QHttpMultiPart(QHttpMultiPart::FormDataType);
     auto disposizione
         = [](const QString& nome) { return QStringLiteral("form-data; name=\"%1\"").arg(virgolettato(nome)); };
-    for (const auto& [nome, valore] : richiesta.parametri()) {
+    const Richiesta inviata = conIdRichiesta(richiesta);
+    for (const auto& [nome, valore] : inviata.parametri()) {
         QHttpPart parte;
         parte.setHeader(QNetworkRequest::ContentDispositionHeader, disposizione(nome));
         parte.setBody(valore.toUtf8());

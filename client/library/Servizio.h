@@ -106,6 +106,8 @@ private:
     };
 
     [[nodiscard]] QNetworkRequest richiestaRete(const QString& indirizzo) const;
+    // The request with the id the service keeps a creating request's answer under.
+    [[nodiscard]] static Richiesta conIdRichiesta(const Richiesta& richiesta);
     // Follows a request just sent until its one outcome.
     void segui(
         QNetworkReply* reply, QObject* contesto, SuRisultato suRisultato, SuGuasto suGuasto, const Opzioni& opzioni);

@@ -70,14 +70,15 @@ Problem checkReferences(
 } // namespace
 
 Answer DocumentHandlers::save(
-    const HandlerContext& handler, const Parameters& parameters, SaveRequest& request, const SaveSteps& steps)
+    const HandlerContext& handler, const Parameters& parameters, SaveRequest& given, const SaveSteps& steps)
 {
     const qint64 owner = handler.userId();
     const qint64 now = handler.now();
     // One transaction: the number is chosen, the document, its lines and its PDF are written
     // together, so that no other save takes the number in between and no half-saved document stays.
-    return handler.store().transaction([&](const QSqlDatabase& db) -> Answer {
-        DocumentStore::lockSequences(db, owner);
+    // A transaction that lost a race with another save runs again, from the request as it came.
+    return handler.store().retrying([&](const QSqlDatabase& db) -> Answer {
+        SaveRequest request = given;
         if (const Problem problem = DocumentRequest::readFigures(parameters, db, owner, request))
             return refused(*problem);
         Document& d = request.document;
@@ -185,6 +186,8 @@ Answer DocumentHandlers::nextNumber(const Parameters& parameters, ActionContext&
         anno = date->year();
     }
     const int next = DocumentStore::nextProgressivo(handler.store().connection(), handler.userId(), *tipo, *anno);
+    if (next > DocumentStore::maxProgressivo)
+        return refused(messages::numbersExhausted.arg(*anno));
     Answer answer = Answer::success(action);
     answer.add(Element(element).add(QStringLiteral("numero"), QString::number(next)));
     return answer;

@@ -1,6 +1,7 @@
 #include "DocumentiImportazione.h"
 
 #include "HandlerContext.h"
+#include "SalvataggioMessages.h"
 #include "contacts/ContactFields.h"
 #include "contacts/ContactStore.h"
 #include "documents/DocumentStore.h"
@@ -195,6 +196,8 @@ Answer DocumentiImportazione::importInvoice(const Parameters& parameters, Action
     // that two imports of one file cannot both pass the check, and a refusal leaves nothing behind.
     return handler.store().transaction([&](const QSqlDatabase& db) -> Answer {
         const QStringList vat = vatNumbers(invoice.cedente);
+        // The year's registrations one after the other: the duplicate check and the number.
+        DocumentStore::lockNumbering(db, owner, d.tipoDocumento, d.data.year());
         std::optional<Contact> supplier = ContactStore::findSupplierByVat(db, owner, vat);
         if (DocumentStore::supplierNumberTaken(db, owner, supplier ? std::optional<qint64>(supplier->id) : std::nullopt,
                 vat, d.numero, d.data.year(), 0)) {
@@ -207,7 +210,10 @@ Answer DocumentiImportazione::importInvoice(const Parameters& parameters, Action
         }
         d.idRubrica = supplier->id;
         d.controparte = Counterparty::from(*supplier);
-        d.progressivo = DocumentStore::nextProgressivo(db, owner, d.tipoDocumento, d.anno());
+        const std::optional<int> next = DocumentStore::assignProgressivo(db, owner, d.tipoDocumento, d.anno());
+        if (!next)
+            return refused(messages::numbersExhausted.arg(d.anno()));
+        d.progressivo = *next;
         d.id = DocumentStore::insert(db, owner, d, now);
 
         StoredFile original;

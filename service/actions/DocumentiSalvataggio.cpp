@@ -15,8 +15,6 @@ namespace {
 
 using Problem = DocumentRequest::Problem;
 
-constexpr qint64 maxProgressivo = 999999999;
-
 const std::vector<int> invoiceKinds { DocumentType::fattura, DocumentType::proforma };
 const std::vector<int> quoteKinds { DocumentType::preventivo };
 // A quote's number request names the proforma's or the invoice's sequence once the quote is
@@ -47,7 +45,7 @@ Problem readSalesHeader(const Parameters& p, const Family& family, SaveRequest& 
     d.id = *id;
     if (p.has(QStringLiteral("numero"))) {
         const std::optional<qint64> numero = p.id(QStringLiteral("numero"));
-        if (!numero || *numero < 1 || *numero > maxProgressivo)
+        if (!numero || *numero < 1 || *numero > DocumentStore::maxProgressivo)
             return messages::numberInvalid;
         r.progressivo = int(*numero);
     }
@@ -69,15 +67,20 @@ Problem readSalesHeader(const Parameters& p, const Family& family, SaveRequest& 
 }
 
 // The number sent, unless another of the user's documents of the kind and year holds it: then,
-// as when none is sent, the next free one.
+// as when none is sent, the next free one. Both under the sequence's lock.
 Problem chooseNumber(const QSqlDatabase& db, qint64 owner, SaveRequest& r, const Document*)
 {
     Document& d = r.document;
     const int anno = d.anno();
-    if (!r.progressivo || DocumentStore::progressivoTaken(db, owner, d.tipoDocumento, anno, *r.progressivo, d.id))
-        d.progressivo = DocumentStore::nextProgressivo(db, owner, d.tipoDocumento, anno);
-    else
+    DocumentStore::lockNumbering(db, owner, d.tipoDocumento, anno);
+    if (!r.progressivo || DocumentStore::progressivoTaken(db, owner, d.tipoDocumento, anno, *r.progressivo, d.id)) {
+        const std::optional<int> next = DocumentStore::assignProgressivo(db, owner, d.tipoDocumento, anno);
+        if (!next)
+            return messages::numbersExhausted.arg(anno);
+        d.progressivo = *next;
+    } else {
         d.progressivo = *r.progressivo;
+    }
     d.numero = QString::number(d.progressivo);
     return std::nullopt;
 }

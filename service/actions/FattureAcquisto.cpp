@@ -59,12 +59,20 @@ Problem registrationNumber(const QSqlDatabase& db, qint64 owner, SaveRequest& r,
     QStringList vat;
     if (!piva.isEmpty())
         vat = { piva, piva.startsWith(u"IT") ? piva.mid(2) : QStringLiteral("IT") + piva };
+    // The check and the registration number under the lock of the year's registrations, so
+    // that two saves of one received invoice cannot both pass the check.
+    DocumentStore::lockNumbering(db, owner, DocumentType::fatturaAcquisto, d.data.year());
     if (DocumentStore::supplierNumberTaken(db, owner, d.idRubrica, vat, d.numero, d.data.year(), d.id))
         return messages::alreadyRegistered.arg(
             d.numero, d.data.toString(QStringLiteral("dd/MM/yyyy")), d.controparte.ragSociale);
-    d.progressivo = stored && stored->anno() == d.anno()
-        ? stored->progressivo
-        : DocumentStore::nextProgressivo(db, owner, DocumentType::fatturaAcquisto, d.anno());
+    if (stored && stored->anno() == d.anno()) {
+        d.progressivo = stored->progressivo;
+        return std::nullopt;
+    }
+    const std::optional<int> next = DocumentStore::assignProgressivo(db, owner, DocumentType::fatturaAcquisto, d.anno());
+    if (!next)
+        return messages::numbersExhausted.arg(d.anno());
+    d.progressivo = *next;
     return std::nullopt;
 }
 

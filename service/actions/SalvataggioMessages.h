@@ -12,6 +12,8 @@ inline const QString documentKindMismatch = QStringLiteral(
     "Il documento non è del tipo indicato: una proforma si trasforma in fattura con un nuovo salvataggio.");
 inline const QString numberInvalid
     = QStringLiteral("Numero documento non valido: indicare un numero intero da 1 a 999999999.");
+inline const QString numbersExhausted
+    = QStringLiteral("Numerazione esaurita per l'anno %1: il numero 999999999 è già stato usato.");
 inline const QString dateInvalid = QStringLiteral("Data del documento non valida: indicare gg/mm/aaaa.");
 inline const QString dueDateInvalid = QStringLiteral("Data di scadenza non valida: indicare gg/mm/aaaa.");
 inline const QString clientRequired = QStringLiteral("Il 'Cliente' è obbligatorio.");

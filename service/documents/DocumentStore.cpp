@@ -200,10 +200,33 @@ bool DocumentStore::progressivoTaken(
         .next();
 }
 
-void DocumentStore::lockSequences(const QSqlDatabase& db, qint64 idUtente)
+void DocumentStore::lockNumbering(const QSqlDatabase& db, qint64 idUtente, int tipoDocumento, int anno)
 {
-    // An update that changes nothing takes the user's row lock, portably.
-    sql::exec(db, QStringLiteral("UPDATE utente SET aggiornato_il = aggiornato_il WHERE id = ?"), { idUtente });
+    // Two first saves of a sequence at once: the second insert waits for the first transaction,
+    // then finds the row there and inserts nothing.
+    sql::exec(db,
+        QStringLiteral("INSERT INTO numerazione (idUtente, tipoDocumento, anno) VALUES (?, ?, ?)"
+                       " ON CONFLICT (idUtente, tipoDocumento, anno) DO NOTHING"),
+        { idUtente, tipoDocumento, anno });
+    static const QString select = QStringLiteral(
+        "SELECT 1 FROM numerazione WHERE idUtente = ? AND tipoDocumento = ? AND anno = ?");
+    static const QString selectForUpdate = select + QStringLiteral(" FOR UPDATE");
+    sql::exec(db, db.driverName() == u"QPSQL" ? selectForUpdate : select, { idUtente, tipoDocumento, anno });
+}
+
+std::optional<int> DocumentStore::assignProgressivo(
+    const QSqlDatabase& db, qint64 idUtente, int tipoDocumento, int anno)
+{
+    lockNumbering(db, idUtente, tipoDocumento, anno);
+    // Under the lock and at read committed, this sees every number committed before it.
+    QSqlQuery q = sql::exec(db,
+        QStringLiteral("SELECT COALESCE(MAX(progressivo), 0) FROM documenti"
+                       " WHERE idUtente = ? AND tipoDocumento = ? AND anno = ?"),
+        { idUtente, tipoDocumento, anno });
+    const qint64 highest = q.next() ? q.value(0).toLongLong() : 0;
+    if (highest >= maxProgressivo)
+        return std::nullopt;
+    return int(highest + 1);
 }
 
 QHash<qint64, DocumentSummary> DocumentStore::conversions(

@@ -53,10 +53,16 @@ public:
     // Whether another document than `exceptId` of the user holds that number in that kind and year.
     [[nodiscard]] static bool progressivoTaken(
         const QSqlDatabase& db, qint64 idUtente, int tipoDocumento, int anno, int progressivo, qint64 exceptId);
-    // Inside a write transaction: holds the user's row until the transaction ends, so that two
-    // saves of the same user choose their numbers and check them for duplicates one after the
-    // other (PostgreSQL; SQLite's write transactions wait for each other anyway).
-    static void lockSequences(const QSqlDatabase& db, qint64 idUtente);
+    // The highest number of a kind and year, typed or given: the next one is refused.
+    static constexpr int maxProgressivo = 999999999;
+    // Inside a write transaction: holds the row of the user's sequence of that kind and year
+    // until the transaction ends (SELECT ... FOR UPDATE on PostgreSQL; SQLite's write
+    // transactions wait for each other anyway), so that saves choosing or checking numbers of the
+    // same sequence do it one after the other, on every instance of the service.
+    static void lockNumbering(const QSqlDatabase& db, qint64 idUtente, int tipoDocumento, int anno);
+    // Under that lock: the next number of the sequence, or nullopt once maxProgressivo is taken.
+    [[nodiscard]] static std::optional<int> assignProgressivo(
+        const QSqlDatabase& db, qint64 idUtente, int tipoDocumento, int anno);
     // For each of the quotes that a proforma or invoice was made from, the latest such document
     // (id, tipoDocumento, numero, data); quotes nothing was made from are not in the answer.
     [[nodiscard]] static QHash<qint64, DocumentSummary> conversions(

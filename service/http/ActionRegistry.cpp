@@ -1,5 +1,6 @@
 #include "ActionRegistry.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace quillora::service {
@@ -30,6 +31,17 @@ void ActionRegistry::add(ActionDefinition definition)
         throw std::logic_error("ActionRegistry: action registered twice");
     m_index.insert(k, qsizetype(m_definitions.size()));
     m_definitions.push_back(std::move(definition));
+}
+
+void ActionRegistry::markCreating(const QStringList& constants)
+{
+    for (const QString& constant : constants) {
+        const auto it = std::find_if(m_definitions.begin(), m_definitions.end(),
+            [&](const ActionDefinition& d) { return d.constant == constant; });
+        if (it == m_definitions.end())
+            throw std::logic_error("ActionRegistry: no action to mark as creating");
+        it->creates = true;
+    }
 }
 
 const ActionDefinition* ActionRegistry::find(const QString& endpoint, const QString& action) const

@@ -40,6 +40,9 @@ struct ActionDefinition {
     QString constant; // the client's constant, e.g. "ACTION_TL_ALL"
     SessionPolicy session = SessionPolicy::Required;
     ActionHandler handler;
+    // Whether it stores something new: its answer is kept under the client's request id, so that
+    // the request sent again stores nothing twice (markCreating sets it).
+    bool creates = false;
 };
 
 // One row of the protocol's action table.
@@ -56,6 +59,9 @@ class ActionRegistry {
 public:
     // Throws std::logic_error for a duplicate (endpoint, action), an empty field or no handler.
     void add(ActionDefinition definition);
+    // Marks the registered actions of these client constants as creating; throws
+    // std::logic_error for a constant no action has.
+    void markCreating(const QStringList& constants);
 
     [[nodiscard]] const ActionDefinition* find(const QString& endpoint, const QString& action) const;
     [[nodiscard]] bool hasEndpoint(const QString& endpoint) const;

@@ -51,8 +51,17 @@ std::vector<const Element*> Answer::elements(const QString& name) const
     return found;
 }
 
+Answer Answer::replayed(const QString& code, QByteArray xml)
+{
+    Answer answer(code, QString(), 200);
+    answer.m_replayed = std::move(xml);
+    return answer;
+}
+
 QByteArray Answer::toXml() const
 {
+    if (!m_replayed.isEmpty())
+        return m_replayed;
     XmlWriter writer;
     writer.startElement(u"root");
     writer.textElement(u"return_cod", m_code);

@@ -22,6 +22,9 @@ public:
     // headers it travels under; `disposition` empty sends no Content-Disposition.
     [[nodiscard]] static Answer file(QByteArray content, QByteArray contentType, QByteArray disposition = {});
 
+    // An answer given before, sent again as it was (its envelope as toXml() wrote it).
+    [[nodiscard]] static Answer replayed(const QString& code, QByteArray xml);
+
     Answer& add(Element element);
 
     [[nodiscard]] const QString& code() const { return m_code; }
@@ -51,6 +54,7 @@ private:
     QByteArray m_fileContent;
     QByteArray m_fileType;
     QByteArray m_fileDisposition;
+    QByteArray m_replayed;
 };
 
 } // namespace quillora::service

@@ -3,8 +3,15 @@
 #include "Endpoints.h"
 #include "ErrorAnswers.h"
 #include "Logging.h"
+#include "Messages.h"
+#include "RequestReplay.h"
+#include "ServiceEnvironment.h"
+#include "Clock.h"
 #include "SessionAuthenticator.h"
+#include "store/Store.h"
 #include "store/StoreError.h"
+
+#include <QDateTime>
 
 #include <exception>
 #include <typeinfo>
@@ -74,6 +81,9 @@ Answer Dispatcher::run(const ActionDefinition& definition, const Parameters& par
                 return errors::sessionRequired();
         }
         ActionContext context { m_store, session ? &*session : nullptr, m_environment };
+        const QString requestId = parameters.value(QLatin1String(RequestReplay::parameter));
+        if (definition.creates && session && !requestId.isEmpty())
+            return runOnce(definition, parameters, context, requestId);
         return definition.handler(parameters, context);
     } catch (const StoreError& e) {
         qCWarning(
@@ -86,6 +96,31 @@ Answer Dispatcher::run(const ActionDefinition& definition, const Parameters& par
             qUtf8Printable(definition.action));
     }
     return errors::internalError();
+}
+
+Answer Dispatcher::runOnce(const ActionDefinition& definition, const Parameters& parameters, ActionContext& context,
+    const QString& requestId) const
+{
+    if (!RequestReplay::validId(requestId))
+        return Answer::failure(messages::codeRefused, messages::requestIdInvalid);
+    const qint64 user = context.session->userId;
+    const QByteArray fingerprint = RequestReplay::fingerprint(definition.endpoint, parameters);
+    // The handler's own transactions join this one, so that its answer is kept with what it stored
+    // or not at all. Two sends of one id at once: the second waits for the first one's key, then
+    // runs again and finds its answer.
+    return m_store.retrying([&](const QSqlDatabase& db) -> Answer {
+        const qint64 now = m_environment ? m_environment->clock.now() : QDateTime::currentMSecsSinceEpoch();
+        if (const std::optional<RequestReplay::Kept> kept = RequestReplay::find(db, user, requestId, now)) {
+            if (kept->fingerprint != fingerprint)
+                return Answer::failure(messages::codeRefused, messages::requestIdReused);
+            return Answer::replayed(kept->code, kept->answer);
+        }
+        Answer answer = definition.handler(parameters, context);
+        // A refusal stored nothing: the same request may be sent again and run again.
+        if (!answer.isFile() && answer.code() != messages::codeRefused && answer.code() != messages::codeFailed)
+            RequestReplay::keep(db, user, requestId, fingerprint, answer, now);
+        return answer;
+    });
 }
 
 } // namespace quillora::service

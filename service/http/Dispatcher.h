@@ -29,6 +29,10 @@ public:
 
 private:
     [[nodiscard]] Answer run(const ActionDefinition& definition, const Parameters& parameters) const;
+    // A creating action under the client's request id: the answer kept for it, or the handler's,
+    // kept with what it stored.
+    [[nodiscard]] Answer runOnce(const ActionDefinition& definition, const Parameters& parameters,
+        ActionContext& context, const QString& requestId) const;
 
     const ActionRegistry& m_registry;
     Store& m_store;

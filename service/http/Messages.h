@@ -21,6 +21,10 @@ inline const QString uriTooLong
 inline const QString unsupportedMedia = QStringLiteral("Formato della richiesta non supportato.");
 inline const QString methodNotAllowed = QStringLiteral("Metodo HTTP non consentito: usare GET o POST.");
 inline const QString sessionRequired = QStringLiteral("Sessione non valida o scaduta: accedere di nuovo.");
+inline const QString requestIdInvalid
+    = QStringLiteral("Richiesta non valida: 'idRichiesta' va da 8 a 64 lettere, cifre, '-' o '_'.");
+inline const QString requestIdReused
+    = QStringLiteral("Richiesta non valida: 'idRichiesta' è già stato usato per un'altra richiesta.");
 inline const QString internalError
     = QStringLiteral("Si è verificato un errore interno del servizio. Riprovare più tardi.");
 

@@ -46,6 +46,8 @@ public:
     // The value as a date written dd/MM/yyyy, as dates travel; nullopt when absent or no date.
     [[nodiscard]] std::optional<QDate> date(const QString& name) const;
     [[nodiscard]] qsizetype size() const { return qsizetype(m_values.size()); }
+    // Every name and value, in the order they came.
+    [[nodiscard]] const std::vector<std::pair<QString, QString>>& entries() const { return m_values; }
     [[nodiscard]] const std::vector<UploadedFile>& files() const { return m_files; }
     [[nodiscard]] const UploadedFile* file(const QString& field) const;
 

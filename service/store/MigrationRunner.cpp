@@ -6,6 +6,8 @@
 #include "StoreError.h"
 
 #include <QDateTime>
+#include <QSet>
+#include <QSqlQuery>
 
 namespace quillora::service {
 
@@ -37,12 +39,19 @@ int MigrationRunner::apply(const QSqlDatabase& db, const SqlDialect& dialect, co
                                  .arg(latest)
                                  .toStdString());
         }
+        // Numbers ascend; one may be left free for a migration still being written elsewhere, so
+        // what decides is whether this database has applied that migration, not its highest one.
+        QSet<int> done;
+        QSqlQuery q = sql::exec(db, QStringLiteral("SELECT version FROM schema_version"));
+        while (q.next())
+            done.insert(q.value(0).toInt());
         int applied = 0;
-        int expected = 1;
+        int previous = 0;
         for (const Migration& m : migrations) {
-            if (m.version != expected++)
-                throw StoreError("migrations are not numbered 1, 2, 3, ...");
-            if (m.version <= current)
+            if (m.version <= previous)
+                throw StoreError("migrations are not numbered in ascending order");
+            previous = m.version;
+            if (done.contains(m.version))
                 continue;
             m.apply(db, dialect);
             sql::exec(db,

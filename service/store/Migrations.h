@@ -6,7 +6,7 @@
 
 namespace quillora::service {
 
-// All migrations, by ascending version, starting at 1 without gaps.
+// All migrations, by ascending version.
 [[nodiscard]] const std::vector<Migration>& migrations();
 
 // One function per migration, each in store/migrations/.
@@ -18,5 +18,6 @@ namespace quillora::service {
 [[nodiscard]] Migration migration0006BillingProfile();
 [[nodiscard]] Migration migration0007PaymentMethods();
 [[nodiscard]] Migration migration0008QuoteConversions();
+[[nodiscard]] Migration migration0015Numbering();
 
 } // namespace quillora::service

@@ -13,6 +13,16 @@ namespace quillora::service::sql {
 
 namespace {
 
+// The errors that a concurrent transaction caused: PostgreSQL's serialization failure, deadlock,
+// lock timeout and unique violation; SQLite's busy and locked database.
+bool isTransient(const QSqlDatabase& db, const QSqlError& error)
+{
+    const QString code = error.nativeErrorCode();
+    if (db.driverName() == u"QSQLITE")
+        return code == u"5" || code == u"6";
+    return code == u"40001" || code == u"40P01" || code == u"55P03" || code == u"23505";
+}
+
 [[noreturn]] void fail(const QSqlDatabase& db, const QString& statement, const QSqlError& error)
 {
     // A lost connection (a restarted PostgreSQL server) is closed, so that this thread's next
@@ -27,7 +37,7 @@ namespace {
                              .arg(error.nativeErrorCode().isEmpty() ? QStringLiteral("?") : error.nativeErrorCode())
                              .arg(int(error.type()))
                              .arg(statement.simplified().left(120));
-    throw StoreError(text.toStdString());
+    throw StoreError(text.toStdString(), isTransient(db, error));
 }
 
 // The prepared queries of one connection. The driver is watched: a connection closed and opened

@@ -8,7 +8,11 @@
 
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QHash>
+#include <QRandomGenerator>
 #include <QThread>
+
+#include <algorithm>
 
 #include <atomic>
 #include <vector>
@@ -35,6 +39,9 @@ struct ThreadConnections {
 };
 
 thread_local ThreadConnections threadConnections;
+
+// The stores this thread is inside a transaction of (by id), with how deep.
+thread_local QHash<quint64, int> transactionDepth;
 
 } // namespace
 
@@ -137,6 +144,31 @@ void Store::begin(const QSqlDatabase& db, const QStringList& statements)
 {
     for (const QString& statement : statements)
         sql::execDirect(db, statement);
+}
+
+bool Store::inTransaction() const
+{
+    return transactionDepth.value(m_id) > 0;
+}
+
+Store::Depth::Depth(const Store& store)
+    : m_store(store)
+{
+    ++transactionDepth[m_store.m_id];
+}
+
+Store::Depth::~Depth()
+{
+    if (--transactionDepth[m_store.m_id] <= 0)
+        transactionDepth.remove(m_store.m_id);
+}
+
+void Store::pauseBeforeRetry(int attempt)
+{
+    // A short, growing and scattered pause, so that the transactions that collided do not meet
+    // again at once.
+    const int ceiling = 5 << std::min(attempt, 6);
+    QThread::msleep(1 + QRandomGenerator::global()->bounded(ceiling));
 }
 
 void Store::commit(const QSqlDatabase& db)

@@ -2,6 +2,7 @@
 
 #include "DatabaseConfig.h"
 #include "SqlDialect.h"
+#include "StoreError.h"
 
 #include <QSqlDatabase>
 #include <QString>
@@ -31,11 +32,15 @@ public:
     [[nodiscard]] QSqlDatabase connection();
 
     // Runs fn(db) in a write transaction on this thread's connection: commits when fn returns,
-    // rolls back and rethrows when it throws.
+    // rolls back and rethrows when it throws. Called inside another transaction of this store on
+    // this thread, fn joins that one: the outer one commits or rolls back both.
     template <typename F> decltype(auto) transaction(F&& fn)
     {
         QSqlDatabase db = connection();
+        if (inTransaction())
+            return fn(db);
         begin(db, m_dialect.beginWrite);
+        const Depth depth(*this);
         try {
             if constexpr (std::is_void_v<decltype(fn(db))>) {
                 fn(db);
@@ -51,6 +56,28 @@ public:
         }
     }
 
+    // A transaction that lost a race with a concurrent one (StoreError::transient) runs again
+    // from its start, a few times, before its error goes up. fn must be safe to run again: it
+    // starts from what it was given, not from what an earlier run changed. Inside another
+    // transaction it simply joins it (only the outermost one can run again).
+    template <typename F> decltype(auto) retrying(F&& fn)
+    {
+        if (inTransaction())
+            return transaction(fn);
+        for (int attempt = 1;; ++attempt) {
+            try {
+                return transaction(fn);
+            } catch (const StoreError& e) {
+                if (!e.transient() || attempt >= maxAttempts)
+                    throw;
+                pauseBeforeRetry(attempt);
+            }
+        }
+    }
+
+    // Whether this thread is inside a transaction of this store.
+    [[nodiscard]] bool inTransaction() const;
+
     [[nodiscard]] const DatabaseConfig& config() const { return m_config; }
     [[nodiscard]] const SqlDialect& dialect() const { return m_dialect; }
     [[nodiscard]] int schemaVersion() const { return m_schemaVersion; }
@@ -62,6 +89,21 @@ public:
     static void rollback(const QSqlDatabase& db) noexcept;
 
 private:
+    static constexpr int maxAttempts = 8;
+
+    // Counts this thread's open transactions of this store while it lives.
+    class Depth {
+    public:
+        explicit Depth(const Store& store);
+        ~Depth();
+        Depth(const Depth&) = delete;
+        Depth& operator=(const Depth&) = delete;
+
+    private:
+        const Store& m_store;
+    };
+
+    static void pauseBeforeRetry(int attempt);
     [[nodiscard]] QString connectionName() const;
     [[nodiscard]] QSqlDatabase createConnection(const QString& name);
 

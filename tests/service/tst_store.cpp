@@ -66,7 +66,7 @@ int count(const QSqlDatabase& db, const QString& table)
 // Drops what the migrations create, so that a reused PostgreSQL database starts empty.
 void dropAll(const QSqlDatabase& db)
 {
-    for (const char* table : { "profilo", "file", "righe", "documenti", "conteggi_documenti", "contatti",
+    for (const char* table : { "richieste_eseguite", "numerazione", "profilo", "file", "righe", "documenti", "conteggi_documenti", "contatti",
              "modalita_pagamento", "reimpostazione_password", "sessione", "accesso_fallito", "utente", "professione",
              "codice_iva", "aliquota_iva", "natura_iva", "tipo_documento", "periodo_contabile", "periodicita_iva",
              "tipo_contatto", "regime_contabile", "tipo_profilo", "schema_version", "prova" })

@@ -29,6 +29,13 @@ std::optional<qint64> optionalNumber(const QVariant& value)
     return value.isNull() ? std::nullopt : std::optional<qint64>(value.toLongLong());
 }
 
+// A nullable id column as the protocol writes it: nothing for none. PostgreSQL's driver hands a
+// NULL integer as a null int, whose text would be "0".
+QString idText(const QVariant& value)
+{
+    return value.isNull() ? QString() : value.toString();
+}
+
 QVariant nullableNumber(const std::optional<qint64>& value)
 {
     return value ? QVariant(*value) : QVariant(QMetaType::fromType<qint64>());
@@ -55,7 +62,7 @@ Account read(const QSqlQuery& q)
     a.pecEmail = q.value(i++).toString();
     a.payPalUsa = q.value(i++).toInt() != 0;
     a.payPalAccount = q.value(i++).toString();
-    a.idPeriodicitaIva = q.value(i++).toString();
+    a.idPeriodicitaIva = idText(q.value(i++));
     a.idLogo = optionalNumber(q.value(i++));
     BillingProfile& b = a.profilo;
     b.ragSociale = q.value(i++).toString();
@@ -69,8 +76,8 @@ Account read(const QSqlQuery& q)
     b.fax = q.value(i++).toString();
     b.email = q.value(i++).toString();
     b.web = q.value(i++).toString();
-    b.idProfessione = q.value(i++).toString();
-    b.ivaID = q.value(i++).toString();
+    b.idProfessione = idText(q.value(i++));
+    b.ivaID = idText(q.value(i++));
     b.raPercentuale = q.value(i++).toLongLong();
     b.raPercImponibile = optionalNumber(q.value(i++));
     b.cassaPercentuale = q.value(i++).toLongLong();

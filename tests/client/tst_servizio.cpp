@@ -8,6 +8,7 @@
 #include <QMap>
 #include <QNetworkAccessManager>
 #include <QSignalSpy>
+#include <QUuid>
 #include <QTcpServer>
 #include <QTest>
 
@@ -87,7 +88,8 @@ private slots:
         QMap<QString, FixtureServer::Part> parti;
         for (const FixtureServer::Part& p : got[0].parts)
             parti.insert(p.name, p);
-        QCOMPARE(parti.keys(), QStringList({ "action", "file", "idUtenteInLavorazione", "token" }));
+        QCOMPARE(parti.keys(), QStringList({ "action", "file", "idRichiesta", "idUtenteInLavorazione", "token" }));
+        QVERIFY(!QUuid::fromString(QString::fromLatin1(parti["idRichiesta"].content)).isNull());
         QCOMPARE(parti["action"].content, QByteArray("29"));
         QCOMPARE(QString::fromUtf8(parti["token"].content), QStringLiteral("tok & più"));
         QVERIFY(parti["token"].filename.isEmpty());
@@ -129,6 +131,13 @@ private slots:
         QCOMPARE(got[1].form.queryItemValue(QStringLiteral("action")), QStringLiteral("CO53"));
         QVERIFY(!got[1].form.hasQueryItem(QStringLiteral("email")));
         QVERIFY(!got[1].body.contains("email"));
+        // Each send its own request id, which the request object itself never keeps.
+        const QString primo = got[0].form.queryItemValue(QStringLiteral("idRichiesta"));
+        const QString secondo = got[1].form.queryItemValue(QStringLiteral("idRichiesta"));
+        QVERIFY(!QUuid::fromString(primo).isNull());
+        QVERIFY(!QUuid::fromString(secondo).isNull());
+        QVERIFY(primo != secondo);
+        QVERIFY(!xml.contains(QStringLiteral("idRichiesta")));
     }
 
     // On the real road: exactly one callback, of the right kind, and exactly one raw signal.

@@ -28,8 +28,9 @@ namespace quillora::service::test {
 
 class HandlerFixture {
 public:
-    // `database`: "sqlite", or "postgresql" for a scratch database on the test server.
-    explicit HandlerFixture(const QString& database = QStringLiteral("sqlite"))
+    // `database`: "sqlite", or "postgresql" for a scratch database on the test server; by default
+    // the run's own (ScratchDatabase::defaultKind).
+    explicit HandlerFixture(const QString& database = ScratchDatabase::defaultKind())
     {
         DatabaseConfig config = DatabaseConfig::sqlite(m_dir.filePath(QStringLiteral("test.sqlite")));
         if (database == u"postgresql") {

@@ -11,6 +11,9 @@
 
 #include <QRandomGenerator>
 #include <QStringList>
+#include <QUrl>
+
+#include <cstdlib>
 
 #include <optional>
 
@@ -25,6 +28,26 @@ public:
         if (server())
             out.append(QStringLiteral("postgresql"));
         return out;
+    }
+
+    // Whether this run of a test is its PostgreSQL run (QUILLORA_TEST_DATABASE=postgresql, as the
+    // second registration of every service test sets): then the fixtures' default database is a
+    // scratch database on the server, and the run is skipped (exit status 77) without a server.
+    [[nodiscard]] static bool postgresRun()
+    {
+        if (qEnvironmentVariable("QUILLORA_TEST_DATABASE") != u"postgresql")
+            return false;
+        if (!server()) {
+            qWarning("QUILLORA_TEST_POSTGRES_URL is not set: the PostgreSQL run is skipped");
+            std::exit(77);
+        }
+        return true;
+    }
+
+    // The fixtures' default database for this run: "postgresql" or "sqlite".
+    [[nodiscard]] static QString defaultKind()
+    {
+        return postgresRun() ? QStringLiteral("postgresql") : QStringLiteral("sqlite");
     }
 
     [[nodiscard]] static std::optional<DatabaseConfig> server()
@@ -58,6 +81,18 @@ public:
     ScratchDatabase& operator=(const ScratchDatabase&) = delete;
 
     [[nodiscard]] const DatabaseConfig& config() const { return m_config; }
+    // The database as the service's --database option names it.
+    [[nodiscard]] QString url() const
+    {
+        QUrl url;
+        url.setScheme(QStringLiteral("postgresql"));
+        url.setHost(m_config.host);
+        url.setPort(m_config.port);
+        url.setUserName(m_config.user);
+        url.setPassword(m_config.password);
+        url.setPath(QLatin1Char('/') + m_config.databaseName);
+        return url.toString();
+    }
 
 private:
     DatabaseConfig m_server;

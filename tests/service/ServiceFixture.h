@@ -6,6 +6,7 @@
 
 #include "Clock.h"
 #include "QuilloraService.h"
+#include "ScratchDatabase.h"
 #include "mail/MailQueue.h"
 
 #include <QDir>
@@ -59,9 +60,15 @@ public:
     // `arguments`: further command-line options; `clock` null: the system clock.
     explicit RunningService(const QStringList& arguments = {}, std::shared_ptr<const Clock> clock = nullptr)
     {
+        // On the PostgreSQL run, a scratch database of its own; a --database among the arguments wins.
+        QString database = m_dir.filePath(QStringLiteral("test.sqlite"));
+        if (ScratchDatabase::postgresRun()) {
+            m_scratch = std::make_unique<ScratchDatabase>(*ScratchDatabase::server());
+            database = m_scratch->url();
+        }
         const QStringList commandLine = QStringList { QStringLiteral("quillora-service"), QStringLiteral("--port"),
             QStringLiteral("0"), QStringLiteral("--threads"), QStringLiteral("4"), QStringLiteral("--data-dir"),
-            m_dir.path(), QStringLiteral("--database"), m_dir.filePath(QStringLiteral("test.sqlite")) }
+            m_dir.path(), QStringLiteral("--database"), database }
             + arguments;
         const ParsedServiceOptions parsed = ServiceOptions::parse(commandLine);
         if (parsed.outcome != ParsedServiceOptions::Outcome::Run) {
@@ -139,6 +146,7 @@ public:
 
 private:
     QTemporaryDir m_dir;
+    std::unique_ptr<ScratchDatabase> m_scratch; // outlives the service, whose connections go first
     std::unique_ptr<QuilloraService> m_service;
     std::thread m_thread;
     bool m_started = false;

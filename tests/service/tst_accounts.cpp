@@ -234,7 +234,10 @@ void TestAccounts::passwordStoredAsArgon2idOnly()
         const QString hash = q.value(0).toString();
         QVERIFY2(hash.startsWith(QStringLiteral("$argon2id$v=19$m=65536,t=2,p=1$")), qPrintable(hash));
     }
-    // Neither the password nor the session token is anywhere in the database's files.
+    // Neither the password nor the session token is anywhere in the database's files (the
+    // SQLite file's bytes; the PostgreSQL run holds no file of its own).
+    if (ScratchDatabase::postgresRun())
+        return;
     QByteArray bytes;
     for (const QString& suffix : { QString(), QStringLiteral("-wal") }) {
         QFile file(m_service->databaseFile() + suffix);

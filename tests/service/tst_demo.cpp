@@ -189,7 +189,7 @@ void TestDemo::totalsInCents()
 
 void TestDemo::createdOnceWithItsOwnPassword()
 {
-    HandlerFixture first;
+    HandlerFixture first(QStringLiteral("sqlite")); // its file's bytes are read below
     HandlerFixture second;
     QVERIFY(first.open() && second.open());
     const qint64 now = QDateTime::currentMSecsSinceEpoch();

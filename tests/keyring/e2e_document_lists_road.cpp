@@ -93,7 +93,8 @@ private slots:
         QProcess demo;
         demo.setProcessChannelMode(QProcess::MergedChannels);
         demo.start(QStringLiteral(QUILLORA_SERVICE_EXE),
-            { QStringLiteral("--data-dir"), service.dataDir(), QStringLiteral("--create-demo-account") });
+            QStringList { QStringLiteral("--data-dir"), service.dataDir(), QStringLiteral("--create-demo-account") }
+                + ServiceProcess::databaseArguments());
         QVERIFY(demo.waitForFinished(60000));
         const QString uscita = QString::fromUtf8(demo.readAll());
         QCOMPARE(demo.exitCode(), 0);

@@ -18,11 +18,19 @@ ServiceProcess::~ServiceProcess()
     }
 }
 
+QStringList ServiceProcess::databaseArguments()
+{
+    const QString database = qEnvironmentVariable("QUILLORA_TEST_SERVICE_DATABASE");
+    if (database.isEmpty())
+        return {};
+    return { QStringLiteral("--database"), database };
+}
+
 bool ServiceProcess::start(const QStringList& extraArguments)
 {
     m_process.start(QStringLiteral(QUILLORA_SERVICE_EXE),
         QStringList { QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--data-dir"), m_dir.path() }
-            + extraArguments);
+            + databaseArguments() + extraArguments);
     if (!m_process.waitForStarted(5000)) {
         m_error = m_process.errorString();
         return false;

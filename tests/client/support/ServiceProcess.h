@@ -10,6 +10,11 @@ public:
     ServiceProcess();
     ~ServiceProcess();
 
+    // The database option of every service process a test starts: the PostgreSQL database of the
+    // run when QUILLORA_TEST_SERVICE_DATABASE names one (with-scratch-database.sh), else none
+    // (SQLite in the data folder).
+    [[nodiscard]] static QStringList databaseArguments();
+
     // Starts the service; false (and the reason in error()) when it did not report its address.
     bool start(const QStringList& extraArguments = {});
     [[nodiscard]] QString baseUrl() const { return m_baseUrl; }

@@ -33,7 +33,8 @@ void creaAccountDemo(const QString& cartellaDati, QString* utente, QString* pass
     QProcess demo;
     demo.setProcessChannelMode(QProcess::MergedChannels);
     demo.start(QStringLiteral(QUILLORA_SERVICE_EXE),
-        { QStringLiteral("--data-dir"), cartellaDati, QStringLiteral("--create-demo-account") });
+        QStringList { QStringLiteral("--data-dir"), cartellaDati, QStringLiteral("--create-demo-account") }
+            + ServiceProcess::databaseArguments());
     QVERIFY(demo.waitForFinished(60000));
     const QString uscita = QString::fromUtf8(demo.readAll());
     QCOMPARE(demo.exitCode(), 0);

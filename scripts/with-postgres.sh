@@ -25,7 +25,22 @@ stop() {
   "${as[@]}" "$pg_bin/pg_ctl" -D "$dir/data" -m immediate stop >/dev/null 2>&1 || true
   rm -rf "$dir"
 }
+command_pid=""
+# Told to stop: the command stops first, then the server (the EXIT trap).
+on_signal() {
+  [[ -n "$command_pid" ]] && kill -TERM "$command_pid" 2>/dev/null
+  [[ -n "$command_pid" ]] && wait "$command_pid" 2>/dev/null
+  exit 143
+}
 trap stop EXIT
+trap on_signal HUP INT TERM
+# Killed outright (SIGKILL runs no trap): a watcher outside this process stops the server then.
+script_pid=$$
+setsid bash -c 'pid=$1 pg=$2 d=$3; shift 3
+  while kill -0 "$pid" 2>/dev/null; do sleep 2; done
+  [[ -d "$d/data" ]] || exit 0
+  "$@" "$pg/pg_ctl" -D "$d/data" -m immediate stop >/dev/null 2>&1
+  rm -rf "$d"' watcher "$script_pid" "$pg_bin" "$dir" "${as[@]}" </dev/null >/dev/null 2>&1 &
 
 # Trust on loopback only: a throwaway cluster on a random port, gone when the tests end.
 "${as[@]}" "$pg_bin/initdb" -D "$dir/data" -A trust -U "$user" --no-sync >/dev/null
@@ -34,4 +49,10 @@ trap stop EXIT
 "${as[@]}" "$pg_bin/createdb" -h 127.0.0.1 -p "$port" -U "$user" quillora_test
 
 export QUILLORA_TEST_POSTGRES_URL="postgresql://$user@127.0.0.1:$port/quillora_test"
-"$@"
+set +e
+"$@" <&0 &
+command_pid=$!
+wait "$command_pid"
+status=$?
+command_pid=""
+exit "$status"

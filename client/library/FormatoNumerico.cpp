@@ -217,6 +217,11 @@ void FormatoNumerico::setText(const QString& valore)
     const QString prima = text();
     if (valore == prima)
         return;
+    // While the user types, a value written back that is the figure already typed (the service's
+    // "0" for an emptied field, its "2" for a typed "02") leaves the text as typed: the rewrite
+    // belongs to leaving the field, not to every answer while typing.
+    if (m_dentro && stessaCifra(valore, prima))
+        return;
     if (!m_completo) {
         m_scrittoDuranteCreazione = true;
         m_ultimoScritto = valore;
@@ -236,14 +241,24 @@ bool FormatoNumerico::digita(const QString& testo)
     return cambiato;
 }
 
+bool FormatoNumerico::stessaCifra(const QString& a, const QString& b)
+{
+    const auto cifra = [](const QString& t) { return Decimale::leggi(t.trimmed().isEmpty() ? QStringLiteral("0") : t); };
+    const std::optional<Decimale> x = cifra(a);
+    const std::optional<Decimale> y = cifra(b);
+    return x && y && *x == *y;
+}
+
 void FormatoNumerico::entra()
 {
+    m_dentro = true;
     if (gestisceFocus(m_tipo, m_editable))
         setMostrato(togli(m_mostrato, m_tipo));
 }
 
 void FormatoNumerico::esci()
 {
+    m_dentro = false;
     if (gestisceFocus(m_tipo, m_editable))
         setMostrato(uscita(m_mostrato, m_tipo, m_enableDecimal));
 }

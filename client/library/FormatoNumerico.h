@@ -112,7 +112,12 @@ private:
     QString m_mostrato;
     // While QML builds the input, a value may be written before `enableDecimal` is set: the last
     // one written is formatted again once every property holds its final value.
+    // Whether two plain values are the same figure (empty reads as 0).
+    [[nodiscard]] static bool stessaCifra(const QString& a, const QString& b);
+
     bool m_completo = true;
+    // Between entering and leaving the field: what the user types is kept as typed.
+    bool m_dentro = false;
     bool m_scrittoDuranteCreazione = false;
     QString m_ultimoScritto;
 };

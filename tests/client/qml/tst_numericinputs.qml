@@ -419,6 +419,32 @@ Item {
             compare(notifiche.count, ripetuto ? 2 : 1);
         }
 
+        // A view writes back what its service answered to each edit, as the document editor's
+        // recalculation does: while the user types, the same figure written back leaves the
+        // field as typed; leaving it writes "0" into an emptied one.
+        function test_rispostaMentreDigita() {
+            const field = crea("percentuale", {
+                    "text": "4"
+                });
+            const inviati = [];
+            field.textEdited.connect(() => {
+                    inviati.push(field.text);
+                    field.text = field.text === "" ? "0" : String(Number(field.text));
+                });
+            entra(field);
+            svuota();
+            compare(field.myText.text, "");
+            digita("2");
+            compare(field.myText.text, "2");
+            compare(inviati, ["", "2"]);
+            field.text = "3"; // another figure is shown as a written value
+            compare(field.myText.text, "3 %");
+            svuota();
+            esci(field);
+            compare(field.myText.text, "0 %");
+            compare(field.text, "0");
+        }
+
         function test_enableDecimalDopoIlValore() {
             const field = createTemporaryObject(ordineComponent, root);
             verify(field);

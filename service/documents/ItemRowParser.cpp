@@ -169,6 +169,7 @@ ItemRowParser::Result ItemRowParser::parse(const QString& item)
             continue;
         if (node.type() != pugi::node_element || std::strcmp(node.name(), "row") != 0) {
             result.error = messages::itemOnlyRows;
+            result.rows.clear(); // a refusal carries no rows, also when good ones came first
             return result;
         }
         if (qsizetype(result.rows.size()) == maxRows) {

@@ -12,3 +12,10 @@ for b in "$BUILD_DIR"/bench/bench_*; do
   echo "== $(basename "$b")"
   "$b"
 done
+
+# One service instance against two behind nginx on one PostgreSQL server.
+echo "== instances"
+bench/instances.sh "$BUILD_DIR/service/quillora-service"
+# The fuzzers for millions of executions each: executions and crashes per harness.
+echo "== fuzzers"
+QUILLORA_FUZZ_RUNS=${QUILLORA_FUZZ_RUNS:-2000000} ./scripts/fuzz.sh

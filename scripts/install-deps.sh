@@ -18,6 +18,8 @@ PACKAGES=(
   qml6-module-qtqml postgresql curl poppler-utils
   clang-format clang-tidy python3
 )
+# The fuzzers (clang with libFuzzer and the sanitizers' runtimes) and the two-instance test's load balancer.
+PACKAGES+=(clang libclang-rt-14-dev nginx-light)
 # Only for the benchmarks' baselines; pass --bench to add them.
 BENCH_PACKAGES=(libbenchmark-dev nginx-light wrk wkhtmltopdf)
 

@@ -3,7 +3,8 @@
 # server (scripts/with-postgres.sh). Then the same suite once more,
 # built with AddressSanitizer and UndefinedBehaviorSanitizer into build-asan/ (warnings as errors
 # there); then the form of the sources (scripts/check-style.sh). Arguments go to both ctest runs
-# (e.g. -R service_). QUILLORA_SANITIZE=0 leaves the sanitizer pass out. Every part runs; the
+# (e.g. -R service_). QUILLORA_SANITIZE=0 leaves the sanitizer pass out. Then the fuzzers, briefly
+# (scripts/fuzz.sh). Every part runs; the
 # script fails if any part failed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -29,6 +30,9 @@ if [[ ${QUILLORA_SANITIZE:-1} != 0 ]]; then
     failed+=("sanitizer build")
   fi
 fi
+
+# The fuzzers briefly (scripts/bench.sh runs them for millions of executions).
+./scripts/fuzz.sh || failed+=("fuzzers")
 
 QUILLORA_BUILD_DIR=$BUILD_DIR ./scripts/check-style.sh || failed+=("style checks")
 

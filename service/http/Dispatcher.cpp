@@ -116,8 +116,10 @@ Answer Dispatcher::runOnce(const ActionDefinition& definition, const Parameters&
             return Answer::replayed(kept->code, kept->answer);
         }
         Answer answer = definition.handler(parameters, context);
-        // A refusal stored nothing: the same request may be sent again and run again.
-        if (!answer.isFile() && answer.code() != messages::codeRefused && answer.code() != messages::codeFailed)
+        // A refusal stored nothing: the same request may be sent again and run again. An answer
+        // with a session token is never kept (no action marked creating gives one).
+        if (!answer.isFile() && answer.code() != messages::codeRefused && answer.code() != messages::codeFailed
+            && answer.elements(QStringLiteral("token")).empty())
             RequestReplay::keep(db, user, requestId, fingerprint, answer, now);
         return answer;
     });

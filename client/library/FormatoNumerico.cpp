@@ -243,7 +243,8 @@ bool FormatoNumerico::digita(const QString& testo)
 
 bool FormatoNumerico::stessaCifra(const QString& a, const QString& b)
 {
-    const auto cifra = [](const QString& t) { return Decimale::leggi(t.trimmed().isEmpty() ? QStringLiteral("0") : t); };
+    const auto cifra
+        = [](const QString& t) { return Decimale::leggi(t.trimmed().isEmpty() ? QStringLiteral("0") : t); };
     const std::optional<Decimale> x = cifra(a);
     const std::optional<Decimale> y = cifra(b);
     return x && y && *x == *y;

@@ -4,8 +4,8 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QUuid>
 #include <QUrl>
+#include <QUuid>
 
 namespace {
 // A name inside a quoted header parameter: a quote, a backslash or a line break would end the
@@ -91,8 +91,8 @@ void Servizio::invia(const Richiesta& richiesta, const QString& indirizzo, QObje
 {
     QNetworkRequest req = richiestaRete(indirizzo);
     req.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
-    segui(m_rete->post(req, conIdRichiesta(richiesta).toForm()), contesto, std::move(suRisultato),
-        std::move(suGuasto), opzioni);
+    segui(m_rete->post(req, conIdRichiesta(richiesta).toForm()), contesto, std::move(suRisultato), std::move(suGuasto),
+        opzioni);
 }
 
 void Servizio::invia(const Richiesta& richiesta, const FileInvio& file, const QString& indirizzo, QObject* contesto,

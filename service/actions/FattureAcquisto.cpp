@@ -69,7 +69,8 @@ Problem registrationNumber(const QSqlDatabase& db, qint64 owner, SaveRequest& r,
         d.progressivo = stored->progressivo;
         return std::nullopt;
     }
-    const std::optional<int> next = DocumentStore::assignProgressivo(db, owner, DocumentType::fatturaAcquisto, d.anno());
+    const std::optional<int> next
+        = DocumentStore::assignProgressivo(db, owner, DocumentType::fatturaAcquisto, d.anno());
     if (!next)
         return messages::numbersExhausted.arg(d.anno());
     d.progressivo = *next;

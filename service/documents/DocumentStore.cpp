@@ -208,8 +208,8 @@ void DocumentStore::lockNumbering(const QSqlDatabase& db, qint64 idUtente, int t
         QStringLiteral("INSERT INTO numerazione (idUtente, tipoDocumento, anno) VALUES (?, ?, ?)"
                        " ON CONFLICT (idUtente, tipoDocumento, anno) DO NOTHING"),
         { idUtente, tipoDocumento, anno });
-    static const QString select = QStringLiteral(
-        "SELECT 1 FROM numerazione WHERE idUtente = ? AND tipoDocumento = ? AND anno = ?");
+    static const QString select
+        = QStringLiteral("SELECT 1 FROM numerazione WHERE idUtente = ? AND tipoDocumento = ? AND anno = ?");
     static const QString selectForUpdate = select + QStringLiteral(" FOR UPDATE");
     sql::exec(db, db.driverName() == u"QPSQL" ? selectForUpdate : select, { idUtente, tipoDocumento, anno });
 }

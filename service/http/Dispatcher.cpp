@@ -1,12 +1,12 @@
 #include "Dispatcher.h"
 
+#include "Clock.h"
 #include "Endpoints.h"
 #include "ErrorAnswers.h"
 #include "Logging.h"
 #include "Messages.h"
 #include "RequestReplay.h"
 #include "ServiceEnvironment.h"
-#include "Clock.h"
 #include "SessionAuthenticator.h"
 #include "store/Store.h"
 #include "store/StoreError.h"

@@ -33,7 +33,8 @@ public:
         QByteArray answer;
     };
     // Inside the request's write transaction: the answer kept for the user's id, if younger than a day.
-    [[nodiscard]] static std::optional<Kept> find(const QSqlDatabase& db, qint64 idUtente, const QString& id, qint64 now);
+    [[nodiscard]] static std::optional<Kept> find(
+        const QSqlDatabase& db, qint64 idUtente, const QString& id, qint64 now);
     // In the same transaction as what the request stored; also forgets the user's answers older
     // than a day.
     static void keep(const QSqlDatabase& db, qint64 idUtente, const QString& id, const QByteArray& fingerprint,

@@ -6,10 +6,10 @@
 #include "Sql.h"
 #include "StoreError.h"
 
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QHash>
 #include <QRandomGenerator>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QThread>
 
 #include <algorithm>

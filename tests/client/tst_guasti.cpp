@@ -21,8 +21,8 @@ namespace {
 
 QByteArray numeroPreventivo(const QString& numero)
 {
-    return FixtureServer::envelope(Config::ACTION_PR_NUMERO, {},
-        QStringLiteral("<preventivo><numero>%1</numero></preventivo>").arg(numero));
+    return FixtureServer::envelope(
+        Config::ACTION_PR_NUMERO, {}, QStringLiteral("<preventivo><numero>%1</numero></preventivo>").arg(numero));
 }
 
 const QByteArray salvatoPreventivo = FixtureServer::envelope(
@@ -75,8 +75,8 @@ private slots:
         auto* e = qobject_cast<DettaglioPreventivo*>(b.nuovo(QStringLiteral("preventivi"), { numeroPreventivo("4") }));
         QVERIFY(e);
         QVERIFY(b.scegliControparte(e, QStringLiteral("41"), QStringLiteral("Rossi S.r.l.")));
-        QVERIFY(b.aggiungiRiga(e, QStringLiteral("Sito web"), QStringLiteral("1000"), QStringLiteral("0"),
-            QStringLiteral("1000.00")));
+        QVERIFY(b.aggiungiRiga(
+            e, QStringLiteral("Sito web"), QStringLiteral("1000"), QStringLiteral("0"), QStringLiteral("1000.00")));
         e->setProperty("oggetto", QStringLiteral("Sito dello studio"));
         // What the user entered, as the editor holds it.
         const auto modulo = [e] {
@@ -130,8 +130,8 @@ private slots:
         BancoSchermi b;
         b.conSchermi();
         QVERIFY(b.accesso());
-        QVERIFY(b.nav->push(QStringLiteral("RubricaDettaglio"), { { QStringLiteral("tipoId"), QStringLiteral("1") } },
-            true));
+        QVERIFY(b.nav->push(
+            QStringLiteral("RubricaDettaglio"), { { QStringLiteral("tipoId"), QStringLiteral("1") } }, true));
         auto* dettaglio = qobject_cast<RubricaDettaglio*>(b.nav->currentItem());
         QVERIFY(dettaglio);
         dettaglio->setCampo(QStringLiteral("ragSociale"), QStringLiteral("Bianchi & C. s.n.c."));

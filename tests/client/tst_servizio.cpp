@@ -8,9 +8,9 @@
 #include <QMap>
 #include <QNetworkAccessManager>
 #include <QSignalSpy>
-#include <QUuid>
 #include <QTcpServer>
 #include <QTest>
+#include <QUuid>
 
 #include <memory>
 #include <optional>

@@ -155,8 +155,8 @@ void TestConcurrency::theLastNumberOfAYear()
     QCOMPARE(exhausted.message(), messages::numbersExhausted.arg(2025));
     // A taken number typed again would be replaced by the next: refused the same way.
     QCOMPARE(save(QStringLiteral("999999999")).message(), messages::numbersExhausted.arg(2025));
-    const Answer asked = fixture.call(
-        &DocumentiSalvataggio::nextNumber, user, { { "tipoDoc", "1" }, { "annoContabile", "2025" } });
+    const Answer asked
+        = fixture.call(&DocumentiSalvataggio::nextNumber, user, { { "tipoDoc", "1" }, { "annoContabile", "2025" } });
     QCOMPARE(asked.code(), messages::codeRefused);
     QCOMPARE(asked.message(), messages::numbersExhausted.arg(2025));
     // Another year's sequence is its own.

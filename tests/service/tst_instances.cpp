@@ -87,8 +87,8 @@ class Balancer {
 public:
     bool start(int port, const std::vector<int>& upstreams)
     {
-        const QString nginx = QStandardPaths::findExecutable(QStringLiteral("nginx"),
-            { QStringLiteral("/usr/sbin"), QStringLiteral("/usr/local/sbin") });
+        const QString nginx = QStandardPaths::findExecutable(
+            QStringLiteral("nginx"), { QStringLiteral("/usr/sbin"), QStringLiteral("/usr/local/sbin") });
         if (nginx.isEmpty()) {
             qWarning("nginx is not installed (scripts/install-deps.sh installs it)");
             return false;
@@ -115,8 +115,9 @@ public:
         file.write(conf.toUtf8());
         file.close();
         // Run as root, nginx's workers take another user, who must reach the folder.
-        QFile::setPermissions(d, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
-                | QFileDevice::ReadOther | QFileDevice::ExeOther | QFileDevice::ReadGroup | QFileDevice::ExeGroup);
+        QFile::setPermissions(d,
+            QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadOther
+                | QFileDevice::ExeOther | QFileDevice::ReadGroup | QFileDevice::ExeGroup);
         m_process.setProcessChannelMode(QProcess::MergedChannels);
         m_process.start(nginx,
             { QStringLiteral("-p"), d, QStringLiteral("-c"), file.fileName(), QStringLiteral("-g"),
@@ -190,7 +191,8 @@ SignedIn signIn(int port, const std::string& user, const std::string& password)
 
 QString reload(int port, const SignedIn& s)
 {
-    return post(port, "/GestioneUtente.do", { { "action", "UT64" }, { "token", s.token }, { "idUtenteInLavorazione", s.id } })
+    return post(
+        port, "/GestioneUtente.do", { { "action", "UT64" }, { "token", s.token }, { "idUtenteInLavorazione", s.id } })
         ->code();
 }
 
@@ -279,8 +281,8 @@ void TestInstances::concurrentSavesThroughTheBalancer()
 
 void TestInstances::sessionsAreSharedByTheInstances()
 {
-    QCOMPARE(post(m_a.port(), "/GestioneUtente.do", RunningService::registration("condiviso"))->code(),
-        QStringLiteral("1"));
+    QCOMPARE(
+        post(m_a.port(), "/GestioneUtente.do", RunningService::registration("condiviso"))->code(), QStringLiteral("1"));
     const SignedIn onA = signIn(m_a.port(), "condiviso", "password-condiviso");
     QCOMPARE(reload(m_b.port(), onA), QStringLiteral("UT64"));
     QCOMPARE(reload(m_a.port(), onA), QStringLiteral("UT64"));
@@ -291,8 +293,8 @@ void TestInstances::sessionsAreSharedByTheInstances()
 
 void TestInstances::aPasswordChangeEndsTheOtherSessionsEverywhere()
 {
-    QCOMPARE(post(m_a.port(), "/GestioneUtente.do", RunningService::registration("cambia"))->code(),
-        QStringLiteral("1"));
+    QCOMPARE(
+        post(m_a.port(), "/GestioneUtente.do", RunningService::registration("cambia"))->code(), QStringLiteral("1"));
     const SignedIn phone = signIn(m_a.port(), "cambia", "password-cambia");
     const SignedIn tablet = signIn(m_b.port(), "cambia", "password-cambia");
     const auto changed = post(m_b.port(), "/GestioneUtente.do",
@@ -314,8 +316,8 @@ void TestInstances::aResetLinkWorksOnceAcrossInstances()
                  RunningService::registration("dimentica", { { "email", "dimentica@example.com" } }))
                  ->code(),
         QStringLiteral("1"));
-    QCOMPARE(post(m_a.port(), "/GestioneUtente.do", { { "action", "UT67" }, { "email", "dimentica@example.com" } })
-                 ->code(),
+    QCOMPARE(
+        post(m_a.port(), "/GestioneUtente.do", { { "action", "UT67" }, { "email", "dimentica@example.com" } })->code(),
         QStringLiteral("UT67"));
     // A's mail queue delivers into its outbox folder.
     QString token;

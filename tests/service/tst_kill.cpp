@@ -102,8 +102,8 @@ void TestKill::everyAcknowledgedSaveSurvives()
         const int port = start(service);
         QVERIFY(port > 0);
         if (round == 0) {
-            QCOMPARE(post(port, "/GestioneUtente.do", RunningService::registration("ucciso"))->code(),
-                QStringLiteral("1"));
+            QCOMPARE(
+                post(port, "/GestioneUtente.do", RunningService::registration("ucciso"))->code(), QStringLiteral("1"));
             const auto in = post(port, "/GestioneUtente.do",
                 { { "action", "UT62" }, { "user", "ucciso" }, { "password", "password-ucciso" },
                     { "device", "IOS 17.2" }, { "appType", "smartphone" } });
@@ -158,8 +158,7 @@ void TestKill::everyAcknowledgedSaveSurvives()
     QVERIFY(acknowledged.size() >= rounds * 5);
 
     // The database itself, with no service running.
-    DatabaseConfig config = ScratchDatabase::postgresRun() ? scratch->config()
-                                                           : DatabaseConfig::sqlite(m_database);
+    DatabaseConfig config = ScratchDatabase::postgresRun() ? scratch->config() : DatabaseConfig::sqlite(m_database);
     Store store(config);
     const QSqlDatabase db = store.connection();
     if (config.kind == DatabaseConfig::Kind::Sqlite) {

@@ -59,6 +59,7 @@ QuilloraSmartphone::QuilloraSmartphone(
     , m_nav(new Home([this] { resetApp(); }, m_piattaforma.browser ? m_piattaforma.browser : apriNelBrowser,
           m_settings.socialPage, this))
     , m_service(creaServizio(this))
+    , m_uscita(creaServizio(this))
 {
     // The question before the user leaves unsaved changes is a box of this window.
     m_nav->rightNav()->setMessageBoxes(m_messageBoxes);
@@ -455,6 +456,15 @@ void QuilloraSmartphone::resetApp()
     // An answer to what was asked before signing out (a reload, a sign-in) would bring the old
     // session back: none of them answers any more.
     m_service->abortAll();
+    // The token stops working on the service too, not only here. Nothing waits for the answer:
+    // a session the service already ended, or a network that is away, changes nothing here.
+    if (!m_token.isEmpty()) {
+        Richiesta uscita;
+        uscita.setAction(Config::ACTION_UT_LOGOUT);
+        impostaSessione(uscita);
+        m_uscita->invia(uscita, m_session->UTENTE_URL, this, [](const Risposta&) {}, [](const Guasto&) {},
+            { .attesa = false });
+    }
     m_credenziali.reset();
     m_accessoInviato.reset();
     if (m_piattaforma.keystore)

@@ -31,11 +31,14 @@ public:
     [[nodiscard]] QSqlDatabase connection();
 
     // Runs fn(db) in a write transaction on this thread's connection: commits when fn returns,
-    // rolls back and rethrows when it throws.
+    // rolls back and rethrows when it throws. While another writer holds the database, opening
+    // the transaction is tried again until this thread's BusyDeadline; only then does the busy
+    // StoreError leave. fn runs once: a failure after it began is never retried, since it may
+    // have changed what its caller holds.
     template <typename F> decltype(auto) transaction(F&& fn)
     {
         QSqlDatabase db = connection();
-        begin(db, m_dialect.beginWrite);
+        beginWriting(db);
         try {
             if constexpr (std::is_void_v<decltype(fn(db))>) {
                 fn(db);
@@ -62,6 +65,8 @@ public:
     static void rollback(const QSqlDatabase& db) noexcept;
 
 private:
+    // Opens a write transaction on db, waiting for a busy database within the deadline.
+    void beginWriting(const QSqlDatabase& db) const;
     [[nodiscard]] QString connectionName() const;
     [[nodiscard]] QSqlDatabase createConnection(const QString& name);
 

@@ -529,16 +529,18 @@ void TestStore::unopenableDatabaseIsReported()
 void TestStore::databaseOption()
 {
     QString error;
-    const auto pg
-        = DatabaseConfig::parse(QStringLiteral("postgresql://mario:segreta@db.example:5433/quillora"), &error);
+    const auto pg = DatabaseConfig::parse(QStringLiteral("postgresql://mario@db.example:5433/quillora"), &error);
     QVERIFY2(pg, qPrintable(error));
     QCOMPARE(pg->kind, DatabaseConfig::Kind::Postgres);
     QCOMPARE(pg->host, QStringLiteral("db.example"));
     QCOMPARE(pg->port, 5433);
     QCOMPARE(pg->databaseName, QStringLiteral("quillora"));
     QCOMPARE(pg->user, QStringLiteral("mario"));
-    QCOMPARE(pg->password, QStringLiteral("segreta"));
-    QVERIFY(!pg->describe().contains(QStringLiteral("segreta")));
+    QCOMPARE(pg->password, QString());
+    // A password in the address would show in the process list: refused, and not repeated.
+    QVERIFY(!DatabaseConfig::parse(QStringLiteral("postgresql://mario:segreta@db.example:5433/quillora"), &error));
+    QVERIFY2(error.contains(QStringLiteral("--database-password-file")), qPrintable(error));
+    QVERIFY(!error.contains(QStringLiteral("segreta")));
     QCOMPARE(DatabaseConfig::parse(QStringLiteral("postgres://h/db"), &error)->port, 5432);
 
     const auto file = DatabaseConfig::parse(QStringLiteral("sqlite:dati/q.sqlite"), &error);

@@ -52,7 +52,8 @@ bool QuilloraService::start(QString* error)
         return false;
     };
     if (!OwnerOnly::folder(m_options.dataDir))
-        return fail(QStringLiteral("cannot create the data folder %1 (or make it the owner's only)").arg(m_options.dataDir));
+        return fail(
+            QStringLiteral("cannot create the data folder %1 (or make it the owner's only)").arg(m_options.dataDir));
     try {
         Secrets::ensureInitialised();
         CurlLibrary::ensureInitialised();

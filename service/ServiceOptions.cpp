@@ -165,9 +165,9 @@ ParsedServiceOptions ServiceOptions::parse(const QStringList& arguments)
     const QCommandLineOption createDemoAccount(QStringLiteral("create-demo-account"),
         QStringLiteral("Make the demo account with a random password, print its user name and password, and end "
                        "without serving; nothing is made when it exists."));
-    parser.addOptions({ help, version, host, port, dataDir, database, databasePasswordFile, threads, publicUrl, smtpUrl, smtpUser,
-        smtpPasswordFile, smtpStartTls, mailFrom, facebookProfileUrl, sessionIdle, sessionMax, maxFailures, lockout,
-        createDemoAccount });
+    parser.addOptions({ help, version, host, port, dataDir, database, databasePasswordFile, threads, publicUrl, smtpUrl,
+        smtpUser, smtpPasswordFile, smtpStartTls, mailFrom, facebookProfileUrl, sessionIdle, sessionMax, maxFailures,
+        lockout, createDemoAccount });
 
     ParsedServiceOptions parsed;
     using Outcome = ParsedServiceOptions::Outcome;
@@ -227,8 +227,8 @@ ParsedServiceOptions ServiceOptions::parse(const QStringList& arguments)
         if (parser.isSet(databasePasswordFile)) {
             const std::optional<QString> password = passwordFromFile(parser.value(databasePasswordFile));
             if (!password) {
-                parsed.text
-                    = QStringLiteral("--database-password-file: cannot read %1").arg(parser.value(databasePasswordFile));
+                parsed.text = QStringLiteral("--database-password-file: cannot read %1")
+                                  .arg(parser.value(databasePasswordFile));
                 return parsed;
             }
             o.database.password = *password;

@@ -4,6 +4,7 @@
 #include "DocumentElement.h"
 #include "DocumentPdf.h"
 #include "HandlerContext.h"
+#include "Logging.h"
 #include "SalvataggioMessages.h"
 #include "accounts/AccountStore.h"
 #include "contacts/ContactStore.h"
@@ -11,7 +12,6 @@
 #include "documents/DocumentType.h"
 #include "documents/FileStore.h"
 #include "fiscal/FiscalCalculator.h"
-#include "Logging.h"
 #include "http/Messages.h"
 #include "store/FiscalDataStore.h"
 #include "store/Store.h"
@@ -137,7 +137,9 @@ Answer DocumentHandlers::save(
     if (pdf)
         element.append(DocumentElement::pdf(*pdf));
     else
-        element.append(Element(QStringLiteral("pdf")).add(QStringLiteral("id"), QString()).add(QStringLiteral("value"), QString()));
+        element.append(Element(QStringLiteral("pdf"))
+                           .add(QStringLiteral("id"), QString())
+                           .add(QStringLiteral("value"), QString()));
     steps.answer(element, d);
     Answer answer = Answer::success(steps.action);
     answer.add(std::move(element));

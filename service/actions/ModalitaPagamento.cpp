@@ -8,8 +8,8 @@
 #include "accounts/PaymentMethodStore.h"
 #include "http/Endpoints.h"
 #include "http/Messages.h"
-#include "store/Store.h"
 #include "http/TextLength.h"
+#include "store/Store.h"
 
 namespace quillora::service {
 

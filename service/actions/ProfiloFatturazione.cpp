@@ -10,9 +10,9 @@
 #include "http/Endpoints.h"
 #include "http/ErrorAnswers.h"
 #include "http/Messages.h"
+#include "http/TextLength.h"
 #include "mail/MailAddress.h"
 #include "store/Store.h"
-#include "http/TextLength.h"
 
 #include <QRegularExpression>
 

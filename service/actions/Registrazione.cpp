@@ -11,9 +11,9 @@
 #include "accounts/PasswordHasher.h"
 #include "accounts/PasswordPolicy.h"
 #include "http/Messages.h"
+#include "http/TextLength.h"
 #include "mail/MailAddress.h"
 #include "store/Store.h"
-#include "http/TextLength.h"
 
 #include <limits>
 #include <tuple>

@@ -16,10 +16,10 @@
 #include "http/Endpoints.h"
 #include "http/ErrorAnswers.h"
 #include "http/Messages.h"
+#include "http/TextLength.h"
 #include "mail/MailAddress.h"
 #include "mail/MailQueue.h"
 #include "store/Store.h"
-#include "http/TextLength.h"
 
 #include <algorithm>
 #include <chrono>

@@ -10,8 +10,8 @@
 #include <pugixml.hpp>
 
 #include <array>
-#include <vector>
 #include <cstring>
+#include <vector>
 
 namespace quillora::service {
 

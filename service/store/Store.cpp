@@ -4,8 +4,8 @@
 
 #include "Logging.h"
 #include "MigrationRunner.h"
-#include "OwnerOnly.h"
 #include "Migrations.h"
+#include "OwnerOnly.h"
 #include "Sql.h"
 #include "StoreError.h"
 

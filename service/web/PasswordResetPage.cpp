@@ -10,9 +10,9 @@
 #include "accounts/PasswordResetStore.h"
 #include "accounts/SessionStore.h"
 #include "accounts/SignInThrottle.h"
+#include "http/TextLength.h"
 #include "http/XmlWriter.h"
 #include "store/Store.h"
-#include "http/TextLength.h"
 
 namespace quillora::service {
 

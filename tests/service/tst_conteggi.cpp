@@ -466,10 +466,10 @@ void TestConteggi::descriptionsReadWhole_data()
     QTest::newRow("escaped text") << "&lt;i&gt; &amp; &#233;" << QString::fromUtf8("<i> & é");
     QTest::newRow("text and CDATA mixed") << "uno <![CDATA[<due>]]> tre"
                                           << "uno <due> tre";
-    QTest::newRow("predefined entities and references") << "&apos;&quot;&#x1F600;&#9;"
-                                                        << QString::fromUtf8("'\"\U0001F600\t");
-    QTest::newRow("a leading U+FEFF kept") << cdata(QChar(0xFEFF) + QStringLiteral("Consulenza"))
-                                           << QChar(0xFEFF) + QStringLiteral("Consulenza");
+    QTest::newRow("predefined entities and references")
+        << "&apos;&quot;&#x1F600;&#9;" << QString::fromUtf8("'\"\U0001F600\t");
+    QTest::newRow("a leading U+FEFF kept")
+        << cdata(QChar(0xFEFF) + QStringLiteral("Consulenza")) << QChar(0xFEFF) + QStringLiteral("Consulenza");
     // Counted in characters: an emoji is one, though it takes two UTF-16 units.
     QTest::newRow("emoji up to the limit") << cdata(QString::fromUtf8("\U0001F600").repeated(ItemRowParser::maxNota))
                                            << QString::fromUtf8("\U0001F600").repeated(ItemRowParser::maxNota);
@@ -524,7 +524,8 @@ void TestConteggi::malformedRowsRefused_data()
     QTest::newRow("reference to NUL") << with("<![CDATA[Consulenza]]>", "prima&#0;dopo") << messages::itemMalformed;
     QTest::newRow("reference to a control character")
         << with("<![CDATA[Consulenza]]>", "a&#x1;b") << messages::itemMalformed;
-    QTest::newRow("reference to a surrogate") << with("<![CDATA[Consulenza]]>", "a&#xD800;b") << messages::itemMalformed;
+    QTest::newRow("reference to a surrogate")
+        << with("<![CDATA[Consulenza]]>", "a&#xD800;b") << messages::itemMalformed;
     QTest::newRow("reference beyond Unicode")
         << with("<![CDATA[Consulenza]]>", "a&#x110000;b") << messages::itemMalformed;
     QTest::newRow("unsplit closing sequence") << with("<![CDATA[Consulenza]]>", "a]]>b") << messages::itemMalformed;

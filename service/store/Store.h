@@ -31,10 +31,11 @@ public:
     [[nodiscard]] QSqlDatabase connection();
 
     // Runs fn(db) in a write transaction on this thread's connection: commits when fn returns,
-    // rolls back and rethrows when it throws. While another writer holds the database, opening
-    // the transaction is tried again until this thread's BusyDeadline; only then does the busy
-    // StoreError leave. fn runs once: a failure after it began is never retried, since it may
-    // have changed what its caller holds.
+    // rolls back and rethrows when it throws. While another writer holds the database (SQLite's
+    // one write lock, taken as the transaction opens), opening it is tried again until this
+    // thread's BusyDeadline; only then does the busy StoreError leave. fn runs once: a failure
+    // after it began is never retried, since it may have changed what its caller holds (on
+    // PostgreSQL, where writers lock rows as they go, a row held past the lock timeout fails so).
     template <typename F> decltype(auto) transaction(F&& fn)
     {
         QSqlDatabase db = connection();

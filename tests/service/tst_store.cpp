@@ -3,6 +3,7 @@
 // cascades and the statements that must run alike on both databases. With QUILLORA_TEST_POSTGRES_URL set, the migration
 // tests also run on that (throwaway) PostgreSQL database.
 
+#include "ScratchDatabase.h"
 #include "ServiceOptions.h"
 #include "accounts/AccountSettings.h"
 #include "accounts/AccountStore.h"
@@ -30,6 +31,7 @@
 #include <sys/stat.h>
 
 #include <future>
+#include <memory>
 #include <thread>
 
 using namespace quillora::service;
@@ -57,6 +59,7 @@ private slots:
     void unopenableDatabaseIsReported();
     void databaseOption();
     void databasePasswordNeverOnTheCommandLine();
+    void busyDatabaseWaitsWithinTheDeadline_data();
     void busyDatabaseWaitsWithinTheDeadline();
     void dataIsTheOwnersOnly();
 
@@ -597,56 +600,80 @@ void TestStore::databasePasswordNeverOnTheCommandLine()
         ParsedServiceOptions::Outcome::Error);
 }
 
+void TestStore::busyDatabaseWaitsWithinTheDeadline_data()
+{
+    QTest::addColumn<QString>("database");
+    for (const QString& kind : test::ScratchDatabase::kinds())
+        QTest::newRow(qPrintable(kind)) << kind;
+}
+
 void TestStore::busyDatabaseWaitsWithinTheDeadline()
 {
-    const QString path = m_dir.filePath(QStringLiteral("busy.sqlite"));
-    Store store(DatabaseConfig::sqlite(path));
-    QString error;
-    QVERIFY2(store.open(&error), qPrintable(error));
-    sql::execDirect(store.connection(), QStringLiteral("CREATE TABLE IF NOT EXISTS prova (n INTEGER)"));
-    // The driver's own wait shortened for this connection, so that the test waits little; what
-    // is checked is what follows each wait.
-    sql::execDirect(store.connection(), QStringLiteral("PRAGMA busy_timeout = 100"));
-
-    // Another writer (another instance of the service) holds the write lock for a while.
-    std::promise<void> held;
-    std::promise<void> release;
-    std::thread holder([&] {
-        {
-            QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("holder"));
-            other.setDatabaseName(path);
-            // (No QVERIFY on this thread: the main thread's checks below fail if the lock is not held.)
-            if (other.open())
-                QSqlQuery(other).exec(QStringLiteral("BEGIN IMMEDIATE"));
-            held.set_value();
-            release.get_future().wait();
-            std::this_thread::sleep_for(std::chrono::milliseconds(600));
-            QSqlQuery(other).exec(QStringLiteral("COMMIT"));
-            other.close();
-        }
-        QSqlDatabase::removeDatabase(QStringLiteral("holder"));
-    });
-    held.get_future().wait();
-
-    // A request whose time is up gets a busy failure (no other kind), and nothing was written.
-    bool busy = false;
-    try {
-        const BusyDeadline deadline(std::chrono::milliseconds(50));
-        store.transaction(
-            [](const QSqlDatabase& db) { sql::exec(db, QStringLiteral("INSERT INTO prova VALUES (1)")); });
-    } catch (const StoreError& e) {
-        busy = e.busy();
+    QFETCH(QString, database);
+    const bool postgres = database == u"postgresql";
+    std::unique_ptr<test::ScratchDatabase> scratch;
+    DatabaseConfig config = DatabaseConfig::sqlite(m_dir.filePath(QStringLiteral("busy.sqlite")));
+    if (postgres) {
+        scratch = std::make_unique<test::ScratchDatabase>(*test::ScratchDatabase::server());
+        config = scratch->config();
     }
-    QVERIFY(busy);
-    // One with time left tries again until the writer is done: the driver's wait ran out several
-    // times meanwhile.
-    release.set_value();
-    store.transaction([](const QSqlDatabase& db) { sql::exec(db, QStringLiteral("INSERT INTO prova VALUES (2)")); });
-    holder.join();
-    QSqlQuery q = sql::exec(store.connection(), QStringLiteral("SELECT n FROM prova"));
-    QVERIFY(q.next());
-    QCOMPARE(q.value(0).toInt(), 2);
-    QVERIFY(!q.next());
+    {
+        Store store(config);
+        QString error;
+        QVERIFY2(store.open(&error), qPrintable(error));
+        sql::execDirect(store.connection(), QStringLiteral("CREATE TABLE IF NOT EXISTS prova (n INTEGER)"));
+        sql::execDirect(store.connection(), QStringLiteral("DELETE FROM prova"));
+        sql::execDirect(store.connection(), QStringLiteral("INSERT INTO prova VALUES (0)"));
+        // The driver's own wait shortened for this connection, so that the test waits little; what
+        // is checked is what follows each wait.
+        sql::execDirect(store.connection(),
+            postgres ? QStringLiteral("SET lock_timeout = '100ms'") : QStringLiteral("PRAGMA busy_timeout = 100"));
+
+        // Another writer (another worker, or another instance of the service) holds the row, and
+        // on SQLite the whole database, for a while.
+        std::promise<void> held;
+        std::promise<void> release;
+        std::thread holder([&] {
+            Store other(config);
+            other.transaction([&](const QSqlDatabase& db) {
+                sql::exec(db, QStringLiteral("UPDATE prova SET n = n"));
+                held.set_value();
+                release.get_future().wait();
+                std::this_thread::sleep_for(std::chrono::milliseconds(600));
+            });
+        });
+        held.get_future().wait();
+        const auto write = [&](int n) {
+            store.transaction(
+                [&](const QSqlDatabase& db) { sql::exec(db, QStringLiteral("UPDATE prova SET n = ?"), { n }); });
+        };
+
+        // A request whose time is up gets a busy failure (no other kind), and nothing is written.
+        bool busy = false;
+        QString failure;
+        try {
+            const BusyDeadline deadline(std::chrono::milliseconds(50));
+            write(1);
+        } catch (const StoreError& e) {
+            busy = e.busy();
+            failure = QString::fromUtf8(e.what());
+        }
+        release.set_value();
+        if (!busy)
+            holder.join();
+        QVERIFY2(busy, qPrintable(failure));
+        // One with time left waits until the writer is done. On SQLite the wait for the write lock
+        // ran out several times meanwhile and the transaction was opened again; PostgreSQL waits
+        // for the row itself, within its lock timeout.
+        if (postgres)
+            sql::execDirect(store.connection(), QStringLiteral("SET lock_timeout = '5s'"));
+        write(2);
+        holder.join();
+        QSqlQuery q = sql::exec(store.connection(), QStringLiteral("SELECT n FROM prova"));
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toInt(), 2);
+        QVERIFY(!q.next());
+    }
 }
 
 namespace {

@@ -86,7 +86,11 @@ Answer DocumentHandlers::save(
     // written together, so that no other save takes the number in between and no half-saved
     // document stays. What it prints is gathered here too, from the same data.
     std::optional<PrintedDocument> printed;
-    const Problem refusal = store.transaction([&](const QSqlDatabase& db) -> Problem {
+    std::optional<SaveRequest> written;
+    const Problem refusal = store.retryingTransaction([&](const QSqlDatabase& db) -> Problem {
+        // A busy database may fail this and run it again from the start: it works on a copy.
+        SaveRequest attempt = request;
+        Document& d = attempt.document;
         DocumentStore::lockSequences(db, owner);
         std::optional<Document> stored;
         if (d.id != 0) {
@@ -97,9 +101,9 @@ Answer DocumentHandlers::save(
                 return messages::documentKindMismatch;
         }
         const Document* before = stored ? &*stored : nullptr;
-        if (const Problem problem = checkReferences(db, owner, request, before, steps.counterpartyNotFound))
+        if (const Problem problem = checkReferences(db, owner, attempt, before, steps.counterpartyNotFound))
             return problem;
-        if (const Problem problem = steps.number(db, owner, request, before))
+        if (const Problem problem = steps.number(db, owner, attempt, before))
             return problem;
 
         if (d.id == 0)
@@ -112,11 +116,13 @@ Answer DocumentHandlers::save(
         FileStore::removeOfDocument(db, owner, d.id, StoredFile::tipoPdf);
         DocumentStore::setPdf(db, owner, d.id, std::nullopt);
         // What else a save keeps beside the document belongs here, in the same transaction.
-        printed = DocumentPdf::prepare(db, owner, d, request.input, result);
+        printed = DocumentPdf::prepare(db, owner, d, attempt.input, result);
+        written = std::move(attempt);
         return std::nullopt;
     });
     if (refusal)
         return refused(*refusal);
+    request = std::move(*written);
 
     // 2. Rendering, with no lock held: other users' saves go on meanwhile. 3. Its own short
     // transaction stores the result. The document is saved whatever happens here: a PDF that

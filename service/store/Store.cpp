@@ -147,6 +147,11 @@ void Store::begin(const QSqlDatabase& db, const QStringList& statements)
         sql::execDirect(db, statement);
 }
 
+void Store::pauseBeforeRetry(int attempt)
+{
+    QThread::msleep(20 + 10 * std::min(attempt, 10));
+}
+
 void Store::beginWriting(const QSqlDatabase& db) const
 {
     const auto start = BusyDeadline::Clock::now();
@@ -163,9 +168,8 @@ void Store::beginWriting(const QSqlDatabase& db) const
             if (!e.busy() || BusyDeadline::Clock::now() >= deadline)
                 throw;
             qCInfo(lcStore, "the database is busy: opening the write transaction again (attempt %d)", attempt + 1);
-            // Each attempt already waited the driver's own busy timeout; a short pause spreads
-            // the waiting writers before they queue again.
-            QThread::msleep(20 + 10 * std::min(attempt, 10));
+            // Each attempt already waited the driver's own busy timeout.
+            pauseBeforeRetry(attempt);
         }
     }
 }

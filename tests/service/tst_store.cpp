@@ -653,7 +653,8 @@ void TestStore::busyDatabaseWaitsWithinTheDeadline()
         QString failure;
         try {
             const BusyDeadline deadline(std::chrono::milliseconds(50));
-            write(1);
+            store.retryingTransaction(
+                [](const QSqlDatabase& db) { sql::exec(db, QStringLiteral("UPDATE prova SET n = 1")); });
         } catch (const StoreError& e) {
             busy = e.busy();
             failure = QString::fromUtf8(e.what());
@@ -662,12 +663,12 @@ void TestStore::busyDatabaseWaitsWithinTheDeadline()
         if (!busy)
             holder.join();
         QVERIFY2(busy, qPrintable(failure));
-        // One with time left waits until the writer is done. On SQLite the wait for the write lock
-        // ran out several times meanwhile and the transaction was opened again; PostgreSQL waits
-        // for the row itself, within its lock timeout.
-        if (postgres)
-            sql::execDirect(store.connection(), QStringLiteral("SET lock_timeout = '5s'"));
-        write(2);
+        // One with time left waits until the writer is done: the driver's wait ran out several times
+        // meanwhile, and SQLite's transaction was opened again, PostgreSQL's run again.
+        store.retryingTransaction([&](const QSqlDatabase& db) {
+            sql::exec(db, QStringLiteral("UPDATE prova SET n = n + 1"));
+            sql::exec(db, QStringLiteral("UPDATE prova SET n = n + 1"));
+        });
         holder.join();
         QSqlQuery q = sql::exec(store.connection(), QStringLiteral("SELECT n FROM prova"));
         QVERIFY(q.next());

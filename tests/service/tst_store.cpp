@@ -643,10 +643,6 @@ void TestStore::busyDatabaseWaitsWithinTheDeadline()
             });
         });
         held.get_future().wait();
-        const auto write = [&](int n) {
-            store.transaction(
-                [&](const QSqlDatabase& db) { sql::exec(db, QStringLiteral("UPDATE prova SET n = ?"), { n }); });
-        };
 
         // A request whose time is up gets a busy failure (no other kind), and nothing is written.
         bool busy = false;

@@ -8,6 +8,7 @@
 #include "RequestReplay.h"
 #include "ServiceEnvironment.h"
 #include "SessionAuthenticator.h"
+#include "store/BusyDeadline.h"
 #include "store/Store.h"
 #include "store/StoreError.h"
 
@@ -73,6 +74,8 @@ Answer Dispatcher::dispatch(const QString& endpoint, const Parameters& parameter
 Answer Dispatcher::run(const ActionDefinition& definition, const Parameters& parameters) const
 {
     // The log names the action and the kind of failure, never what the request carried.
+    // Every transaction of this request waits for a busy database only within the request's budget.
+    const BusyDeadline deadline(BusyDeadline::requestBudget);
     try {
         std::optional<Session> session;
         if (definition.session == SessionPolicy::Required) {
@@ -88,6 +91,9 @@ Answer Dispatcher::run(const ActionDefinition& definition, const Parameters& par
     } catch (const StoreError& e) {
         qCWarning(
             lcStore, "%s %s: %s", qUtf8Printable(definition.endpoint), qUtf8Printable(definition.action), e.what());
+        // Other work held the database for the whole wait: nothing was done, and trying again works.
+        if (e.busy())
+            return errors::busy();
     } catch (const std::exception& e) {
         qCWarning(lcActions, "%s %s: handler failed with %s", qUtf8Printable(definition.endpoint),
             qUtf8Printable(definition.action), typeid(e).name());
@@ -108,7 +114,7 @@ Answer Dispatcher::runOnce(const ActionDefinition& definition, const Parameters&
     // The handler's own transactions join this one, so that its answer is kept with what it stored
     // or not at all. Two sends of one id at once: the second waits for the first one's key, then
     // runs again and finds its answer.
-    return m_store.retrying([&](const QSqlDatabase& db) -> Answer {
+    return m_store.retryingTransaction([&](const QSqlDatabase& db) -> Answer {
         const qint64 now = m_environment ? m_environment->clock.now() : QDateTime::currentMSecsSinceEpoch();
         if (const std::optional<RequestReplay::Kept> kept = RequestReplay::find(db, user, requestId, now)) {
             if (kept->fingerprint != fingerprint)

@@ -25,6 +25,8 @@ inline const QString requestIdInvalid
     = QStringLiteral("Richiesta non valida: 'idRichiesta' va da 8 a 64 lettere, cifre, '-' o '_'.");
 inline const QString requestIdReused
     = QStringLiteral("Richiesta non valida: 'idRichiesta' è già stato usato per un'altra richiesta.");
+inline const QString busy = QStringLiteral("Il servizio è molto occupato in questo momento: l'operazione non è stata "
+                                           "eseguita. Riprovare tra qualche istante.");
 inline const QString internalError
     = QStringLiteral("Si è verificato un errore interno del servizio. Riprovare più tardi.");
 

@@ -13,14 +13,17 @@ namespace quillora::service::sql {
 
 namespace {
 
-// The errors that a concurrent transaction caused: PostgreSQL's serialization failure, deadlock,
-// lock timeout and unique violation; SQLite's busy and locked database.
-bool isTransient(const QSqlDatabase& db, const QSqlError& error)
+// Whether the driver's error says only that other work held the database: SQLite's SQLITE_BUSY
+// and SQLITE_LOCKED (also as extended codes), PostgreSQL's lock_not_available (the lock timeout),
+// deadlock_detected and serialization_failure.
+bool isBusy(const QSqlDatabase& db, const QString& code)
 {
-    const QString code = error.nativeErrorCode();
-    if (db.driverName() == u"QSQLITE")
-        return code == u"5" || code == u"6";
-    return code == u"40001" || code == u"40P01" || code == u"55P03" || code == u"23505";
+    if (db.driverName() == u"QSQLITE") {
+        bool ok = false;
+        const int n = code.toInt(&ok);
+        return ok && ((n & 0xff) == 5 || (n & 0xff) == 6);
+    }
+    return code == u"55P03" || code == u"40P01" || code == u"40001";
 }
 
 [[noreturn]] void fail(const QSqlDatabase& db, const QString& statement, const QSqlError& error)
@@ -37,7 +40,8 @@ bool isTransient(const QSqlDatabase& db, const QSqlError& error)
                              .arg(error.nativeErrorCode().isEmpty() ? QStringLiteral("?") : error.nativeErrorCode())
                              .arg(int(error.type()))
                              .arg(statement.simplified().left(120));
-    throw StoreError(text.toStdString(), isTransient(db, error));
+    const bool conflict = db.driverName() != u"QSQLITE" && error.nativeErrorCode() == u"23505";
+    throw StoreError(text.toStdString(), isBusy(db, error.nativeErrorCode()), conflict);
 }
 
 // The prepared queries of one connection. The driver is watched: a connection closed and opened

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BusyDeadline.h"
 #include "DatabaseConfig.h"
 #include "SqlDialect.h"
 #include "StoreError.h"
@@ -32,14 +33,20 @@ public:
     [[nodiscard]] QSqlDatabase connection();
 
     // Runs fn(db) in a write transaction on this thread's connection: commits when fn returns,
-    // rolls back and rethrows when it throws. Called inside another transaction of this store on
-    // this thread, fn joins that one: the outer one commits or rolls back both.
+    // rolls back and rethrows when it throws. While another writer holds the database (SQLite's
+    // one write lock, taken as the transaction opens), opening it is tried again until this
+    // thread's BusyDeadline; only then does the busy StoreError leave. fn runs once: a failure
+    // after it began is never retried here, since it may have changed what its caller holds (on
+    // PostgreSQL, where writers lock rows as they go, a row held past the lock timeout fails so;
+    // retryingTransaction runs such an fn again).
+    // Called inside another transaction of this store on this thread, fn joins that one: the outer
+    // one commits or rolls back both.
     template <typename F> decltype(auto) transaction(F&& fn)
     {
         QSqlDatabase db = connection();
         if (inTransaction())
             return fn(db);
-        begin(db, m_dialect.beginWrite);
+        beginWriting(db);
         const Depth depth(*this);
         try {
             if constexpr (std::is_void_v<decltype(fn(db))>) {
@@ -56,19 +63,24 @@ public:
         }
     }
 
-    // A transaction that lost a race with a concurrent one (StoreError::transient) runs again
-    // from its start, a few times, before its error goes up. fn must be safe to run again: it
-    // starts from what it was given, not from what an earlier run changed. Inside another
-    // transaction it simply joins it (only the outermost one can run again).
-    template <typename F> decltype(auto) retrying(F&& fn)
+    // As transaction(), and fn runs again from the start when a busy database fails it after it
+    // began (PostgreSQL's lock timeout on a row another writer holds), until this thread's
+    // BusyDeadline. Only for an fn that can run again: one that changes nothing of its caller's
+    // before it returns.
+    // A unique key that a concurrent transaction took first (StoreError::conflict) runs fn again
+    // too, a few times. Inside another transaction it joins that one: only the outermost runs again.
+    template <typename F> decltype(auto) retryingTransaction(F&& fn)
     {
         if (inTransaction())
             return transaction(fn);
+        const auto deadline = BusyDeadline::current(BusyDeadline::Clock::now());
         for (int attempt = 1;; ++attempt) {
             try {
                 return transaction(fn);
             } catch (const StoreError& e) {
-                if (!e.transient() || attempt >= maxAttempts)
+                const bool again
+                    = e.busy() ? BusyDeadline::Clock::now() < deadline : e.conflict() && attempt < maxConflictAttempts;
+                if (!again)
                     throw;
                 pauseBeforeRetry(attempt);
             }
@@ -89,7 +101,7 @@ public:
     static void rollback(const QSqlDatabase& db) noexcept;
 
 private:
-    static constexpr int maxAttempts = 8;
+    static constexpr int maxConflictAttempts = 5;
 
     // Counts this thread's open transactions of this store while it lives.
     class Depth {
@@ -103,7 +115,10 @@ private:
         const Store& m_store;
     };
 
+    // A short pause, growing with the attempt, that spreads the waiting writers.
     static void pauseBeforeRetry(int attempt);
+    // Opens a write transaction on db, waiting for a busy database within the deadline.
+    void beginWriting(const QSqlDatabase& db) const;
     [[nodiscard]] QString connectionName() const;
     [[nodiscard]] QSqlDatabase createConnection(const QString& name);
 

@@ -1,7 +1,8 @@
 // Two service processes on one PostgreSQL database behind a real load balancer (nginx) on
 // loopback, as an office runs the service past one machine: concurrent saves through the
 // balancer never give one number twice; a session opened on one instance works on the other; a
-// password change on one ends the other sessions on both; a reset link works once across both.
+// password change on one ends the other sessions on both, a sign-out on one ends that session on
+// both; a reset link works once across both.
 // Needs the PostgreSQL server of the test script (skipped without it) and nginx.
 
 #include "Eml.h"
@@ -207,6 +208,7 @@ private slots:
     void concurrentSavesThroughTheBalancer();
     void sessionsAreSharedByTheInstances();
     void aPasswordChangeEndsTheOtherSessionsEverywhere();
+    void aSignOutEndsTheSessionEverywhere();
     void aResetLinkWorksOnceAcrossInstances();
 
 private:
@@ -308,6 +310,22 @@ void TestInstances::aPasswordChangeEndsTheOtherSessionsEverywhere()
     }
     QCOMPARE(signIn(m_a.port(), "cambia", "password-cambia").token, std::string());
     QVERIFY(!signIn(m_b.port(), "cambia", "una-nuova-password").token.empty());
+}
+
+void TestInstances::aSignOutEndsTheSessionEverywhere()
+{
+    QCOMPARE(post(m_a.port(), "/GestioneUtente.do", RunningService::registration("esce"))->code(), QStringLiteral("1"));
+    const SignedIn leaving = signIn(m_a.port(), "esce", "password-esce");
+    const SignedIn staying = signIn(m_b.port(), "esce", "password-esce");
+    QCOMPARE(reload(m_b.port(), leaving), QStringLiteral("UT64"));
+    QCOMPARE(post(m_b.port(), "/GestioneUtente.do",
+                 { { "action", "UT70" }, { "token", leaving.token }, { "idUtenteInLavorazione", leaving.id } })
+                 ->code(),
+        QStringLiteral("UT70"));
+    for (int port : { m_a.port(), m_b.port() }) {
+        QCOMPARE(reload(port, leaving), QStringLiteral("-1"));
+        QCOMPARE(reload(port, staying), QStringLiteral("UT64")); // another device's session stays
+    }
 }
 
 void TestInstances::aResetLinkWorksOnceAcrossInstances()

@@ -2,7 +2,7 @@
 """Saves per second of one service instance on PostgreSQL against two instances behind nginx on
 the same database: CLIENTS concurrent clients (each its own user, as offices are) save one-line
 invoices for DURATION seconds; the runs alternate one, two, one, two, so that both see the same
-load of the machine. Prints min and median saves per second of both, the ratio of the medians,
+load of the machine. Every save carries its own request id, as the app's do. Prints min and median saves per second of both, the ratio of the medians,
 and every save that failed (any failure is also a failed run).
 
     bench/instances.sh     (starts the throwaway PostgreSQL server and calls this)
@@ -20,6 +20,7 @@ import threading
 import time
 import urllib.parse
 import urllib.request
+import uuid
 
 SERVICE = sys.argv[1]
 SERVER_URL = os.environ["QUILLORA_TEST_POSTGRES_URL"]
@@ -121,7 +122,8 @@ def run(port):
             try:
                 answer = post(port, "/GestioneDocumenti.do", {
                     "action": "FA11.1", "token": token, "idUtenteInLavorazione": uid, "tipodoc": "1",
-                    "data": "10/02/2025", "destinatarioIdRubrica": contact, "item": ROW})
+                    "data": "10/02/2025", "destinatarioIdRubrica": contact, "item": ROW,
+                    "idRichiesta": str(uuid.uuid4())})  # as the app sends every request
                 if tag(answer, "return_cod") == "FA11.1":
                     saved[i] += 1
                 else:

@@ -10,6 +10,7 @@
 #include "Immagini.h"
 #include "ModalitaPagamento.h"
 #include "ProfiloFatturazione.h"
+#include "Listino.h"
 #include "ProfiloUtente.h"
 #include "Rubrica.h"
 #include "Tipologica.h"
@@ -26,6 +27,7 @@ ActionRegistry buildActionRegistry()
     ProfiloUtente::registerActions(registry);
     ModalitaPagamento::registerActions(registry);
     Rubrica::registerActions(registry);
+    Listino::registerActions(registry);
     Documenti::registerActions(registry);
     Diagrammi::registerActions(registry);
     Conteggi::registerActions(registry);

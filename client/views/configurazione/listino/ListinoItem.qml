@@ -18,6 +18,7 @@ ItemDelegate {
         return valore === undefined || valore === null ? "" : String(valore);
     }
 
+    objectName: "voce"
     width: ListView.view ? ListView.view.width : implicitWidth
     implicitHeight: 56
     padding: 0

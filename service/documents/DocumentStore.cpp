@@ -366,30 +366,12 @@ DocumentStore::Page DocumentStore::list(const QSqlDatabase& db, qint64 idUtente,
         bound += c.bound;
     }
 
-    // Counted once per request; a page past the end is not looked for.
-    Page page;
-    sql::query(db, terms.empty() ? keptCount : QStringLiteral("SELECT COUNT(*) FROM documenti ") + where, bound,
-        [&](QSqlQuery& q) { page.total = q.next() ? q.value(0).toLongLong() : 0; });
-    if (page.total <= offset)
-        return page;
-
-    // The page's ids come from the list's index alone (its entries hold the id), so an offset
-    // skips index entries, not rows; only the page's own rows are read. A page in the second half
-    // is read from the end, so that no page skips more than half of the rows. progressivo is
-    // unique within one user's kind and year, so the order is total.
-    const bool fromEnd = offset > page.total / 2;
-    const qint64 skip = fromEnd ? std::max<qint64>(0, page.total - offset - limit) : offset;
-    const qint64 take = fromEnd ? std::min<qint64>(limit, page.total - offset) : limit;
-    const QString order = fromEnd ? QStringLiteral(" ORDER BY data, progressivo")
-                                  : QStringLiteral(" ORDER BY data DESC, progressivo DESC");
-    const QString statement
+    static const QString columns
         = QStringLiteral("SELECT d.id, d.tipoDocumento, d.numero, d.data, d.ragSociale, d.oggetto, d.totale,"
-                         " d.mittenteLiquidato, d.destinatarioLiquidato FROM (SELECT id FROM documenti ")
-        + where + order + QStringLiteral(" LIMIT ? OFFSET ?) AS p JOIN documenti d ON d.id = p.id")
-        + QStringLiteral(" ORDER BY d.data DESC, d.progressivo DESC");
-    bound << take << skip;
-    page.rows.reserve(size_t(take));
-    sql::query(db, statement, bound, [&](QSqlQuery& q) {
+                         " d.mittenteLiquidato, d.destinatarioLiquidato FROM ");
+    static const QString newestFirst = QStringLiteral(" ORDER BY d.data DESC, d.progressivo DESC");
+    Page page;
+    const auto readRows = [&](QSqlQuery& q) {
         while (q.next()) {
             DocumentSummary s;
             s.id = q.value(0).toLongLong();
@@ -403,7 +385,55 @@ DocumentStore::Page DocumentStore::list(const QSqlDatabase& db, qint64 idUtente,
             s.destinatarioLiquidato = q.value(8).toInt() != 0;
             page.rows.push_back(std::move(s));
         }
-    });
+    };
+
+    if (!terms.empty()) {
+        // Searched: the matches' ids in the list's order, found once; their number is the count,
+        // and only the page's own rows are read.
+        std::vector<qint64> ids;
+        sql::query(db,
+            QStringLiteral("SELECT id FROM documenti ") + where + QStringLiteral(" ORDER BY data DESC, progressivo DESC"),
+            bound, [&](QSqlQuery& q) {
+                while (q.next())
+                    ids.push_back(q.value(0).toLongLong());
+            });
+        page.total = qint64(ids.size());
+        if (page.total <= offset)
+            return page;
+        const qint64 end = std::min<qint64>(page.total, offset + limit);
+        QStringList marks;
+        QVariantList pageIds;
+        for (qint64 i = offset; i < end; ++i) {
+            marks.append(QStringLiteral("?"));
+            pageIds.append(ids[size_t(i)]);
+        }
+        page.rows.reserve(size_t(end - offset));
+        sql::query(db,
+            columns + QStringLiteral("documenti d WHERE d.id IN (") + marks.join(QStringLiteral(", ")) + u')'
+                + newestFirst,
+            pageIds, readRows);
+        return page;
+    }
+
+    // Unsearched: the number the database keeps; a page past the end is not looked for.
+    sql::query(db, keptCount, bound, [&](QSqlQuery& q) { page.total = q.next() ? q.value(0).toLongLong() : 0; });
+    if (page.total <= offset)
+        return page;
+    // The page's ids come from the list's index alone (its entries hold the id), so an offset
+    // skips index entries, not rows; only the page's own rows are read. A page in the second half
+    // is read from the end, so that no page skips more than half of the rows. progressivo is
+    // unique within one user's kind and year, so the order is total.
+    const bool fromEnd = offset > page.total / 2;
+    const qint64 skip = fromEnd ? std::max<qint64>(0, page.total - offset - limit) : offset;
+    const qint64 take = fromEnd ? std::min<qint64>(limit, page.total - offset) : limit;
+    const QString order = fromEnd ? QStringLiteral(" ORDER BY data, progressivo")
+                                  : QStringLiteral(" ORDER BY data DESC, progressivo DESC");
+    bound << take << skip;
+    page.rows.reserve(size_t(take));
+    sql::query(db,
+        columns + QStringLiteral("(SELECT id FROM documenti ") + where + order
+            + QStringLiteral(" LIMIT ? OFFSET ?) AS p JOIN documenti d ON d.id = p.id") + newestFirst,
+        bound, readRows);
     return page;
 }
 

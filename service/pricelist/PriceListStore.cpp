@@ -50,9 +50,13 @@ PriceListStore::Page PriceListStore::search(
         bound += c.bound;
     }
 
-    // Counted once; a page past the end is not looked for.
+    // Counted once (unsearched, the number migration 10's triggers keep); a page past the end is
+    // not looked for.
     Page page;
-    QSqlQuery count = sql::exec(db, QStringLiteral("SELECT COUNT(*) FROM listino ") + where, bound);
+    QSqlQuery count = sql::exec(db,
+        terms.empty() ? QStringLiteral("SELECT quanti FROM conteggi_listino WHERE idUtente = ?")
+                      : QStringLiteral("SELECT COUNT(*) FROM listino ") + where,
+        bound);
     page.total = count.next() ? count.value(0).toLongLong() : 0;
     if (page.total <= offset)
         return page;

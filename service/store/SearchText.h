@@ -41,7 +41,9 @@ public:
     // LIKE itself. Table and column names are the program's constants, never input.
     [[nodiscard]] static Condition anyContaining(
         const QSqlDatabase& db, const QString& table, const std::vector<Term>& terms);
-    // The FTS5 query matching rows whose column contains key(text), for each term, any of them.
+    // The FTS5 query of the candidates for any term: rows holding a few of the trigrams of its
+    // folded text (two at most, the rarest by a guess from their characters), in any column.
+    // Every text of `terms` has at least indexedLength characters.
     [[nodiscard]] static QString ftsQuery(const std::vector<Term>& terms);
 };
 

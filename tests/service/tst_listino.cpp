@@ -144,7 +144,9 @@ void TestListino::entryRoundTrips()
     QCOMPARE(single(listed, "listino", "desIva"), QStringLiteral("22%"));
 
     QCOMPARE(call(&Listino::remove, alice, { { "idListino", id } }).code(), QStringLiteral("LS03"));
-    QVERIFY(call(&Listino::list, alice, {}).elements("listino").empty());
+    const Answer empty = call(&Listino::list, alice, { { "pagina", "2" } });
+    QVERIFY(empty.elements("listino").empty());
+    QCOMPARE(single(empty, "pagine"), QStringLiteral("1"));
     const Answer again = call(&Listino::remove, alice, { { "idListino", id } });
     QCOMPARE(again.code(), QStringLiteral("-1"));
     QCOMPARE(again.message(), Listino::entryNotFound);

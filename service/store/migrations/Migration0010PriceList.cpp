@@ -5,7 +5,10 @@
 // on SQLite an FTS5 table with the trigram tokenizer beside each searched table, kept in step by
 // triggers (external content: the text is stored once); on PostgreSQL pg_trgm GIN indexes, which
 // LIKE '%...%' uses directly. Both only narrow the rows: what matches is still decided by the same
-// comparison as before, so the answers do not change.
+// comparison as before, so the answers do not change. The FTS5 tables keep no positions
+// (detail=none): a search asks them for rows holding a few of its trigrams, and the comparison
+// does the rest. The number of each user's entries is kept, as the documents' is, so that an
+// unsearched page counts nothing.
 
 #include "store/Migrations.h"
 #include "store/Sql.h"
@@ -19,7 +22,6 @@ namespace {
 struct Searched {
     const char* table;
     QStringList columns; // the case-folded copies searched
-    // The statement's own columns whose change rewrites the index entry.
 };
 
 const Searched searched[] = {
@@ -51,7 +53,7 @@ QStringList sqliteIndex(const Searched& s)
                                   .arg(fts, columns, prefixed(QStringLiteral("OLD."), s.columns).join(u", "));
     return {
         QStringLiteral("CREATE VIRTUAL TABLE %1 USING fts5(%2, content='%3', content_rowid='id',"
-                       " tokenize='trigram case_sensitive 1')")
+                       " tokenize='trigram case_sensitive 1', detail=none)")
             .arg(fts, columns, table),
         QStringLiteral("CREATE TRIGGER %1_inserita AFTER INSERT ON %2 BEGIN %3 END").arg(fts, table, insertNew),
         QStringLiteral("CREATE TRIGGER %1_eliminata AFTER DELETE ON %2 BEGIN %3 END").arg(fts, table, deleteOld),
@@ -68,6 +70,30 @@ QStringList postgresIndex(const Searched& s)
     const QString table = QString::fromLatin1(s.table);
     for (const QString& c : s.columns)
         out.append(QStringLiteral("CREATE INDEX %1_%2_trgm ON %1 USING gin (%2 gin_trgm_ops)").arg(table, c.toLower()));
+    return out;
+}
+
+// How many entries each user's price list holds, kept by the database (an entry never changes
+// owner).
+QStringList counting(bool postgres)
+{
+    QStringList out { QStringLiteral("CREATE TABLE conteggi_listino ("
+                                     " idUtente BIGINT PRIMARY KEY REFERENCES utente (id) ON DELETE CASCADE,"
+                                     " quanti BIGINT NOT NULL)") };
+    const QString more = QStringLiteral("INSERT INTO conteggi_listino (idUtente, quanti) VALUES (NEW.idUtente, 1)"
+                                        " ON CONFLICT (idUtente) DO UPDATE SET quanti = conteggi_listino.quanti + 1;");
+    const QString less
+        = QStringLiteral("UPDATE conteggi_listino SET quanti = quanti - 1 WHERE idUtente = OLD.idUtente;");
+    if (postgres) {
+        out << QStringLiteral("CREATE OR REPLACE FUNCTION conta_listino() RETURNS trigger LANGUAGE plpgsql AS $$"
+                              " BEGIN IF TG_OP = 'DELETE' THEN %1 ELSE %2 END IF; RETURN NULL; END $$")
+                   .arg(less, more)
+            << QStringLiteral("CREATE TRIGGER conta_listino AFTER INSERT OR DELETE ON listino FOR EACH ROW"
+                              " EXECUTE FUNCTION conta_listino()");
+    } else {
+        out << QStringLiteral("CREATE TRIGGER listino_inserita AFTER INSERT ON listino BEGIN %1 END").arg(more)
+            << QStringLiteral("CREATE TRIGGER listino_eliminata AFTER DELETE ON listino BEGIN %1 END").arg(less);
+    }
     return out;
 }
 
@@ -91,6 +117,8 @@ void apply(const QSqlDatabase& db, const SqlDialect& dialect)
     // The list's order, ending in the id so that a deep page skips index entries only.
     sql::execDirect(db, QStringLiteral("CREATE INDEX listino_elenco ON listino (idUtente, descrizioneChiave, id)"));
     sql::execDirect(db, QStringLiteral("CREATE INDEX righe_listino ON righe (idListino)"));
+    for (const QString& statement : counting(postgres))
+        sql::execDirect(db, statement);
     if (postgres) {
         // Trusted since PostgreSQL 13: the database's owner may create it.
         sql::execDirect(db, QStringLiteral("CREATE EXTENSION IF NOT EXISTS pg_trgm"));

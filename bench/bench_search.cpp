@@ -23,8 +23,8 @@
 #include "documents/DocumentType.h"
 #include "pricelist/PriceListStore.h"
 #include "store/SearchText.h"
-#include "store/SqliteLibrary.h"
 #include "store/Sql.h"
+#include "store/SqliteLibrary.h"
 #include "store/Store.h"
 
 #include <QCoreApplication>
@@ -47,9 +47,9 @@ namespace {
 constexpr int year = 2026;
 constexpr int perClient = 50;
 const char* const syllables[] = { "ro", "ssi", "bian", "chi", "co", "lom", "bo", "fer", "ra", "ri", "es", "po", "si",
-    "to", "man", "ci", "ni", "ric", "ma", "gre", "bru", "no", "gal", "lo", "con", "ti", "cos", "ta", "gior", "da", "riz",
-    "zo", "bar", "di", "mo", "ret", "za", "net", "vi", "qua", "glia", "be", "ne", "det", "tel", "pa", "gu", "ghi", "fa",
-    "sca" };
+    "to", "man", "ci", "ni", "ric", "ma", "gre", "bru", "no", "gal", "lo", "con", "ti", "cos", "ta", "gior", "da",
+    "riz", "zo", "bar", "di", "mo", "ret", "za", "net", "vi", "qua", "glia", "be", "ne", "det", "tel", "pa", "gu",
+    "ghi", "fa", "sca" };
 const char* const kinds[] = { "Costruzioni S.r.l.", "Impianti S.n.c.", "Studio Associato", "Immobiliare S.p.A.",
     "Consulting S.r.l.", "Trasporti S.a.s." };
 
@@ -234,7 +234,8 @@ int main(int argc, char** argv)
     }
     const auto lastOffset = [](const Data& d) { return qint64((d.documents - 1) / 20) * 20; };
     const auto docs = [&](Data& d, const DocumentStore::Search& s, qint64 offset) {
-        const auto page = DocumentStore::list(d.store->connection(), d.user, DocumentType::fattura, year, s, offset, 20);
+        const auto page
+            = DocumentStore::list(d.store->connection(), d.user, DocumentType::fattura, year, s, offset, 20);
         return page.total + qint64(page.rows.size());
     };
 
@@ -248,35 +249,43 @@ int main(int argc, char** argv)
     // No goal: a text a third of the documents hold finds ten times the rows at ten times the data.
     const QString common = QStringLiteral("s.r.l.");
     report("documents, searched by \"s.r.l.\" (a third), page 1",
-        measure(*small, *large, [&](Data& d) { return docs(d, { common, common, common }, 0); }), 0);
+        measure(*small, *large,
+            [&](Data& d) {
+                return docs(d, { common, common, common }, 0);
+            }),
+        0);
     report("documents, unsearched middle page",
         measure(*small, *large, [&](Data& d) { return docs(d, {}, lastOffset(d) / 2); }), 0);
-    report("price list, searched, page 1", measure(*small, *large, [&](Data& d) {
-        const auto page = PriceListStore::search(d.store->connection(), d.user,
-            { QStringLiteral("sistemistica"), QStringLiteral("sistemistica") }, 0, 20);
-        return page.total + qint64(page.rows.size());
-    }),
+    report("price list, searched, page 1",
+        measure(*small, *large,
+            [&](Data& d) {
+                const auto page = PriceListStore::search(d.store->connection(), d.user,
+                    { QStringLiteral("sistemistica"), QStringLiteral("sistemistica") }, 0, 20);
+                return page.total + qint64(page.rows.size());
+            }),
         1.5);
-    report("price list, unsearched last page", measure(*small, *large, [&](Data& d) {
-        const auto page = PriceListStore::search(
-            d.store->connection(), d.user, {}, qint64((d.entries - 1) / 20) * 20, 20);
-        return page.total + qint64(page.rows.size());
-    }),
+    report("price list, unsearched last page",
+        measure(*small, *large,
+            [&](Data& d) {
+                const auto page
+                    = PriceListStore::search(d.store->connection(), d.user, {}, qint64((d.entries - 1) / 20) * 20, 20);
+                return page.total + qint64(page.rows.size());
+            }),
         2.0);
     std::puts("-- baseline: the former plain statements");
     report("documents, unsearched page 1",
         measure(*small, *large, [&](Data& d) { return scanDocuments(d.store->connection(), d.user, {}, 0); }), 0);
-    report("documents, searched by client, page 1", measure(*small, *large, [&](Data& d) {
-        return scanDocuments(d.store->connection(), d.user, byClient.controparte, 0);
-    }),
+    report("documents, searched by client, page 1",
+        measure(*small, *large,
+            [&](Data& d) { return scanDocuments(d.store->connection(), d.user, byClient.controparte, 0); }),
         0);
-    report("documents, unsearched last page", measure(*small, *large, [&](Data& d) {
-        return scanDocuments(d.store->connection(), d.user, {}, lastOffset(d));
-    }),
+    report("documents, unsearched last page",
+        measure(
+            *small, *large, [&](Data& d) { return scanDocuments(d.store->connection(), d.user, {}, lastOffset(d)); }),
         0);
-    report("price list, searched, page 1", measure(*small, *large, [&](Data& d) {
-        return scanEntries(d.store->connection(), d.user, QStringLiteral("sistemistica"));
-    }),
+    report("price list, searched, page 1",
+        measure(*small, *large,
+            [&](Data& d) { return scanEntries(d.store->connection(), d.user, QStringLiteral("sistemistica")); }),
         0);
     std::puts(g_withinGoals ? "bench_search: every ratio within its goal" : "bench_search: a ratio missed its goal");
     return g_withinGoals ? 0 : 2;

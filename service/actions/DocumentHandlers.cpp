@@ -11,8 +11,8 @@
 #include "documents/DocumentType.h"
 #include "documents/FileStore.h"
 #include "fiscal/FiscalCalculator.h"
-#include "pricelist/PriceListStore.h"
 #include "http/Messages.h"
+#include "pricelist/PriceListStore.h"
 #include "store/FiscalDataStore.h"
 #include "store/Store.h"
 

@@ -6,8 +6,8 @@
 #include "accounts/PasswordHasher.h"
 #include "accounts/PaymentMethodStore.h"
 #include "contacts/ContactStore.h"
-#include "pricelist/PriceListStore.h"
 #include "documents/DocumentStore.h"
+#include "pricelist/PriceListStore.h"
 #include "store/Store.h"
 
 #include <QDateTime>

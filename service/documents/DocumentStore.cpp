@@ -392,7 +392,8 @@ DocumentStore::Page DocumentStore::list(const QSqlDatabase& db, qint64 idUtente,
         // and only the page's own rows are read.
         std::vector<qint64> ids;
         sql::query(db,
-            QStringLiteral("SELECT id FROM documenti ") + where + QStringLiteral(" ORDER BY data DESC, progressivo DESC"),
+            QStringLiteral("SELECT id FROM documenti ") + where
+                + QStringLiteral(" ORDER BY data DESC, progressivo DESC"),
             bound, [&](QSqlQuery& q) {
                 while (q.next())
                     ids.push_back(q.value(0).toLongLong());

@@ -34,8 +34,7 @@ public:
     [[nodiscard]] static qint64 insert(
         const QSqlDatabase& db, qint64 idUtente, const PriceListEntry& entry, qint64 now);
     // False, and nothing written, when entry.id is no entry of this user.
-    [[nodiscard]] static bool update(
-        const QSqlDatabase& db, qint64 idUtente, const PriceListEntry& entry, qint64 now);
+    [[nodiscard]] static bool update(const QSqlDatabase& db, qint64 idUtente, const PriceListEntry& entry, qint64 now);
     // False when id is no entry of this user. Document lines taken from it keep their own
     // description and price; only their link to it goes.
     [[nodiscard]] static bool remove(const QSqlDatabase& db, qint64 idUtente, qint64 id);

@@ -276,7 +276,8 @@ private slots:
         QVERIFY(b.cima()->isVisible());
         bool spinto = false;
         // The picker queries at once: its first page.
-        b.rete.accoda(FixtureServer::envelope(Config::ACTION_LS_LIST, {}, QStringLiteral("<pagina>1</pagina><pagine>1</pagine>")));
+        b.rete.accoda(FixtureServer::envelope(
+            Config::ACTION_LS_LIST, {}, QStringLiteral("<pagina>1</pagina><pagine>1</pagine>")));
         QVERIFY(QMetaObject::invokeMethod(b.logica(), "apriListino", Q_RETURN_ARG(bool, spinto)));
         QCOMPARE(spinto, Registro::trova(QStringLiteral("ListinoLista")) != nullptr);
         QCOMPARE(b.nav->depth(), spinto ? 3 : 2);

@@ -272,8 +272,8 @@ private slots:
             b.rete.accoda(pagina({}));
             b.box()->press(QStringLiteral("yesBtn"));
         } else {
-            b.rete.accoda(FixtureServer::envelope(Config::ACTION_LS_SAVE, {},
-                QStringLiteral("<listino><idListino>11</idListino></listino>")));
+            b.rete.accoda(FixtureServer::envelope(
+                Config::ACTION_LS_SAVE, {}, QStringLiteral("<listino><idListino>11</idListino></listino>")));
             b.rete.accoda(pagina({ voce(1) }));
             dettaglio->salva();
             QVERIFY(!b.waiter());
@@ -310,8 +310,8 @@ private slots:
         QVERIFY(dettaglio);
         dettaglio->init();
         dettaglio->setProperty("importo", QStringLiteral("12.345"));
-        b.rete.accoda(FixtureServer::envelope(
-            QStringLiteral("-1"), QStringLiteral("Il campo 'Descrizione' è obbligatorio")));
+        b.rete.accoda(
+            FixtureServer::envelope(QStringLiteral("-1"), QStringLiteral("Il campo 'Descrizione' è obbligatorio")));
         dettaglio->salva();
         QTRY_COMPARE(b.app->messageBoxes()->count(), 1);
         QCOMPARE(b.box()->title(), QStringLiteral("Attenzione"));

@@ -151,8 +151,8 @@ void TestListino::entryRoundTrips()
     QCOMPARE(again.code(), QStringLiteral("-1"));
     QCOMPARE(again.message(), Listino::entryNotFound);
     // A change of an entry that is gone does not make a new one.
-    QCOMPARE(call(&Listino::save, alice, { { "idListino", id }, { "descrizione", "x" }, { "importo", "1" },
-                                              { "idIva", "1" } })
+    QCOMPARE(call(&Listino::save, alice,
+                 { { "idListino", id }, { "descrizione", "x" }, { "importo", "1" }, { "idIva", "1" } })
                  .message(),
         Listino::entryNotFound);
     QVERIFY(call(&Listino::list, alice, {}).elements("listino").empty());
@@ -167,21 +167,30 @@ void TestListino::fieldProblems_data()
     QTest::addColumn<QString>("message");
     const QString ok = QStringLiteral("Voce");
     const QString required = QStringLiteral("Il campo 'Descrizione' è obbligatorio");
-    QTest::newRow("no description") << QString() << QString() << "1" << "1" << required;
-    QTest::newRow("blank description") << "   " << QString() << "1" << "1" << required;
+    QTest::newRow("no description") << QString() << QString() << "1"
+                                    << "1" << required;
+    QTest::newRow("blank description") << "   " << QString() << "1"
+                                       << "1" << required;
     QTest::newRow("description too long")
-        << QString(201, u'x') << QString() << "1" << "1"
-        << QStringLiteral("Il campo 'Descrizione' è troppo lungo: al massimo 200 caratteri.");
-    QTest::newRow("text too long") << ok << QString(4001, u'x') << "1" << "1"
+        << QString(201, u'x') << QString() << "1"
+        << "1" << QStringLiteral("Il campo 'Descrizione' è troppo lungo: al massimo 200 caratteri.");
+    QTest::newRow("text too long") << ok << QString(4001, u'x') << "1"
+                                   << "1"
                                    << QStringLiteral("Il campo 'Testo' è troppo lungo: al massimo 4000 caratteri.");
     QTest::newRow("no price") << ok << QString() << QString() << "1" << Listino::priceInvalid;
-    QTest::newRow("price with comma") << ok << QString() << "1,50" << "1" << Listino::priceInvalid;
-    QTest::newRow("price not a number") << ok << QString() << "dieci" << "1" << Listino::priceInvalid;
-    QTest::newRow("negative price") << ok << QString() << "-1" << "1" << Listino::priceInvalid;
-    QTest::newRow("three decimals") << ok << QString() << "1.005" << "1" << Listino::priceTooPrecise;
+    QTest::newRow("price with comma") << ok << QString() << "1,50"
+                                      << "1" << Listino::priceInvalid;
+    QTest::newRow("price not a number") << ok << QString() << "dieci"
+                                        << "1" << Listino::priceInvalid;
+    QTest::newRow("negative price") << ok << QString() << "-1"
+                                    << "1" << Listino::priceInvalid;
+    QTest::newRow("three decimals") << ok << QString() << "1.005"
+                                    << "1" << Listino::priceTooPrecise;
     QTest::newRow("no VAT code") << ok << QString() << "1" << QString() << Listino::vatInvalid;
-    QTest::newRow("unknown VAT code") << ok << QString() << "1" << "999" << Listino::vatInvalid;
-    QTest::newRow("VAT code not a number") << ok << QString() << "1" << "22%" << Listino::vatInvalid;
+    QTest::newRow("unknown VAT code") << ok << QString() << "1"
+                                      << "999" << Listino::vatInvalid;
+    QTest::newRow("VAT code not a number") << ok << QString() << "1"
+                                           << "22%" << Listino::vatInvalid;
 }
 
 void TestListino::fieldProblems()
@@ -216,7 +225,8 @@ void TestListino::otherUsersEntryUntouched()
     QCOMPARE(change.message(), Listino::entryNotFound);
     QCOMPARE(call(&Listino::remove, bob, { { "idListino", id } }).message(), Listino::entryNotFound);
     QVERIFY(call(&Listino::list, bob, {}).elements("listino").empty());
-    QVERIFY(call(&Listino::list, bob, { { "descrizione", "Alice" }, { "testo", "Alice" } }).elements("listino").empty());
+    QVERIFY(
+        call(&Listino::list, bob, { { "descrizione", "Alice" }, { "testo", "Alice" } }).elements("listino").empty());
     const Answer mine = call(&Listino::list, alice, {});
     QCOMPARE(column(mine, "listino", "descrizione"), QStringList { "Di Alice" });
     QCOMPARE(single(mine, "listino", "importo"), QStringLiteral("7.00"));
@@ -239,7 +249,8 @@ void TestListino::pagedByDescription()
         [](const QString& a, const QString& b) { return a.toCaseFolded() < b.toCaseFolded(); });
     // Unsearched and searched alike (every entry's text holds "servizio"); the last pages are read
     // from the end and must join the first ones without a gap or an overlap.
-    for (const Parameters& search : { Parameters {}, Parameters { { "descrizione", "vizio" }, { "testo", "vizio" } } }) {
+    for (const Parameters& search :
+        { Parameters {}, Parameters { { "descrizione", "vizio" }, { "testo", "vizio" } } }) {
         QStringList seen;
         for (int page = 1; page <= 4; ++page) {
             Parameters p = search;
@@ -273,7 +284,8 @@ void TestListino::lineNamesOnlyOwnEntry()
     for (const QString& other : { bobs, gone, QStringLiteral("999999") }) {
         const Answer refused = save(row(mine, "prima", "10") + row(other, "seconda", "10"));
         QCOMPARE(refused.code(), QStringLiteral("-1"));
-        QCOMPARE(refused.message(), QStringLiteral("Riga 2: voce di listino non trovata, potrebbe essere stata eliminata."));
+        QCOMPARE(
+            refused.message(), QStringLiteral("Riga 2: voce di listino non trovata, potrebbe essere stata eliminata."));
     }
     QCOMPARE(fixture().store().connection().isOpen(), true);
     const Answer none = call(&DocumentiSalvataggio::save, alice,
@@ -298,10 +310,10 @@ void TestListino::lineKeepsItsValues()
     const QString id = single(saved, "fattura", "id");
     const auto line = [&](const char* child) {
         const Answer loaded = call(&DocumentiSalvataggio::load, alice, { { "tipodoc", "1" }, { "idDocumento", id } });
-        const Element* items = loaded.elements("fattura").empty() ? nullptr
-                                                                  : loaded.elements("fattura").front()->child("items");
+        const Element* items
+            = loaded.elements("fattura").empty() ? nullptr : loaded.elements("fattura").front()->child("items");
         return items && items->children().size() == 1 ? items->children().front().childText(child)
-                                                       : QStringLiteral("<no single line>");
+                                                      : QStringLiteral("<no single line>");
     };
     QCOMPARE(line("idListino"), entry);
 
@@ -319,17 +331,16 @@ void TestListino::lineKeepsItsValues()
     QCOMPARE(line("nota"), QStringLiteral("Sviluppo"));
     QCOMPARE(line("importoUnitario"), QStringLiteral("55"));
     QCOMPARE(line("idListino"), QStringLiteral("-1"));
-    QCOMPARE(single(call(&DocumentiSalvataggio::load, alice, { { "tipodoc", "1" }, { "idDocumento", id } }),
-                 "fattura", "totale"),
+    QCOMPARE(single(call(&DocumentiSalvataggio::load, alice, { { "tipodoc", "1" }, { "idDocumento", id } }), "fattura",
+                 "totale"),
         QStringLiteral("134.20"));
 }
 
 void TestListino::searchesMatchPlainScan_data()
 {
     QTest::addColumn<QString>("query");
-    for (const char* q : { "città", "CITTÀ", "Citta\u0300", "itt", "ÀN", "50%", "0%", "%", "_", "e_s", "!", "'",
-             "\"", "\"Centro\"", "ab", "AB", "a", " ", "ss", "STRASSE", "🌼", "🌼 e", "s.r.l.", "& f", "rossi",
-             "zzz", "o 5" })
+    for (const char* q : { "città", "CITTÀ", "Citta\u0300", "itt", "ÀN", "50%", "0%", "%", "_", "e_s", "!", "'", "\"",
+             "\"Centro\"", "ab", "AB", "a", " ", "ss", "STRASSE", "🌼", "🌼 e", "s.r.l.", "& f", "rossi", "zzz", "o 5" })
         QTest::newRow(q) << QString::fromUtf8(q);
 }
 

@@ -25,8 +25,8 @@ struct Searched {
 };
 
 const Searched searched[] = {
-    { "documenti", { QStringLiteral("oggettoChiave"), QStringLiteral("ragSocialeChiave"),
-                       QStringLiteral("numeroChiave") } },
+    { "documenti",
+        { QStringLiteral("oggettoChiave"), QStringLiteral("ragSocialeChiave"), QStringLiteral("numeroChiave") } },
     { "contatti", { QStringLiteral("ragSocialeChiave"), QStringLiteral("emailChiave") } },
     { "listino", { QStringLiteral("descrizioneChiave"), QStringLiteral("testoChiave") } },
 };

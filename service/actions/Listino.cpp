@@ -7,6 +7,7 @@
 #include "http/DecimalText.h"
 #include "http/Endpoints.h"
 #include "http/Messages.h"
+#include "http/TextLength.h"
 #include "pricelist/PriceListStore.h"
 #include "store/FiscalDataStore.h"
 #include "store/Store.h"
@@ -30,7 +31,7 @@ std::optional<qint64> entryId(const Parameters& parameters)
 }
 
 // The entry the save request describes, or the refusal's message: every field is checked before
-// anything is written.
+// anything is written. Lengths are in characters.
 std::variant<PriceListEntry, QString> fromRequest(const Parameters& p, const QHash<qint64, VatCode>& vatCodes)
 {
     PriceListEntry e;
@@ -38,9 +39,9 @@ std::variant<PriceListEntry, QString> fromRequest(const Parameters& p, const QHa
     e.testo = p.value(QStringLiteral("testo"));
     if (e.descrizione.isEmpty())
         return messages::fieldRequired.arg(QStringLiteral("Descrizione"));
-    if (e.descrizione.size() > PriceListEntry::maxDescrizione)
+    if (TextLength::of(e.descrizione) > PriceListEntry::maxDescrizione)
         return messages::fieldTooLong.arg(QStringLiteral("Descrizione")).arg(PriceListEntry::maxDescrizione);
-    if (e.testo.size() > PriceListEntry::maxTesto)
+    if (TextLength::of(e.testo) > PriceListEntry::maxTesto)
         return messages::fieldTooLong.arg(QStringLiteral("Testo")).arg(PriceListEntry::maxTesto);
     const std::optional<Decimal> importo = Decimal::parse(p.text(QStringLiteral("importo")));
     if (!importo || importo->isNegative())

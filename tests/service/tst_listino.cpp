@@ -118,6 +118,10 @@ QString TestListino::row(const QString& idListino, const QString& nota, const QS
 void TestListino::entryRoundTrips()
 {
     const qint64 alice = newUser();
+    // 200 characters beyond the first 65536 fit the description's limit.
+    const qint64 emoji = addEntry(alice, QString::fromUtf8("🌼").repeated(200));
+    QVERIFY(emoji > 0);
+    QCOMPARE(call(&Listino::remove, alice, { { "idListino", QString::number(emoji) } }).code(), QStringLiteral("LS03"));
     const Answer saved = call(&Listino::save, alice,
         { { "descrizione", "  Ora di consulenza  " }, { "testo", "Consulenza\nsu due righe " }, { "importo", "65.5" },
             { "idIva", "4" } });
@@ -173,6 +177,10 @@ void TestListino::fieldProblems_data()
                                        << "1" << required;
     QTest::newRow("description too long")
         << QString(201, u'x') << QString() << "1"
+        << "1" << QStringLiteral("Il campo 'Descrizione' è troppo lungo: al massimo 200 caratteri.");
+    // Characters, not UTF-16 units: 200 emoji fit.
+    QTest::newRow("description too long in emoji")
+        << QString::fromUtf8("🌼").repeated(201) << QString() << "1"
         << "1" << QStringLiteral("Il campo 'Descrizione' è troppo lungo: al massimo 200 caratteri.");
     QTest::newRow("text too long") << ok << QString(4001, u'x') << "1"
                                    << "1"

@@ -19,6 +19,11 @@ constexpr Registro::Schermo kSchermi[] = {
     { "Rating", false },
     { "PagamentoLista", false },
     { "PagamentoDettaglio", false },
+    { "XMese", false },
+    { "XIva", false },
+    { "XCliente", false },
+    { "XFornitore", false },
+    { "UltimiTreAnni", false },
 };
 } // namespace
 

@@ -1,0 +1,20 @@
+import QtQuick
+import Quillora
+
+// Revenue of the selected year by client, as a pie with its legend and key list.
+PaginaStatistica {
+    id: vista
+
+    objectName: "XCliente"
+    titolo: "Fatturato per cliente"
+    logica: XClienteLogica {
+        app: vista.app
+    }
+
+    GraficoControparti {
+        width: vista.larghezza
+        logica: vista.logica as XControparte
+        didascalia: "Fatturato per cliente"
+        didascaliaElenco: "Clienti"
+    }
+}

@@ -26,8 +26,14 @@ Statistica::Lettura XMese::leggi(const Risposta& risposta)
     bool qualcosa = false;
     for (const Elemento& mese : risposta.lista("mese")) {
         const QVariantMap item = mese.toVariantMap();
-        const QVariant r = invertData(Ricavi, item, QStringLiteral("yValue"));
-        const QVariant c = invertData(Costi, item, QStringLiteral("yValue"));
+        // A month without a figure is drawn on the axis.
+        const auto figura = [&](Serie serie, const char* campo) {
+            return item.value(QLatin1String(campo)).toString().trimmed().isEmpty()
+                ? QVariant(0.0)
+                : invertData(serie, item, QStringLiteral("yValue"));
+        };
+        const QVariant r = figura(Ricavi, "ricavi");
+        const QVariant c = figura(Costi, "costi");
         // A chart that drew an unreadable month as zero would show a figure it was not given.
         if (!r.isValid() || !c.isValid())
             return Lettura::Illeggibile;

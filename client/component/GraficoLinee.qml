@@ -22,8 +22,8 @@ Item {
     property var etichetteTacche: []
     // What the chart shows, for screen readers.
     property string descrizione: ""
-    // The points of each line as drawn, for whoever checks what the chart received.
-    readonly property var punti: [linea0.count, linea1.count, linea2.count]
+    // The points of all lines as drawn, for whoever checks what the chart received.
+    readonly property int punti: linea0.count + linea1.count + linea2.count
     readonly property real larghezzaEtichette: {
         let larghezza = 0;
         for (const etichetta of grafico.etichetteTacche || [])

@@ -62,8 +62,9 @@ struct Database {
         account.nome = QStringLiteral("Mario");
         account.cognome = QStringLiteral("Rossi");
         account.idProfessione = 1;
-        user = store->transaction(
-            [&](const QSqlDatabase& tx) { return AccountStore::create(tx, account, QDateTime::currentMSecsSinceEpoch()); });
+        user = store->transaction([&](const QSqlDatabase& tx) {
+            return AccountStore::create(tx, account, QDateTime::currentMSecsSinceEpoch());
+        });
         seed(count, year);
         seed(count / 10, year - 1);
     }
@@ -134,8 +135,8 @@ int main(int argc, char* argv[])
 
     SystemClock clock;
     QTemporaryDir outbox;
-    MailQueue mail(std::make_unique<OutboxMailer>(
-        outbox.path(), MailAddress::Mailbox { QStringLiteral("Quillora"), QStringLiteral("noreply@example.com") }, clock));
+    MailQueue mail(std::make_unique<OutboxMailer>(outbox.path(),
+        MailAddress::Mailbox { QStringLiteral("Quillora"), QStringLiteral("noreply@example.com") }, clock));
     FacebookVerifier facebook { QString() };
     ServiceEnvironment environment { clock, mail, facebook, AccountSettings {}, QString() };
 

@@ -8,33 +8,36 @@ import QtQuick.Controls
 Flow {
     id: legenda
 
-    // Entries { nome, colore }.
-    property var voci: []
+    // The series' names and their colours, at the same places.
+    property var nomi: []
+    property var colori: []
 
     spacing: 14
     Accessible.role: Accessible.List
     Accessible.name: "Legenda"
 
     Repeater {
-        model: legenda.voci
+        model: legenda.nomi
 
         delegate: Row {
+            id: voce
+
             required property var modelData
             required property int index
 
             objectName: "voceLegenda" + index
             spacing: 6
             Accessible.role: Accessible.StaticText
-            Accessible.name: modelData.nome
+            Accessible.name: String(voce.modelData)
 
             Rectangle {
                 width: 12
                 height: 12
                 anchors.verticalCenter: parent.verticalCenter
-                color: modelData.colore
+                color: (legenda.colori || [])[voce.index] || "transparent"
             }
             Label {
-                text: modelData.nome
+                text: String(voce.modelData)
                 textFormat: Text.PlainText
                 font.pixelSize: 13
                 color: "#32394A"

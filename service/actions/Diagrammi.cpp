@@ -74,8 +74,8 @@ void Diagrammi::registerActions(ActionRegistry& registry)
         SessionPolicy::Required, &Diagrammi::lastYears });
     registry.add({ endpoints::diagrammi, actionVat, QStringLiteral("ACTION_DI_DATI_IVA"), SessionPolicy::Required,
         &Diagrammi::vat });
-    registry.add({ endpoints::diagrammi, actionByClient, QStringLiteral("ACTION_DI_XCLIENTE"),
-        SessionPolicy::Required, &Diagrammi::byClient });
+    registry.add({ endpoints::diagrammi, actionByClient, QStringLiteral("ACTION_DI_XCLIENTE"), SessionPolicy::Required,
+        &Diagrammi::byClient });
     registry.add({ endpoints::diagrammi, actionBySupplier, QStringLiteral("ACTION_DI_XFORNITORE"),
         SessionPolicy::Required, &Diagrammi::bySupplier });
     registry.add({ endpoints::tag, actionTagList, QStringLiteral("ACTION_TAG_LIST"), SessionPolicy::Required,
@@ -152,8 +152,8 @@ Answer Diagrammi::vat(const Parameters& parameters, ActionContext& context)
     Answer answer = Answer::success(actionVat);
     for (int m = 0; m < 12; ++m) {
         const DocumentStore::MonthTotals& t = months[size_t(m)];
-        for (const auto& [tipo, importo] :
-            { std::pair { QStringLiteral("E"), t.importoIva }, std::pair { QStringLiteral("U"), t.importoIvaPassivo } }) {
+        for (const auto& [tipo, importo] : { std::pair { QStringLiteral("E"), t.importoIva },
+                 std::pair { QStringLiteral("U"), t.importoIvaPassivo } }) {
             answer.add(Element(QStringLiteral("datiIva"))
                            .add(QStringLiteral("tipo"), tipo)
                            .add(QStringLiteral("mese"), QString::number(m + 1))

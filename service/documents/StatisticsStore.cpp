@@ -27,16 +27,17 @@ using CounterpartyKey = std::tuple<qint64, int, int, QString>; // user, kind, ye
 QString cents(qint64 amount)
 {
     const qint64 a = amount < 0 ? -amount : amount;
-    return QStringLiteral("%1%2.%3").arg(amount < 0 ? QStringLiteral("-") : QString()).arg(a / 100).arg(
-        a % 100, 2, 10, QLatin1Char('0'));
+    return QStringLiteral("%1%2.%3")
+        .arg(amount < 0 ? QStringLiteral("-") : QString())
+        .arg(a / 100)
+        .arg(a % 100, 2, 10, QLatin1Char('0'));
 }
 
 QString describe(const Figures& f, bool withVat)
 {
-    return withVat ? QStringLiteral("%1 taxable, %2 VAT, %3 documents")
-                         .arg(cents(f.imponibile), cents(f.importoIva))
-                         .arg(f.quanti)
-                   : QStringLiteral("%1 taxable, %2 documents").arg(cents(f.imponibile)).arg(f.quanti);
+    return withVat
+        ? QStringLiteral("%1 taxable, %2 VAT, %3 documents").arg(cents(f.imponibile), cents(f.importoIva)).arg(f.quanti)
+        : QStringLiteral("%1 taxable, %2 documents").arg(cents(f.imponibile)).arg(f.quanti);
 }
 
 template <typename Key> std::map<Key, Figures> read(const QSqlDatabase& db, const QString& statement, bool withVat)
@@ -132,7 +133,8 @@ QStringList StatisticsStore::differences(const QSqlDatabase& db)
                        " FROM documenti GROUP BY idUtente, tipoDocumento, anno, %1")
             .arg(monthOfDocument),
         true);
-    compare<MonthKey>(keptMonths, recomputedMonths, true,
+    compare<MonthKey>(
+        keptMonths, recomputedMonths, true,
         [](const MonthKey& k) {
             return QStringLiteral("user %1, kind %2, year %3, month %4")
                 .arg(std::get<0>(k))
@@ -150,7 +152,8 @@ QStringList StatisticsStore::differences(const QSqlDatabase& db)
         false);
     // The name key is the document's own case-folded copy: written here it could be a stranger's
     // text, so only its length is named.
-    compare<CounterpartyKey>(keptCounterparties, recomputedCounterparties, false,
+    compare<CounterpartyKey>(
+        keptCounterparties, recomputedCounterparties, false,
         [](const CounterpartyKey& k) {
             return QStringLiteral("user %1, kind %2, year %3, counterparty of %4 characters")
                 .arg(std::get<0>(k))

@@ -126,8 +126,8 @@ private slots:
     void everyChartQueriesOnActivationAndYearChange()
     {
         richiesteDi<XMese>(Config::ACTION_DI_TOTAL, mesi(Config::ACTION_DI_TOTAL, { { "ricavi", { "1" } } }));
-        richiesteDi<UltimiTreAnni>(
-            Config::ACTION_DI_LAST_YEAR, mesi(Config::ACTION_DI_LAST_YEAR, { { "ricavi", { "1" } } }),
+        richiesteDi<UltimiTreAnni>(Config::ACTION_DI_LAST_YEAR,
+            mesi(Config::ACTION_DI_LAST_YEAR, { { "ricavi", { "1" } } }),
             { FixtureServer::envelope(Config::ACTION_TAG_LIST) });
         richiesteDi<XIva>(Config::ACTION_DI_DATI_IVA, iva({ { "E", "1", "10.00" } }));
         richiesteDi<XCliente>(Config::ACTION_DI_XCLIENTE, voci(Config::ACTION_DI_XCLIENTE, { { "Rossi", "10.00" } }));
@@ -140,8 +140,7 @@ private slots:
         Banco<XMese> b;
         QVERIFY(b.attiva({ mesi(Config::ACTION_DI_TOTAL,
             { { "ricavi", { "1200.50", "0.00", "300" } }, { "costi", { "500.00", "0.00", "-20" } } }) }));
-        QCOMPARE(b.vista->categorie(),
-            QStringList({ "G", "F", "M", "A", "M", "G", "L", "A", "S", "O", "N", "D" }));
+        QCOMPARE(b.vista->categorie(), QStringList({ "G", "F", "M", "A", "M", "G", "L", "A", "S", "O", "N", "D" }));
         QCOMPARE(b.vista->serieRicavi().mid(0, 3), numeri({ 1200.5, 0, 300 }));
         QCOMPARE(b.vista->serieCosti().mid(0, 3), numeri({ -500, 0, 20 }));
         QVERIFY(!b.vista->senzaDati());
@@ -215,8 +214,7 @@ private slots:
         // The periods switch from the answer at hand: nothing is sent.
         const qsizetype inviate = b.diagrammi().size();
         b.vista->setPeriodo(XIva::MENSILE);
-        QCOMPARE(b.vista->categorie(),
-            QStringList({ "G", "F", "M", "A", "M", "G", "L", "A", "S", "O", "N", "D" }));
+        QCOMPARE(b.vista->categorie(), QStringList({ "G", "F", "M", "A", "M", "G", "L", "A", "S", "O", "N", "D" }));
         QCOMPARE(b.vista->serieEntrate().mid(2, 2), numeri({ 100, 50 }));
         b.vista->setPeriodo(XIva::TRIMESTRALE);
         QCOMPARE(b.vista->categorie(), QStringList({ "1° Trim.", "2° Trim.", "3° Trim.", "4° Trim." }));
@@ -256,7 +254,8 @@ private slots:
         // chart loads.
         QVERIFY(b.attiva({ FixtureServer::envelope("-1", "Etichette non disponibili."),
             mesi(Config::ACTION_DI_LAST_YEAR,
-                { { "ricavi", { "10" } }, { "ricaviAnnoPrecedente", { "20" } }, { "ricaviDueAnniPrima", { "30" } } }) }));
+                { { "ricavi", { "10" } }, { "ricaviAnnoPrecedente", { "20" } },
+                    { "ricaviDueAnniPrima", { "30" } } }) }));
         const QList<ReteRegistrata::Inviata> tag = b.inviate(QStringLiteral("/Tag.do"));
         QCOMPARE(tag.size(), 1);
         QCOMPARE(tag[0].azione(), Config::ACTION_TAG_LIST);

@@ -117,11 +117,11 @@ private slots:
         for (const QSize size : { QSize(360, 720), QSize(800, 1100) }) {
             view.resize(size);
             QTRY_COMPARE(view.size(), size);
-            const auto riquadro = [&] {
-                return disegno->mapRectToScene(QRectF(0, 0, disegno->width(), disegno->height()));
-            };
+            const auto riquadro
+                = [&] { return disegno->mapRectToScene(QRectF(0, 0, disegno->width(), disegno->height())); };
             QTRY_VERIFY2(disegno->width() > 200 && riquadro().left() >= 0 && riquadro().right() <= size.width(),
-                qPrintable(QStringLiteral("%1 to %2 at %3").arg(riquadro().left()).arg(riquadro().right()).arg(size.width())));
+                qPrintable(
+                    QStringLiteral("%1 to %2 at %3").arg(riquadro().left()).arg(riquadro().right()).arg(size.width())));
         }
 
         // The year before: that year's figures replace the current ones.

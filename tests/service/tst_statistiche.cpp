@@ -149,8 +149,8 @@ void TestStatistiche::figuresOfTheFixture_data()
     QTest::addColumn<QString>("field");
     // month number (or name) -> expected figure
     QTest::addColumn<QStringList>("expected");
-    const QStringList zero12 { "0.00", "0.00", "0.00", "0.00", "0.00", "0.00", "0.00", "0.00", "0.00", "0.00",
-        "0.00", "0.00" };
+    const QStringList zero12 { "0.00", "0.00", "0.00", "0.00", "0.00", "0.00", "0.00", "0.00", "0.00", "0.00", "0.00",
+        "0.00" };
     auto months = [&](std::map<int, QString> set) {
         QStringList out = zero12;
         for (const auto& [m, v] : set)
@@ -179,8 +179,8 @@ void TestStatistiche::figuresOfTheFixture_data()
     QTest::newRow("DI12 two years before") << "DI12" << 2024 << "numero"
                                            << "ricaviDueAnniPrima" << months({ { 3, "99.00" } });
     QTest::newRow("DI03 by client 2024") << "DI03" << 2024 << "nome"
-                                         << "data" << QStringList { "ROSSI S.R.L.=1300.00", "Verdi=100.00",
-                                                          "Bianchi=300.00" };
+                                         << "data"
+                                         << QStringList { "ROSSI S.R.L.=1300.00", "Verdi=100.00", "Bianchi=300.00" };
     QTest::newRow("DI20 by supplier 2024") << "DI20" << 2024 << "nome"
                                            << "data" << QStringList { "Fornitore Due=150.00", "Fornitore Uno=350.00" };
     QTest::newRow("DI03 by client 2023") << "DI03" << 2023 << "nome"
@@ -195,9 +195,9 @@ void TestStatistiche::figuresOfTheFixture()
     QFETCH(QString, field);
     QFETCH(QStringList, expected);
     QFETCH_GLOBAL(QString, database);
-    const std::map<QString, Answer (*)(const Parameters&, ActionContext&)> handlers {
-        { "DI19", &Diagrammi::dashboard }, { "DI00", &Diagrammi::total }, { "DI12", &Diagrammi::lastYears },
-        { "DI03", &Diagrammi::byClient }, { "DI20", &Diagrammi::bySupplier } };
+    const std::map<QString, Answer (*)(const Parameters&, ActionContext&)> handlers { { "DI19", &Diagrammi::dashboard },
+        { "DI00", &Diagrammi::total }, { "DI12", &Diagrammi::lastYears }, { "DI03", &Diagrammi::byClient },
+        { "DI20", &Diagrammi::bySupplier } };
     const Answer a = fixture().call(handlers.at(action), m_users[database], { { "anno", QString::number(anno) } });
     QCOMPARE(a.code(), action);
     if (key == u"numero") {
@@ -252,13 +252,15 @@ void TestStatistiche::manyCounterpartiesGatherAsAltri()
     const qint64 carla = fixture().addUser(QStringLiteral("carla"));
     // Ten clients of 10.00 to 100.00, and one whose documents cancel out.
     for (int i = 1; i <= 10; ++i)
-        insert(carla, { fattura, QDate(2024, 5, i), {}, qPrintable(QStringLiteral("Cliente %1").arg(i, 2, 10, QLatin1Char('0'))), i * 1000, 0 });
+        insert(carla,
+            { fattura, QDate(2024, 5, i), {}, qPrintable(QStringLiteral("Cliente %1").arg(i, 2, 10, QLatin1Char('0'))),
+                i * 1000, 0 });
     insert(carla, { fattura, QDate(2024, 6, 1), {}, "Annullato", 5000, 0 });
     insert(carla, { fattura, QDate(2024, 6, 2), {}, "Annullato", -5000, 0 });
     const Answer a = fixture().call(&Diagrammi::byClient, carla, { { "anno", "2024" } });
     QCOMPARE(column(a, "voce", "nome"),
-        QStringList({ "Cliente 10", "Cliente 09", "Cliente 08", "Cliente 07", "Cliente 06", "Cliente 05",
-            "Cliente 04", Diagrammi::altri }));
+        QStringList({ "Cliente 10", "Cliente 09", "Cliente 08", "Cliente 07", "Cliente 06", "Cliente 05", "Cliente 04",
+            Diagrammi::altri }));
     QCOMPARE(column(a, "voce", "data"),
         QStringList({ "100.00", "90.00", "80.00", "70.00", "60.00", "50.00", "40.00", "60.00" }));
     QCOMPARE(column(a, "voce", "quanti").last(), QStringLiteral("3"));
@@ -285,8 +287,8 @@ void TestStatistiche::keptSumsFollowRandomChanges()
                                       names[random.bounded(5)], random.bounded(-50000, 200000), 0 },
                 ++m_numero);
             d.totali.importoIva = d.totali.imponibile / 5;
-            const qint64 id = f.store().transaction(
-                [&](const QSqlDatabase& tx) { return DocumentStore::insert(tx, dario, d, 1); });
+            const qint64 id
+                = f.store().transaction([&](const QSqlDatabase& tx) { return DocumentStore::insert(tx, dario, d, 1); });
             live[id] = d;
         } else {
             auto it = live.begin();
@@ -311,8 +313,8 @@ void TestStatistiche::keptSumsFollowRandomChanges()
             }
         }
     }
-    QCOMPARE(f.store().transaction([](const QSqlDatabase& tx) { return StatisticsStore::differences(tx); }),
-        QStringList());
+    QCOMPARE(
+        f.store().transaction([](const QSqlDatabase& tx) { return StatisticsStore::differences(tx); }), QStringList());
     for (const int anno : { 2022, 2023, 2024 }) {
         qint64 ricavi[12] = {}, costi[12] = {};
         for (const auto& [id, d] : live) {
@@ -337,8 +339,8 @@ void TestStatistiche::checkReportsADifference()
 {
     QFETCH_GLOBAL(QString, database);
     HandlerFixture& f = fixture();
-    QCOMPARE(f.store().transaction([](const QSqlDatabase& tx) { return StatisticsStore::differences(tx); }),
-        QStringList());
+    QCOMPARE(
+        f.store().transaction([](const QSqlDatabase& tx) { return StatisticsStore::differences(tx); }), QStringList());
     // A kept row changed behind the triggers' back, then put back.
     const qint64 alice = m_users[database];
     const auto tamper = [&](qint64 by) {
@@ -364,7 +366,8 @@ void TestStatistiche::checkReportsADifference()
             .arg(alice));
     QVERIFY2(found[1].startsWith(QStringLiteral("user %1, kind 2, year 2023, counterparty").arg(alice)),
         qPrintable(found[1]));
-    QVERIFY2(found[1].endsWith(QStringLiteral("kept 0.00 taxable, 0 documents; recomputed 120.00 taxable, 1 documents")),
+    QVERIFY2(
+        found[1].endsWith(QStringLiteral("kept 0.00 taxable, 0 documents; recomputed 120.00 taxable, 1 documents")),
         qPrintable(found[1]));
     // Restored, so that the other tests see agreeing sums.
     tamper(-1);
@@ -375,8 +378,8 @@ void TestStatistiche::checkReportsADifference()
                            " imponibile, 1 FROM documenti WHERE idUtente = ? AND tipoDocumento = ? AND anno = 2023"),
             { alice, acquisto });
     });
-    QCOMPARE(f.store().transaction([](const QSqlDatabase& tx) { return StatisticsStore::differences(tx); }),
-        QStringList());
+    QCOMPARE(
+        f.store().transaction([](const QSqlDatabase& tx) { return StatisticsStore::differences(tx); }), QStringList());
 }
 
 // Through the save and delete handlers of a sales invoice, as the client saves.

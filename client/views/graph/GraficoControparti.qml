@@ -50,10 +50,8 @@ Column {
             objectName: "legenda"
             Layout.fillWidth: true
             Layout.margins: 12
-            voci: pannelli.logica.voci.map((voce, i) => ({
-                        "nome": voce.nome,
-                        "colore": pannelli.logica.colori[i]
-                    }))
+            nomi: pannelli.logica.nomi
+            colori: pannelli.logica.colori
         }
     }
 

@@ -25,7 +25,7 @@ void UltimiTreAnni::primaDellaRicerca()
         m_serviceTag = c->creaServizio(this);
     m_xmlTag.setAction(Config::ACTION_TAG_LIST);
     inviaSu(
-        m_serviceTag, m_xmlTag, c->session()->TAG_URL, [](const Risposta&) { },
+        m_serviceTag, m_xmlTag, c->session()->TAG_URL, [](const Risposta&) {},
         [this](const Guasto& guasto) {
             // Only the refusal "-1" is the tag request's failure; other codes pass silently.
             if (guasto.tipo() != Guasto::Tipo::Rifiuto || guasto.risposta().returnCod() == QLatin1String("-1"))

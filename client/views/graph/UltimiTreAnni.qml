@@ -12,6 +12,8 @@ PaginaStatistica {
     objectName: "UltimiTreAnni"
     titolo: "Ultimi tre anni"
     logica: UltimiTreAnniLogica {
+        id: anni
+
         app: vista.app
     }
 
@@ -30,21 +32,21 @@ PaginaStatistica {
             GraficoLinee {
                 objectName: "linee"
                 anchors.fill: parent
-                categorie: vista.logica.categorie
-                serie: vista.logica.serie
+                categorie: anni.categorie
+                serie: anni.serie
                 colori: vista.colori
-                minimo: vista.logica.asseMinimo
-                massimo: vista.logica.asseMassimo
-                tacche: vista.logica.tacche
-                etichetteTacche: vista.logica.etichetteTacche
+                minimo: anni.asseMinimo
+                massimo: anni.asseMassimo
+                tacche: anni.tacche
+                etichetteTacche: anni.etichetteTacche
                 descrizione: "Ricavi degli ultimi tre anni, mese per mese"
             }
             SenzaDati {
                 objectName: "senzaDati"
                 anchors.centerIn: parent
                 width: parent.width - 40
-                visible: vista.logica.senzaDati
-                text: vista.logica.testoSenzaDati
+                visible: anni.senzaDati
+                text: anni.testoSenzaDati
             }
         }
 
@@ -52,10 +54,8 @@ PaginaStatistica {
             objectName: "legenda"
             Layout.fillWidth: true
             Layout.margins: 12
-            voci: vista.logica.nomiSerie.map((nome, i) => ({
-                        "nome": nome,
-                        "colore": vista.colori[i]
-                    }))
+            nomi: anni.nomiSerie
+            colori: vista.colori
         }
     }
 }

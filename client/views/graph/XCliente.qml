@@ -8,12 +8,14 @@ PaginaStatistica {
     objectName: "XCliente"
     titolo: "Fatturato per cliente"
     logica: XClienteLogica {
+        id: clienti
+
         app: vista.app
     }
 
     GraficoControparti {
         width: vista.larghezza
-        logica: vista.logica as XControparte
+        logica: clienti
         didascalia: "Fatturato per cliente"
         didascaliaElenco: "Clienti"
     }

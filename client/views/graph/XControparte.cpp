@@ -29,6 +29,14 @@ QVariantList XControparte::colori() const
     return out;
 }
 
+QStringList XControparte::nomi() const
+{
+    QStringList out;
+    for (const QVariant& v : m_voci)
+        out.append(v.toMap().value(kNome).toString());
+    return out;
+}
+
 Statistica::Lettura XControparte::leggi(const Risposta& risposta)
 {
     QVariantList voci;
@@ -60,8 +68,8 @@ void XControparte::occ(const QList<QColor>& colori)
             { QStringLiteral("data"), formatCurrency(voce.value(kData).toDouble()) } });
     }
     for (int i = 0; i < righeVuote; ++i) {
-        righe.append(QVariantMap {
-            { QStringLiteral("color"), QVariant() }, { QStringLiteral("label"), QString() }, { QStringLiteral("data"), QVariant() } });
+        righe.append(QVariantMap { { QStringLiteral("color"), QVariant() }, { QStringLiteral("label"), QString() },
+            { QStringLiteral("data"), QVariant() } });
     }
     m_listaClienti = righe;
     emit figureChanged();

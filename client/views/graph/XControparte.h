@@ -15,6 +15,8 @@ class XControparte : public Statistica {
     QML_UNCREATABLE("XCliente and XFornitore create their own logic")
     // The pie's items { data (a number), nome }, in the answer's order.
     Q_PROPERTY(QVariantList voci READ voci NOTIFY figureChanged)
+    // The items' names, in the same order (the legend's).
+    Q_PROPERTY(QStringList nomi READ nomi NOTIFY figureChanged)
     // One colour per item, in the same order.
     Q_PROPERTY(QVariantList colori READ colori NOTIFY figureChanged)
     // The key list: rows { color (a colour or nothing), label, data (text or nothing) }.
@@ -27,6 +29,7 @@ public:
 
     [[nodiscard]] QVariantList voci() const { return m_voci; }
     [[nodiscard]] QVariantList colori() const;
+    [[nodiscard]] QStringList nomi() const;
     [[nodiscard]] QVariantList listaClienti() const { return m_listaClienti; }
     // The slices' colours, used in turn.
     [[nodiscard]] static const QList<QColor>& tavolozza();

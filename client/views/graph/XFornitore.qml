@@ -8,12 +8,14 @@ PaginaStatistica {
     objectName: "XFornitore"
     titolo: "Costi per fornitore"
     logica: XFornitoreLogica {
+        id: fornitori
+
         app: vista.app
     }
 
     GraficoControparti {
         width: vista.larghezza
-        logica: vista.logica as XControparte
+        logica: fornitori
         didascalia: "Costi per fornitore"
         didascaliaElenco: "Fornitori"
     }

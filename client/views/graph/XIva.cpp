@@ -90,9 +90,8 @@ Statistica::Lettura XIva::leggi(const Risposta& risposta)
     m_datiMensili.clear();
     for (size_t m = 0; m < mesi.size(); ++m)
         m_datiMensili.append(voce(mesi[m], iniziali[qsizetype(m)]));
-    setSenzaDati(anno.entrate.zero() && anno.uscite.zero() && std::all_of(mesi.begin(), mesi.end(), [](const Somme& s) {
-        return s.entrate.zero() && s.uscite.zero();
-    }));
+    setSenzaDati(anno.entrate.zero() && anno.uscite.zero()
+        && std::all_of(mesi.begin(), mesi.end(), [](const Somme& s) { return s.entrate.zero() && s.uscite.zero(); }));
     aggiornaCharts();
     return Lettura::Mostrata;
 }

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -14,6 +16,8 @@ PaginaStatistica {
     objectName: "XIva"
     titolo: "Riepilogo IVA"
     logica: XIvaLogica {
+        id: iva
+
         app: vista.app
     }
 
@@ -22,7 +26,7 @@ PaginaStatistica {
         width: vista.larghezza
 
         MyHeaderPanel {
-            titolo: "IVA " + vista.logica.anno
+            titolo: "IVA " + iva.anno
         }
 
         RowLayout {
@@ -32,30 +36,28 @@ PaginaStatistica {
             spacing: 0
 
             Repeater {
-                model: [
-                    {
+                model: [{
                         "nome": "annuale",
                         "testo": "Anno"
-                    },
-                    {
+                    }, {
                         "nome": "trimestrale",
                         "testo": "Trimestri"
-                    },
-                    {
+                    }, {
                         "nome": "mensile",
                         "testo": "Mesi"
-                    }
-                ]
+                    }]
 
                 delegate: RadioButton {
+                    id: scelta
+
                     required property var modelData
 
-                    objectName: modelData.nome
+                    objectName: scelta.modelData.nome
                     Layout.fillWidth: true
-                    text: modelData.testo
-                    checked: vista.logica.periodo === modelData.nome
-                    Accessible.name: "Periodo: " + modelData.testo
-                    onClicked: vista.logica.periodo = modelData.nome
+                    text: scelta.modelData.testo
+                    checked: iva.periodo === scelta.modelData.nome
+                    Accessible.name: "Periodo: " + scelta.modelData.testo
+                    onClicked: iva.periodo = scelta.modelData.nome
                 }
             }
         }
@@ -67,23 +69,23 @@ PaginaStatistica {
             GraficoColonne {
                 objectName: "colonne"
                 anchors.fill: parent
-                categorie: vista.logica.categorie
-                prima: vista.logica.serieEntrate
-                seconda: vista.logica.serieUscite
+                categorie: iva.categorie
+                prima: iva.serieEntrate
+                seconda: iva.serieUscite
                 colorePrima: vista.coloreEntrate
                 coloreSeconda: vista.coloreUscite
-                minimo: vista.logica.asseMinimo
-                massimo: vista.logica.asseMassimo
-                tacche: vista.logica.tacche
-                etichetteTacche: vista.logica.etichetteTacche
+                minimo: iva.asseMinimo
+                massimo: iva.asseMassimo
+                tacche: iva.tacche
+                etichetteTacche: iva.etichetteTacche
                 descrizione: "IVA sulle vendite e sugli acquisti per periodo"
             }
             SenzaDati {
                 objectName: "senzaDati"
                 anchors.centerIn: parent
                 width: parent.width - 40
-                visible: vista.logica.senzaDati
-                text: vista.logica.testoSenzaDati
+                visible: iva.senzaDati
+                text: iva.testoSenzaDati
             }
         }
 
@@ -91,16 +93,8 @@ PaginaStatistica {
             objectName: "legenda"
             Layout.fillWidth: true
             Layout.margins: 12
-            voci: [
-                {
-                    "nome": "IVA sulle vendite",
-                    "colore": vista.coloreEntrate
-                },
-                {
-                    "nome": "IVA sugli acquisti",
-                    "colore": vista.coloreUscite
-                }
-            ]
+            nomi: ["IVA sulle vendite", "IVA sugli acquisti"]
+            colori: [vista.coloreEntrate, vista.coloreUscite]
         }
     }
 }

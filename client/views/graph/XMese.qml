@@ -13,6 +13,8 @@ PaginaStatistica {
     objectName: "XMese"
     titolo: "Fatturato per mese"
     logica: XMeseLogica {
+        id: mese
+
         app: vista.app
     }
 
@@ -21,7 +23,7 @@ PaginaStatistica {
         width: vista.larghezza
 
         MyHeaderPanel {
-            titolo: "Ricavi e costi " + vista.logica.anno
+            titolo: "Ricavi e costi " + mese.anno
         }
 
         Item {
@@ -31,13 +33,13 @@ PaginaStatistica {
             GraficoArea {
                 objectName: "area"
                 anchors.fill: parent
-                categorie: vista.logica.categorie
-                sopra: vista.logica.serieRicavi
-                sotto: vista.logica.serieCosti
-                minimo: vista.logica.asseMinimo
-                massimo: vista.logica.asseMassimo
-                tacche: vista.logica.tacche
-                etichetteTacche: vista.logica.etichetteTacche
+                categorie: mese.categorie
+                sopra: mese.serieRicavi
+                sotto: mese.serieCosti
+                minimo: mese.asseMinimo
+                massimo: mese.asseMassimo
+                tacche: mese.tacche
+                etichetteTacche: mese.etichetteTacche
                 coloreSopra: vista.coloreRicavi
                 coloreSotto: vista.coloreCosti
                 descrizione: "Ricavi sopra l'asse e costi sotto, mese per mese"
@@ -46,8 +48,8 @@ PaginaStatistica {
                 objectName: "senzaDati"
                 anchors.centerIn: parent
                 width: parent.width - 40
-                visible: vista.logica.senzaDati
-                text: vista.logica.testoSenzaDati
+                visible: mese.senzaDati
+                text: mese.testoSenzaDati
             }
         }
 
@@ -55,16 +57,8 @@ PaginaStatistica {
             objectName: "legenda"
             Layout.fillWidth: true
             Layout.margins: 12
-            voci: [
-                {
-                    "nome": "Ricavi",
-                    "colore": vista.coloreRicavi
-                },
-                {
-                    "nome": "Costi",
-                    "colore": vista.coloreCosti
-                }
-            ]
+            nomi: ["Ricavi", "Costi"]
+            colori: [vista.coloreRicavi, vista.coloreCosti]
         }
     }
 }

@@ -6,8 +6,11 @@
 
 #include "HandlerFixture.h"
 #include "InvoiceForm.h"
+#include "ItemRows.h"
 #include "actions/Diagrammi.h"
 #include "actions/DocumentiSalvataggio.h"
+#include "actions/FattureAcquisto.h"
+#include "actions/Rubrica.h"
 #include "documents/DocumentStore.h"
 #include "documents/DocumentType.h"
 #include "documents/StatisticsStore.h"
@@ -72,6 +75,7 @@ private slots:
     void keptSumsFollowRandomChanges();
     void checkReportsADifference();
     void handlersSaveAndDeleteMoveTheFigures();
+    void quoteConversionAndPurchasesThroughTheirHandlers();
     void badYearRefused();
     void tagListAnswers();
 
@@ -401,6 +405,60 @@ void TestStatistiche::handlersSaveAndDeleteMoveTheFigures()
     QCOMPARE(deleted.code(), QStringLiteral("FA12"));
     QCOMPARE(march(), QStringLiteral("0.00"));
     QVERIFY(f.call(&Diagrammi::byClient, elena, { { "anno", "2024" } }).elements("voce").empty());
+}
+
+// A quote is no revenue; the invoice made from it is; a purchase invoice saved, moved to another
+// registration month and deleted through its own actions moves the costs with it.
+void TestStatistiche::quoteConversionAndPurchasesThroughTheirHandlers()
+{
+    HandlerFixture& f = fixture();
+    const qint64 franco = f.addUser(QStringLiteral("franco"));
+    const qint64 client = addClient(f, franco, QStringLiteral("Cliente Preventivo"));
+    const qint64 supplier
+        = single(f.call(&Rubrica::save, franco,
+                     { { "tipoId", "2" }, { "ragSociale", "Fornitore Hosting" }, { "piva", "05831920466" } }),
+            "contatto", "id")
+              .toLongLong();
+    const auto sale = [&](const QString& tipodoc, const QString& data) {
+        return Parameters { { "tipodoc", tipodoc }, { "data", data },
+            { "destinatarioIdRubrica", QString::number(client) },
+            { "item", item({ { "Progetto", QStringLiteral("1"), "imponibile", "1", "0", "800" } }) } };
+    };
+    const auto revenue = [&](int month) {
+        return column(f.call(&Diagrammi::total, franco, { { "anno", "2024" } }), "mese", "ricavi").at(month - 1);
+    };
+    const auto costs = [&](int month) {
+        return column(f.call(&Diagrammi::total, franco, { { "anno", "2024" } }), "mese", "costi").at(month - 1);
+    };
+
+    const Answer quote = f.call(&DocumentiSalvataggio::quoteSave, franco, sale("6", "05/04/2024"));
+    QCOMPARE(quote.code(), QStringLiteral("PR03"));
+    QCOMPARE(revenue(4), QStringLiteral("0.00"));
+    Parameters made = sale("1", "20/04/2024");
+    made.append(QStringLiteral("idPreventivo"), single(quote, "preventivo", "id"));
+    QCOMPARE(f.call(&DocumentiSalvataggio::save, franco, made).code(), QStringLiteral("FA11.1"));
+    QCOMPARE(revenue(4), QStringLiteral("800.00"));
+
+    const auto purchase = [&](const QString& registrata, const QString& id) {
+        Parameters p { { "numero", "H-7" }, { "data", "02/05/2024" }, { "destinatarioDataProtocollo", registrata },
+            { "mittenteIdRubrica", QString::number(supplier) },
+            { "item", item({ { "Canone", QStringLiteral("1"), "imponibile", "1", "0", "120" } }, true) } };
+        if (!id.isEmpty())
+            p.append(QStringLiteral("idDocumento"), id);
+        return p;
+    };
+    const Answer saved = f.call(&FattureAcquisto::save, franco, purchase("03/05/2024", {}));
+    QCOMPARE(saved.code(), QStringLiteral("21"));
+    const QString id = single(saved, "fattura", "id");
+    QCOMPARE(costs(5), QStringLiteral("120.00"));
+    QCOMPARE(f.call(&FattureAcquisto::save, franco, purchase("10/06/2024", id)).code(), QStringLiteral("21"));
+    QCOMPARE(costs(5), QStringLiteral("0.00"));
+    QCOMPARE(costs(6), QStringLiteral("120.00"));
+    QCOMPARE(column(f.call(&Diagrammi::bySupplier, franco, { { "anno", "2024" } }), "voce", "nome"),
+        QStringList { "Fornitore Hosting" });
+    QCOMPARE(f.call(&FattureAcquisto::cancel, franco, { { "idDocumento", id } }).code(), QStringLiteral("22"));
+    QCOMPARE(costs(6), QStringLiteral("0.00"));
+    QVERIFY(f.call(&Diagrammi::bySupplier, franco, { { "anno", "2024" } }).elements("voce").empty());
 }
 
 void TestStatistiche::badYearRefused()

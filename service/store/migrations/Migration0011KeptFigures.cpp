@@ -88,7 +88,12 @@ void apply(const QSqlDatabase& db, const SqlDialect& dialect)
                        " SUM(imponibile), COUNT(*) FROM documenti GROUP BY idUtente, tipoDocumento, anno,"
                        " ragSocialeChiave") };
     if (dialect.name == u"postgresql") {
+        // The user's row first, as a save takes it before anything else: two transactions of one
+        // user then meet the kept rows one after the other, never each holding a row the other needs.
         out << QStringLiteral("CREATE FUNCTION tieni_statistiche() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN"
+                              " IF TG_OP = 'DELETE' THEN"
+                              " PERFORM 1 FROM utente WHERE id = OLD.idUtente FOR NO KEY UPDATE;"
+                              " ELSE PERFORM 1 FROM utente WHERE id = NEW.idUtente FOR NO KEY UPDATE; END IF;"
                               " IF TG_OP IN ('DELETE', 'UPDATE') THEN %1 END IF;"
                               " IF TG_OP IN ('INSERT', 'UPDATE') THEN %2 END IF;"
                               " RETURN NULL; END $$")

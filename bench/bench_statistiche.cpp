@@ -2,7 +2,9 @@
 // with 100 000 documents in the year against one with 10 000, in the same run and the same kind of
 // database (SQLite, the default), by calling the handlers as the dispatcher does. The figures come
 // from the sums the database keeps, so the goal is a ratio of at most 1.3. For reference it also
-// times the scan of the year's documents that the dashboard used to run.
+// times the scan of the year's documents that the dashboard used to run. With
+// QUILLORA_TEST_POSTGRES_URL set (scripts/with-postgres.sh sets it) the same runs again on two
+// scratch databases of that PostgreSQL server, dropped at the end.
 //
 //   bench_statistiche [ROUNDS]   each answer ROUNDS times per database (default 200); prints the
 //                                minimum and the median of each, and their ratios
@@ -26,11 +28,13 @@
 #include <QDate>
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <vector>
 
 using namespace quillora::service;
@@ -44,15 +48,27 @@ const char* const clients[] = { "Rossi Costruzioni S.r.l.", "Bianchi & Figli S.n
     "Lombardi Arredamenti", "Moretti Software", "Conti & Associati", "Esposito Ristorazione", "Romano Edilizia" };
 
 // One database with one user and `count` documents of `year` (sales invoices, with one in ten a
-// purchase invoice and one in ten a proforma), plus a tenth as many in the year before.
+// purchase invoice and one in ten a proforma), plus a tenth as many in the year before: SQLite in a
+// temporary folder, or a scratch database on the PostgreSQL server given.
 struct Database {
     QTemporaryDir dir;
+    std::optional<DatabaseConfig> server;
+    DatabaseConfig config;
     std::unique_ptr<Store> store;
     qint64 user = 0;
 
-    explicit Database(int count)
+    Database(int count, const std::optional<DatabaseConfig>& postgres)
+        : server(postgres)
+        , config(postgres ? *postgres : DatabaseConfig::sqlite(dir.filePath(QStringLiteral("bench.sqlite"))))
     {
-        store = std::make_unique<Store>(DatabaseConfig::sqlite(dir.filePath(QStringLiteral("bench.sqlite"))));
+        if (server) {
+            // The name is the bench's own digits, never outside text.
+            config.databaseName = QStringLiteral("quillora_bench_%1")
+                                      .arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0'));
+            Store admin(*server);
+            sql::execDirect(admin.connection(), QStringLiteral("CREATE DATABASE ") + config.databaseName);
+        }
+        store = std::make_unique<Store>(config);
         QString error;
         if (!store->open(&error))
             qFatal("bench_statistiche: %s", qPrintable(error));
@@ -68,6 +84,21 @@ struct Database {
         seed(count, year);
         seed(count / 10, year - 1);
     }
+    ~Database()
+    {
+        store.reset(); // its connections first
+        if (!server)
+            return;
+        try {
+            Store admin(*server);
+            sql::execDirect(
+                admin.connection(), QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(config.databaseName));
+        } catch (const std::exception& e) {
+            qWarning("bench_statistiche: %s not dropped: %s", qPrintable(config.databaseName), e.what());
+        }
+    }
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
 
     void seed(int count, int anno) const
     {
@@ -125,25 +156,13 @@ template <typename F> std::pair<Timing, Timing> time(int rounds, F&& run)
     return { summary(ms[0]), summary(ms[1]) };
 }
 
-} // namespace
-
-int main(int argc, char* argv[])
+// Both databases of one kind, each answer timed on both; false when a ratio of medians is above the goal.
+bool run(const std::optional<DatabaseConfig>& postgres, int rounds, ServiceEnvironment& environment)
 {
-    QCoreApplication app(argc, argv);
-    SqliteLibrary::configure();
-    const int rounds = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 200;
-
-    SystemClock clock;
-    QTemporaryDir outbox;
-    MailQueue mail(std::make_unique<OutboxMailer>(outbox.path(),
-        MailAddress::Mailbox { QStringLiteral("Quillora"), QStringLiteral("noreply@example.com") }, clock));
-    FacebookVerifier facebook { QString() };
-    ServiceEnvironment environment { clock, mail, facebook, AccountSettings {}, QString() };
-
-    std::printf("bench_statistiche: seeding 10 000 and 100 000 documents...\n");
+    std::printf("bench_statistiche: %s, seeding 10 000 and 100 000 documents...\n", postgres ? "PostgreSQL" : "SQLite");
     std::fflush(stdout);
-    Database small(10000);
-    Database large(100000);
+    Database small(10000, postgres);
+    Database large(100000, postgres);
 
     const struct {
         const char* name;
@@ -184,6 +203,33 @@ int main(int argc, char* argv[])
         while (q.next()) { }
     });
     report("scan of the year (before)", a, b, false);
+    return within;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    SqliteLibrary::configure();
+    const int rounds = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 200;
+
+    SystemClock clock;
+    QTemporaryDir outbox;
+    MailQueue mail(std::make_unique<OutboxMailer>(outbox.path(),
+        MailAddress::Mailbox { QStringLiteral("Quillora"), QStringLiteral("noreply@example.com") }, clock));
+    FacebookVerifier facebook { QString() };
+    ServiceEnvironment environment { clock, mail, facebook, AccountSettings {}, QString() };
+
+    bool within = true;
+    std::vector<std::optional<DatabaseConfig>> kinds { std::nullopt };
+    const QString url = qEnvironmentVariable("QUILLORA_TEST_POSTGRES_URL");
+    if (!url.isEmpty()) {
+        if (const auto postgres = DatabaseConfig::parse(url, nullptr))
+            kinds.push_back(postgres);
+    }
+    for (const auto& kind : kinds)
+        within = run(kind, rounds, environment) && within;
     std::printf("bench_statistiche: %s (ratios of medians, goal <= %.1f)\n",
         within ? "every ratio within the goal" : "some ratio above the goal", goal);
     return within ? 0 : 1;

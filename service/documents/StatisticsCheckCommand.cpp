@@ -2,10 +2,9 @@
 
 #include "ServiceOptions.h"
 #include "StatisticsStore.h"
+#include "store/OwnerOnly.h"
 #include "store/Sql.h"
 #include "store/Store.h"
-
-#include <QDir>
 
 #include <exception>
 
@@ -13,7 +12,7 @@ namespace quillora::service {
 
 int StatisticsCheckCommand::run(const ServiceOptions& options, std::FILE* out, std::FILE* err)
 {
-    if (!QDir().mkpath(options.dataDir)) {
+    if (!OwnerOnly::folder(options.dataDir)) {
         std::fprintf(err, "quillora-service: cannot create the data folder %s\n", qPrintable(options.dataDir));
         return 1;
     }

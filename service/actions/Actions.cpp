@@ -8,6 +8,7 @@
 #include "DocumentiSalvataggio.h"
 #include "FattureAcquisto.h"
 #include "Immagini.h"
+#include "Listino.h"
 #include "ModalitaPagamento.h"
 #include "ProfiloFatturazione.h"
 #include "ProfiloUtente.h"
@@ -26,6 +27,7 @@ ActionRegistry buildActionRegistry()
     ProfiloUtente::registerActions(registry);
     ModalitaPagamento::registerActions(registry);
     Rubrica::registerActions(registry);
+    Listino::registerActions(registry);
     Documenti::registerActions(registry);
     Diagrammi::registerActions(registry);
     Conteggi::registerActions(registry);
@@ -38,9 +40,10 @@ ActionRegistry buildActionRegistry()
     // registration and the billing profile's save are not among them: their answers carry a
     // session token, which is never stored (a registration sent twice is refused by its taken
     // user name; the billing profile's save replaces the whole profile, so a resend changes nothing).
-    registry.markCreating({ QStringLiteral("ACTION_FA_SAVE_GEN"), QStringLiteral("ACTION_PR_SAVE_GEN"),
-        QStringLiteral("ACTION_FP_SAVE"), QStringLiteral("ACTION_FP_IMPORT"), QStringLiteral("ACTION_CO_SAVE"),
-        QStringLiteral("ACTION_UT_MP_SAVE"), QStringLiteral("ACTION_IM_SAVE"), QStringLiteral("ACTION_UT_SAVE_PU") });
+    registry.markCreating(
+        { QStringLiteral("ACTION_FA_SAVE_GEN"), QStringLiteral("ACTION_PR_SAVE_GEN"), QStringLiteral("ACTION_FP_SAVE"),
+            QStringLiteral("ACTION_FP_IMPORT"), QStringLiteral("ACTION_CO_SAVE"), QStringLiteral("ACTION_UT_MP_SAVE"),
+            QStringLiteral("ACTION_IM_SAVE"), QStringLiteral("ACTION_UT_SAVE_PU"), QStringLiteral("ACTION_LS_SAVE") });
     return registry;
 }
 

@@ -1,11 +1,13 @@
 #include "HttpServer.h"
 
+#include "ConnectionFront.h"
 #include "Dispatcher.h"
 #include "ErrorAnswers.h"
 #include "FormDecoder.h"
 #include "Logging.h"
 #include "Messages.h"
 #include "Parameters.h"
+#include "RequestLogWriter.h"
 #include "XmlWriter.h"
 
 #include <httplib.h>
@@ -202,13 +204,43 @@ bool appendBody(const Request& req, const Body& body, Parameters& params, bool& 
     return FormDecoder::decode(body.data, params) == FormDecoder::Result::Ok;
 }
 
+// httplib parses and answers the requests; the front owns the connections. Accepted sockets
+// go straight to the front (on the accepting thread: adopting one costs a queue push), and the
+// front's workers run httplib's request processing on the bytes it has read.
+class FrontedServer : public httplib::Server {
+public:
+    ConnectionFront* front = nullptr;
+
+    bool serve(httplib::Stream& stream, bool closeConnection, bool& connectionClosed)
+    {
+        return process_request(stream, closeConnection, connectionClosed, nullptr);
+    }
+
+private:
+    bool process_and_close_socket(socket_t sock) override
+    {
+        front->adopt(sock);
+        return true;
+    }
+};
+
+class OnAcceptingThread : public httplib::TaskQueue {
+public:
+    void enqueue(std::function<void()> fn) override { fn(); }
+    void shutdown() override { }
+};
+
 } // namespace
 
 struct HttpServer::Impl {
     Impl(const HttpServerSettings& settings, const Dispatcher& dispatcher)
         : settings(settings)
         , dispatcher(dispatcher)
+        , front(settings.connections, [this](httplib::Stream& stream, bool closeConnection, bool& closed) {
+            return server.serve(stream, closeConnection, closed);
+        })
     {
+        server.front = &front;
     }
 
     // A request refused before any handler: the answer, and whether the connection must close.
@@ -223,9 +255,11 @@ struct HttpServer::Impl {
     void handle(const QString& endpoint, const Request& req, Response& res, const ContentReader* reader) const;
     void handlePage(const WebPage& page, const Request& req, Response& res, const ContentReader* reader) const;
 
-    httplib::Server server;
+    FrontedServer server;
     const HttpServerSettings& settings;
     const Dispatcher& dispatcher;
+    RequestLogWriter log; // outlives the front, whose workers write to it
+    ConnectionFront front;
     std::vector<WebPage> pages;
     socket_t listenSocket = INVALID_SOCKET;
     std::mutex mutex;
@@ -238,7 +272,7 @@ std::optional<HttpServer::Impl::Refusal> HttpServer::Impl::parameters(
 {
     Body body;
     if (reader) {
-        const BodyResult read = readBody(req, res, *reader, settings.maxBodyBytes, body);
+        const BodyResult read = readBody(req, res, *reader, settings.connections.maxBodyBytes, body);
         if (read != BodyResult::Ok)
             return Refusal { errors::forHttpStatus(read == BodyResult::TooLarge ? 413 : 400), true };
     }
@@ -306,13 +340,11 @@ HttpServer::HttpServer(HttpServerSettings settings, const Dispatcher& dispatcher
     Impl* impl = m_impl.get();
 
     server.set_tcp_nodelay(true);
-    server.set_keep_alive_max_count(m_settings.keepAliveMaxCount);
-    server.set_keep_alive_timeout(m_settings.keepAliveTimeoutSeconds);
-    server.set_read_timeout(m_settings.readTimeoutSeconds);
-    server.set_write_timeout(m_settings.writeTimeoutSeconds);
-    server.set_payload_max_length(m_settings.maxBodyBytes);
-    const std::size_t threads = std::size_t(std::max(1, m_settings.threads));
-    server.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
+    server.set_keep_alive_max_count(m_settings.connections.keepAliveMaxCount);
+    server.set_keep_alive_timeout(
+        std::chrono::duration_cast<std::chrono::seconds>(m_settings.connections.keepAliveTimeout).count());
+    server.set_payload_max_length(m_settings.connections.maxBodyBytes);
+    server.new_task_queue = [] { return new OnAcceptingThread; };
     // httplib's default sets SO_REUSEPORT on Linux, which would let a second service bind the
     // same port unnoticed; SO_REUSEADDR alone still allows a restart over TIME_WAIT.
     server.set_socket_options([impl](socket_t sock) {
@@ -365,15 +397,15 @@ HttpServer::HttpServer(HttpServerSettings settings, const Dispatcher& dispatcher
         writeAnswer(res, errors::forHttpStatus(500));
     });
 
-    server.set_logger([](const Request& req, const Response& res) {
+    server.set_logger([impl](const Request& req, const Response& res) {
         const QByteArray path
             = requestLog.endpoint.isEmpty() ? loggable(req.path, 64) : '/' + requestLog.endpoint.toUtf8();
         const QByteArray action = requestLog.action.isEmpty() ? QByteArray("-") : requestLog.action.toUtf8();
         const double ms = requestLog.started
             ? std::chrono::duration<double, std::milli>(Clock::now() - requestLog.start).count()
             : 0.0;
-        qCInfo(lcHttp, "%s %s action=%s status=%d %.1f ms", loggable(req.method, 10).constData(), path.constData(),
-            action.constData(), res.status, ms);
+        impl->log.write(QByteArray(loggable(req.method, 10) + ' ' + path + " action=" + action
+            + " status=" + QByteArray::number(res.status) + ' ' + QByteArray::number(ms, 'f', 1) + " ms"));
         requestLog = {};
     });
 }
@@ -416,7 +448,11 @@ bool HttpServer::listen()
             return true;
         m_impl->listening = true;
     }
-    const bool ok = m_impl->server.listen_after_bind();
+    bool ok = m_impl->front.start();
+    if (ok)
+        ok = m_impl->server.listen_after_bind();
+    // Requests under way finish before the front's threads go.
+    m_impl->front.stop();
     std::lock_guard lock(m_impl->mutex);
     m_impl->listening = false;
     return ok;

@@ -296,6 +296,7 @@ void HttpServer::Impl::handle(
 {
     requestLog.endpoint = endpoint;
     Parameters params;
+    params.setClientAddress(QString::fromStdString(req.remote_addr));
     if (const auto refusal = parameters(req, res, reader, params)) {
         writeAnswer(res, refusal->answer);
         if (refusal->closeConnection)
@@ -311,6 +312,7 @@ void HttpServer::Impl::handlePage(
 {
     requestLog.endpoint = page.path;
     Parameters params;
+    params.setClientAddress(QString::fromStdString(req.remote_addr));
     WebPage::Response response;
     if (const auto refusal = parameters(req, res, reader, params)) {
         response.status = refusal->answer.httpStatus();

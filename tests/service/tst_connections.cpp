@@ -4,13 +4,8 @@
 // refused before it is sent (also instead of "100 Continue"), bodies in flight are bounded
 // together, Range is ignored, and pipelined requests are answered in order.
 
+#include "RawConnection.h"
 #include "ServiceFixture.h"
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <string>
@@ -22,76 +17,6 @@ using namespace quillora::service::test;
 namespace {
 
 using namespace std::chrono_literals;
-
-// One TCP connection to the service, optionally from another loopback address.
-class Raw {
-public:
-    explicit Raw(int port, const char* from = nullptr)
-    {
-        m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        if (from) {
-            sockaddr_in local {};
-            local.sin_family = AF_INET;
-            inet_pton(AF_INET, from, &local.sin_addr);
-            if (::bind(m_fd, reinterpret_cast<sockaddr*>(&local), sizeof(local)) != 0)
-                return;
-        }
-        sockaddr_in addr {};
-        addr.sin_family = AF_INET;
-        addr.sin_port = htons(std::uint16_t(port));
-        inet_pton(AF_INET, "127.0.0.1", &addr.sin_addr);
-        m_connected = ::connect(m_fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) == 0;
-    }
-    ~Raw()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    Raw(const Raw&) = delete;
-    Raw& operator=(const Raw&) = delete;
-
-    [[nodiscard]] bool connected() const { return m_connected; }
-    bool send(const std::string& bytes) const
-    {
-        return ::send(m_fd, bytes.data(), bytes.size(), MSG_NOSIGNAL) == ssize_t(bytes.size());
-    }
-    // What arrives until `until` is found in it (`times` times), the peer closes, or `wait` passes.
-    std::string read(std::chrono::milliseconds wait, const std::string& until = {}, int times = 1)
-    {
-        const auto end = std::chrono::steady_clock::now() + wait;
-        while (until.empty() || count(until) < times) {
-            const auto left
-                = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
-            if (left.count() <= 0)
-                break;
-            pollfd p { m_fd, POLLIN, 0 };
-            if (::poll(&p, 1, int(left.count())) <= 0)
-                break;
-            char buffer[65536];
-            const ssize_t n = ::recv(m_fd, buffer, sizeof(buffer), 0);
-            if (n <= 0) {
-                m_closed = true;
-                break;
-            }
-            m_received.append(buffer, std::size_t(n));
-        }
-        return m_received;
-    }
-    [[nodiscard]] bool closed() const { return m_closed; }
-    [[nodiscard]] int count(const std::string& text) const
-    {
-        int n = 0;
-        for (std::size_t at = m_received.find(text); at != std::string::npos; at = m_received.find(text, at + 1))
-            ++n;
-        return n;
-    }
-
-private:
-    int m_fd = -1;
-    bool m_connected = false;
-    bool m_closed = false;
-    std::string m_received;
-};
 
 const std::string lists = "GET /TipoLogica.do?action=160 HTTP/1.1\r\nHost: x\r\n\r\n";
 

@@ -26,8 +26,12 @@ struct AccountSettings {
     std::chrono::minutes lockoutWindow { 15 };
     std::chrono::minutes lockoutDuration { 15 };
 
-    // A reset link works once, for this long.
+    // A reset link works once, for this long. An account gets at most remindersPerAccount links
+    // in that time, each new one ending the one before; one client address may ask for at most
+    // remindersPerAddress reminders within lockoutWindow, and then none for lockoutDuration.
     std::chrono::minutes resetLinkLifetime { 60 };
+    int remindersPerAccount = 3;
+    int remindersPerAddress = 10;
 };
 
 } // namespace quillora::service

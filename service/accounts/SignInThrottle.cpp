@@ -26,6 +26,11 @@ QString SignInThrottle::anyNameFrom(const QString& address)
     return u'\x1f' + address;
 }
 
+QString SignInThrottle::remindersFrom(const QString& address)
+{
+    return u'\x1e' + address;
+}
+
 SignInThrottle::State SignInThrottle::state(
     const QSqlDatabase& db, const QString& key, const AccountSettings& settings, qint64 now)
 {

@@ -25,6 +25,8 @@ public:
     [[nodiscard]] static QString nameFrom(const QString& nameKey, const QString& address);
     // The key of the failures of every name from one client address.
     [[nodiscard]] static QString anyNameFrom(const QString& address);
+    // The key of the reminders asked for from one client address, counted here like failures.
+    [[nodiscard]] static QString remindersFrom(const QString& address);
 
     [[nodiscard]] static State state(
         const QSqlDatabase& db, const QString& key, const AccountSettings& settings, qint64 now);

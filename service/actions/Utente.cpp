@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <tuple>
 
 namespace quillora::service {
 
@@ -154,18 +155,27 @@ Answer Utente::reminder(const Parameters& parameters, ActionContext& context)
         return refused(messages::emailInvalid);
 
     const std::vector<Account> accounts = AccountStore::byEmail(context.store.connection(), email);
-    if (!accounts.empty()) {
-        std::vector<MailMessage> mails;
-        context.store.transaction([&](const QSqlDatabase& tx) {
-            for (const Account& a : accounts) {
-                const QString token = PasswordResetStore::issue(tx, a.idUtente, env.accounts, env.clock.now());
-                mails.push_back(reminderMail(a, PasswordResetLink::build(env.publicUrl, token), env.accounts));
-            }
-        });
-        // Posted only once the links are stored; delivery happens in the background.
-        for (MailMessage& m : mails)
-            env.mail.post(std::move(m));
-    }
+    std::vector<MailMessage> mails;
+    // Every reminder asked from an address counts, an account or not behind it; an account over
+    // its own limit gets no further mail, and the answer does not say so.
+    const QString fromAddress = SignInThrottle::remindersFrom(parameters.clientAddress());
+    const bool allowed = context.store.transaction([&](const QSqlDatabase& tx) {
+        const qint64 now = env.clock.now();
+        if (SignInThrottle::locked(SignInThrottle::state(tx, fromAddress, env.accounts, now), now))
+            return false;
+        std::ignore
+            = SignInThrottle::recordFailure(tx, fromAddress, env.accounts, now, env.accounts.remindersPerAddress);
+        for (const Account& a : accounts) {
+            if (const auto token = PasswordResetStore::issue(tx, a.idUtente, env.accounts, now))
+                mails.push_back(reminderMail(a, PasswordResetLink::build(env.publicUrl, *token), env.accounts));
+        }
+        return true;
+    });
+    if (!allowed)
+        return refused(messages::tooManyReminders);
+    // Posted only once the links are stored; delivery happens in the background.
+    for (MailMessage& m : mails)
+        env.mail.post(std::move(m));
     return Answer::success(actionReminder, messages::reminderSent);
 }
 

@@ -17,11 +17,14 @@
 #include <cctype>
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <typeinfo>
 #include <vector>
 
@@ -129,11 +132,33 @@ struct Body {
     std::vector<httplib::MultipartFormData> parts;
 };
 
-enum class BodyResult { Ok, TooLarge, Broken };
+enum class BodyResult { Ok, TooLarge, Broken, NoSession };
+
+// A body over this size is decoded only once the session it names has been checked.
+constexpr std::size_t checkSessionFirstBytes = 64 * 1024;
+
+// The parameters a session check reads, taken from a form-encoded body without decoding the
+// rest of it.
+void appendSessionFields(std::string_view body, Parameters& params)
+{
+    static constexpr std::string_view names[] = { "action=", "token=", "idUtenteInLavorazione=" };
+    std::size_t start = 0;
+    while (start <= body.size()) {
+        const std::size_t end = std::min(body.find('&', start), body.size());
+        const std::string_view field = body.substr(start, end - start);
+        for (const std::string_view name : names) {
+            if (field.substr(0, name.size()) == name)
+                std::ignore = FormDecoder::decode(field, params);
+        }
+        start = end + 1;
+    }
+}
 
 // Reads the whole body (bounded) before anything is judged, so that a refused request leaves
-// the connection at the start of the next one.
-BodyResult readBody(const Request& req, Response& res, const ContentReader& reader, std::size_t limit, Body& body)
+// the connection at the start of the next one. `admits` is asked, for a large body, before a
+// file part of it is kept, with the query's and the text parts' parameters.
+BodyResult readBody(const Request& req, Response& res, const ContentReader& reader, std::size_t limit, Body& body,
+    const std::function<bool(const std::vector<httplib::MultipartFormData>&)>& admits)
 {
     std::size_t total = 0;
     bool tooLarge = false;
@@ -143,11 +168,19 @@ BodyResult readBody(const Request& req, Response& res, const ContentReader& read
         return !tooLarge;
     };
     bool ok = false;
+    bool checked = !req.has_header("Transfer-Encoding")
+        && std::strtoull(req.get_header_value("Content-Length").c_str(), nullptr, 10) <= checkSessionFirstBytes;
+    bool noSession = false;
     if (req.is_multipart_form_data()) {
         ok = reader(
             [&](const httplib::MultipartFormData& header) {
                 if (body.parts.size() >= maxMultipartParts)
                     return tooLarge = true, false;
+                if (!header.filename.empty() && !checked) {
+                    checked = true;
+                    if (!admits(body.parts))
+                        return noSession = true, false;
+                }
                 body.parts.push_back(header);
                 return true;
             },
@@ -165,6 +198,8 @@ BodyResult readBody(const Request& req, Response& res, const ContentReader& read
             return true;
         });
     }
+    if (noSession)
+        return BodyResult::NoSession;
     if (ok)
         return BodyResult::Ok;
     // httplib sets 413 itself when Content-Length exceeds the payload limit.
@@ -250,8 +285,9 @@ struct HttpServer::Impl {
     };
 
     // The query string's parameters, then the body's; a refusal when either cannot be read.
-    [[nodiscard]] std::optional<Refusal> parameters(
-        const Request& req, Response& res, const ContentReader* reader, Parameters& params) const;
+    // `endpoint`: the protocol endpoint whose session a large body is checked for; empty for a page.
+    [[nodiscard]] std::optional<Refusal> parameters(const QString& endpoint, const Request& req, Response& res,
+        const ContentReader* reader, Parameters& params) const;
     void handle(const QString& endpoint, const Request& req, Response& res, const ContentReader* reader) const;
     void handlePage(const WebPage& page, const Request& req, Response& res, const ContentReader* reader) const;
 
@@ -268,13 +304,39 @@ struct HttpServer::Impl {
 };
 
 std::optional<HttpServer::Impl::Refusal> HttpServer::Impl::parameters(
-    const Request& req, Response& res, const ContentReader* reader, Parameters& params) const
+    const QString& endpoint, const Request& req, Response& res, const ContentReader* reader, Parameters& params) const
 {
     Body body;
+    // The session of a large body's action is checked from the query and the text fields
+    // before the body is decoded, so that a request without one costs no decoding.
+    const auto admits = [&](const std::vector<httplib::MultipartFormData>& textParts) {
+        Parameters early;
+        const std::size_t query = req.target.find('?');
+        if (query != std::string::npos)
+            std::ignore = FormDecoder::decode(std::string_view(req.target).substr(query + 1), early);
+        for (const auto& part : textParts) {
+            const auto name = FormDecoder::utf8(part.name);
+            const auto value = FormDecoder::utf8(part.content);
+            if (name && value && part.filename.empty())
+                early.append(*name, *value);
+        }
+        return endpoint.isEmpty() || dispatcher.admits(endpoint, early);
+    };
     if (reader) {
-        const BodyResult read = readBody(req, res, *reader, settings.connections.maxBodyBytes, body);
+        const BodyResult read = readBody(req, res, *reader, settings.connections.maxBodyBytes, body, admits);
+        if (read == BodyResult::NoSession)
+            return Refusal { errors::sessionRequired(), true };
         if (read != BodyResult::Ok)
             return Refusal { errors::forHttpStatus(read == BodyResult::TooLarge ? 413 : 400), true };
+        if (body.data.size() > checkSessionFirstBytes && !endpoint.isEmpty()) {
+            Parameters early;
+            const std::size_t query = req.target.find('?');
+            if (query != std::string::npos)
+                std::ignore = FormDecoder::decode(std::string_view(req.target).substr(query + 1), early);
+            appendSessionFields(body.data, early);
+            if (!dispatcher.admits(endpoint, early))
+                return Refusal { errors::sessionRequired(), false };
+        }
     }
     const std::size_t query = req.target.find('?');
     if (query != std::string::npos) {
@@ -297,7 +359,7 @@ void HttpServer::Impl::handle(
     requestLog.endpoint = endpoint;
     Parameters params;
     params.setClientAddress(QString::fromStdString(req.remote_addr));
-    if (const auto refusal = parameters(req, res, reader, params)) {
+    if (const auto refusal = parameters(endpoint, req, res, reader, params)) {
         writeAnswer(res, refusal->answer);
         if (refusal->closeConnection)
             res.set_header("Connection", "close");
@@ -314,7 +376,7 @@ void HttpServer::Impl::handlePage(
     Parameters params;
     params.setClientAddress(QString::fromStdString(req.remote_addr));
     WebPage::Response response;
-    if (const auto refusal = parameters(req, res, reader, params)) {
+    if (const auto refusal = parameters(QString(), req, res, reader, params)) {
         response.status = refusal->answer.httpStatus();
         response.html = errorPage(refusal->answer.message());
         if (refusal->closeConnection)

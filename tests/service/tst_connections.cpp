@@ -20,9 +20,9 @@ using namespace std::chrono_literals;
 
 const std::string lists = "GET /TipoLogica.do?action=160 HTTP/1.1\r\nHost: x\r\n\r\n";
 
-std::string post(const std::string& headers, const std::string& body)
+std::string post(const std::string& headers, const std::string& body, const std::string& path = "/TipoLogica.do")
 {
-    return "POST /TipoLogica.do HTTP/1.1\r\nHost: x\r\nContent-Type: application/x-www-form-urlencoded\r\n" + headers
+    return "POST " + path + " HTTP/1.1\r\nHost: x\r\nContent-Type: application/x-www-form-urlencoded\r\n" + headers
         + "\r\n" + body;
 }
 
@@ -46,6 +46,7 @@ private slots:
     void framingIsStrict();
     void continueOnlyWithinTheLimit();
     void bodiesInFlightAreBounded();
+    void largeBodyWithoutSessionIsNotDecoded();
     void rangeIsIgnored();
     void pipelinedRequestsInOrder();
 
@@ -230,6 +231,51 @@ void TestConnections::bodiesInFlightAreBounded()
         taken = next.read(100ms).empty();
     }
     QVERIFY(taken);
+}
+
+void TestConnections::largeBodyWithoutSessionIsNotDecoded()
+{
+    // A large body whose action needs a session is refused for the session before its encoding
+    // is even looked at: invalid UTF-8 after the fields gives the session's refusal, not 400.
+    const std::string bad = "&nota=" + std::string(100000, 'a') + "%FF";
+    const std::string form = "action=CO53&token=" + std::string(43, 'A') + "&idUtenteInLavorazione=1" + bad;
+    Raw urlencoded(m_service->port());
+    QVERIFY(
+        urlencoded.send(post("Content-Length: " + std::to_string(form.size()) + "\r\n", form, "/GestioneRubrica.do")));
+    const std::string refused = urlencoded.read(5s, "</root>");
+    QCOMPARE(statusLine(refused), std::string("HTTP/1.1 200 OK"));
+    QVERIFY(refused.find("Sessione non valida o scaduta") != std::string::npos);
+    // A small body is decoded first, as any: its bad encoding is what is refused.
+    const std::string small = "action=CO53&nota=%FF";
+    Raw decoded(m_service->port());
+    QVERIFY(
+        decoded.send(post("Content-Length: " + std::to_string(small.size()) + "\r\n", small, "/GestioneRubrica.do")));
+    QCOMPARE(statusLine(decoded.read(5s, "</root>")), std::string("HTTP/1.1 400 Bad Request"));
+
+    // With a session, wherever its fields stand, a large body is served as any.
+    QCOMPARE(m_service->utente(RunningService::registration("corpo.grande"))->code(), QStringLiteral("1"));
+    const auto session = m_service->signIn("corpo.grande", "password-corpo.grande");
+    const std::string valid = "action=CO53&idTipo=1&item=" + std::string(100000, 'a')
+        + "&token=" + session->text("token").toStdString()
+        + "&idUtenteInLavorazione=" + session->text("profilo", "idUtente").toStdString();
+    Raw served(m_service->port());
+    QVERIFY(
+        served.send(post("Content-Length: " + std::to_string(valid.size()) + "\r\n", valid, "/GestioneRubrica.do")));
+    const std::string servedAnswer = served.read(5s, "</root>");
+    QVERIFY2(servedAnswer.find("<return_cod>CO53</return_cod>") != std::string::npos, servedAnswer.c_str());
+
+    // Multipart: the text parts before the first file part are what is checked.
+    const std::string boundary = "confine";
+    const std::string multipart = "--" + boundary
+        + "\r\nContent-Disposition: form-data; name=\"action\"\r\n\r\n29\r\n--" + boundary
+        + "\r\nContent-Disposition: form-data; name=\"file\"; filename=\"a.xml\"\r\n\r\n" + std::string(100000, 'x')
+        + "\xff\r\n--" + boundary + "--\r\n";
+    Raw upload(m_service->port());
+    QVERIFY(upload.send("POST /GestioneDocumenti.do HTTP/1.1\r\nHost: x\r\nContent-Type: multipart/form-data; boundary="
+        + boundary + "\r\nContent-Length: " + std::to_string(multipart.size()) + "\r\n\r\n" + multipart));
+    const std::string uploadAnswer = upload.read(5s, "</root>");
+    QVERIFY(uploadAnswer.find("Sessione non valida o scaduta") != std::string::npos);
+    QVERIFY(servesOthers());
 }
 
 void TestConnections::rangeIsIgnored()

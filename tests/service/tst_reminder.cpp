@@ -241,19 +241,20 @@ void TestReminder::remindersAreLimited()
         return m_service->client()->Get(path)->status == 200;
     };
     // Three reminders within the hour give three mails, and only the newest link works.
+    QStringList sent;
     for (int i = 0; i < 5; ++i) {
+        const QStringList before = m_service->outbox();
         const auto answer = ask(i % 2 ? "127.0.0.10" : "127.0.0.11", email);
         QCOMPARE(answer->code(), QStringLiteral("UT67"));
         QCOMPARE(answer->message(), reminderNotice);
+        for (const QString& name : m_service->outbox()) {
+            if (before.contains(name))
+                continue;
+            QFile file(QDir(m_service->outboxDir()).filePath(name));
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            sent.append(linkIn(Eml::parse(file.readAll()).body()));
+        }
         m_clock->advance(1min);
-    }
-    QStringList sent;
-    for (const QString& name : m_service->outbox()) {
-        QFile file(QDir(m_service->outboxDir()).filePath(name));
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        const QString body = Eml::parse(file.readAll()).body();
-        if (body.contains(QStringLiteral("promemoria.limite")))
-            sent.append(linkIn(body));
     }
     // The fourth and fifth were answered alike but mailed nothing.
     QCOMPARE(sent.size(), 3);

@@ -258,6 +258,7 @@ struct ConnectionFront::Impl {
     std::vector<std::thread> workers;
     std::unordered_map<int, std::unique_ptr<Connection>> connections;
     std::unordered_map<std::string, std::size_t> perAddress;
+    std::vector<char> readBuffer = std::vector<char>(readChunk);
     std::atomic<std::size_t> inFlight { 0 };
 
     std::mutex mutex; // guards what follows
@@ -486,17 +487,15 @@ void ConnectionFront::Impl::readFrom(Connection& c)
         // Never more than the request may need: the head and the body's limit.
         if (c.in.size() >= cap())
             break;
-        const std::size_t old = c.in.size();
-        const std::size_t want = std::min(readChunk, cap() - old);
-        c.in.resize(old + want);
-        const ssize_t n = recv(c.fd, c.in.data() + old, want, 0);
+        // Read into the loop's own buffer: a connection keeps only what it has received.
+        const std::size_t want = std::min(readBuffer.size(), cap() - c.in.size());
+        const ssize_t n = recv(c.fd, readBuffer.data(), want, 0);
         if (n > 0) {
-            c.in.resize(old + std::size_t(n));
+            c.in.append(readBuffer.data(), std::size_t(n));
             if (std::size_t(n) < want)
                 break;
             continue;
         }
-        c.in.resize(old);
         if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR))
             ended = true;
         break;
@@ -718,6 +717,8 @@ void ConnectionFront::Impl::flush(Connection& c)
         return close(c);
     }
     c.out.clear();
+    if (c.out.capacity() > readChunk)
+        std::string().swap(c.out);
     c.sent = 0;
     afterWrite(c);
 }
@@ -776,6 +777,8 @@ void ConnectionFront::Impl::work()
             ok = false;
         }
         c->in.erase(0, c->requestEnd);
+        if (c->in.empty() && c->in.capacity() > readChunk)
+            std::string().swap(c->in); // a large body's room goes back
         c->resetFrame();
         if (c->reserved > 0) {
             inFlight -= c->reserved;

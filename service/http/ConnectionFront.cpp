@@ -52,7 +52,9 @@ struct Connection {
     int port = 0;
     std::string localAddress;
     int localPort = 0;
-    State state = State::Idle;
+    // Written by a worker only while Busy, and last when it hands an idle connection back itself;
+    // the deadline is written before it.
+    std::atomic<State> state { State::Idle };
     Clock::time_point deadline;
     std::string in; // bytes read and not yet served
     std::string out; // answer bytes not yet sent
@@ -249,6 +251,7 @@ struct ConnectionFront::Impl {
 
     // The workers'.
     void work();
+    [[nodiscard]] bool finishHere(Connection& c);
 
     ConnectionLimits limits;
     Serve serve;
@@ -785,12 +788,42 @@ void ConnectionFront::Impl::work()
             c->reserved = 0;
         }
         c->closeAfterWrite = !ok || closed || closeConnection;
+        if (finishHere(*c))
+            continue;
         {
             std::lock_guard lock(mutex);
             returned.push_back(c);
         }
         wake();
     }
+}
+
+// The common case without a detour through the event thread: the answer leaves at once and the
+// connection, with nothing more to serve, waits for its next request. False leaves the rest
+// (a partial write, a close, a pipelined request) to the event thread.
+bool ConnectionFront::Impl::finishHere(Connection& c)
+{
+    if (c.closeAfterWrite || !c.in.empty())
+        return false;
+    while (c.sent < c.out.size()) {
+        const ssize_t n = send(c.fd, c.out.data() + c.sent, c.out.size() - c.sent, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n <= 0)
+            return false;
+        c.sent += std::size_t(n);
+    }
+    c.out.clear();
+    if (c.out.capacity() > readChunk)
+        std::string().swap(c.out);
+    c.sent = 0;
+    epoll_event ev {};
+    ev.events = EPOLLIN | EPOLLRDHUP | EPOLLONESHOT;
+    ev.data.fd = c.fd;
+    c.deadline = Clock::now() + limits.keepAliveTimeout;
+    c.state = State::Idle;
+    // From here on the event thread owns the connection again; it is not touched below. Should
+    // arming fail, the idle deadline closes the connection.
+    (void)epoll_ctl(epoll, EPOLL_CTL_MOD, ev.data.fd, &ev);
+    return true;
 }
 
 } // namespace quillora::service

@@ -23,6 +23,8 @@ inline const QString methodNotAllowed = QStringLiteral("Metodo HTTP non consenti
 inline const QString requestTimeout = QStringLiteral("La richiesta non è arrivata per intero in tempo: riprovare.");
 inline const QString busy = QStringLiteral("Il servizio è momentaneamente occupato: riprovare tra poco.");
 inline const QString sessionRequired = QStringLiteral("Sessione non valida o scaduta: accedere di nuovo.");
+inline const QString busy = QStringLiteral("Il servizio è molto occupato in questo momento: l'operazione non è stata "
+                                           "eseguita. Riprovare tra qualche istante.");
 inline const QString internalError
     = QStringLiteral("Si è verificato un errore interno del servizio. Riprovare più tardi.");
 

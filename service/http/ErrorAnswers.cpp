@@ -55,7 +55,7 @@ Answer forHttpStatus(int status)
     case 415:
         return Answer::failure(messages::codeRefused, messages::unsupportedMedia, 415);
     case 503:
-        return Answer::failure(messages::codeFailed, messages::busy, 503);
+        return Answer::failure(messages::codeFailed, messages::overloaded, 503);
     default:
         break;
     }

@@ -6,6 +6,8 @@
 #include "StoreError.h"
 
 #include <QDateTime>
+#include <QSet>
+#include <QSqlQuery>
 
 namespace quillora::service {
 
@@ -37,12 +39,19 @@ int MigrationRunner::apply(const QSqlDatabase& db, const SqlDialect& dialect, co
                                  .arg(latest)
                                  .toStdString());
         }
+        // Migrations are applied by what the database records, not by its highest number alone, so
+        // a branch's numbered change merged after a higher one still runs once.
+        QSet<int> done;
+        QSqlQuery recorded = sql::exec(db, QStringLiteral("SELECT version FROM schema_version"));
+        while (recorded.next())
+            done.insert(recorded.value(0).toInt());
         int applied = 0;
-        int expected = 1;
+        int previous = 0;
         for (const Migration& m : migrations) {
-            if (m.version != expected++)
-                throw StoreError("migrations are not numbered 1, 2, 3, ...");
-            if (m.version <= current)
+            if (m.version <= previous)
+                throw StoreError("migrations are not numbered in ascending order");
+            previous = m.version;
+            if (done.contains(m.version))
                 continue;
             m.apply(db, dialect);
             sql::exec(db,

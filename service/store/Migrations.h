@@ -6,7 +6,8 @@
 
 namespace quillora::service {
 
-// All migrations, by ascending version, starting at 1 without gaps.
+// All migrations, by ascending version. Numbers are handed out ahead of time, so the list may
+// have gaps while the changes that hold them are still elsewhere.
 [[nodiscard]] const std::vector<Migration>& migrations();
 
 // One function per migration, each in store/migrations/.
@@ -18,5 +19,6 @@ namespace quillora::service {
 [[nodiscard]] Migration migration0006BillingProfile();
 [[nodiscard]] Migration migration0007PaymentMethods();
 [[nodiscard]] Migration migration0008QuoteConversions();
+[[nodiscard]] Migration migration0013ElectronicInvoices();
 
 } // namespace quillora::service

@@ -17,5 +17,6 @@ public:
     };
 
     // `nomeFile` is a plain file name, without any folder.
-    [[nodiscard]] virtual Esito condividi(const QString& nomeFile, const QByteArray& contenuto, const QString& tipo) = 0;
+    [[nodiscard]] virtual Esito condividi(const QString& nomeFile, const QByteArray& contenuto, const QString& tipo)
+        = 0;
 };

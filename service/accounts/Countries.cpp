@@ -14,19 +14,19 @@ const QHash<QString, QString>& italianNames()
         const struct {
             const char* name;
             const char* code;
-        } table[] = { { "italia", "IT" }, { "ita", "IT" }, { "san marino", "SM" }, { "città del vaticano", "VA" }, { "vaticano", "VA" },
-            { "svizzera", "CH" }, { "francia", "FR" }, { "germania", "DE" }, { "austria", "AT" }, { "spagna", "ES" },
-            { "portogallo", "PT" }, { "regno unito", "GB" }, { "gran bretagna", "GB" }, { "irlanda", "IE" },
-            { "belgio", "BE" }, { "paesi bassi", "NL" }, { "olanda", "NL" }, { "lussemburgo", "LU" },
-            { "danimarca", "DK" }, { "svezia", "SE" }, { "norvegia", "NO" }, { "finlandia", "FI" }, { "islanda", "IS" },
-            { "polonia", "PL" }, { "repubblica ceca", "CZ" }, { "slovacchia", "SK" }, { "ungheria", "HU" },
-            { "romania", "RO" }, { "bulgaria", "BG" }, { "grecia", "GR" }, { "croazia", "HR" }, { "slovenia", "SI" },
-            { "malta", "MT" }, { "cipro", "CY" }, { "estonia", "EE" }, { "lettonia", "LV" }, { "lituania", "LT" },
-            { "liechtenstein", "LI" }, { "principato di monaco", "MC" }, { "monaco", "MC" }, { "albania", "AL" },
-            { "serbia", "RS" }, { "turchia", "TR" }, { "russia", "RU" }, { "ucraina", "UA" }, { "marocco", "MA" },
-            { "tunisia", "TN" }, { "egitto", "EG" }, { "stati uniti", "US" }, { "stati uniti d'america", "US" },
-            { "canada", "CA" }, { "messico", "MX" }, { "brasile", "BR" }, { "argentina", "AR" }, { "cina", "CN" },
-            { "giappone", "JP" }, { "india", "IN" }, { "australia", "AU" } };
+        } table[] = { { "italia", "IT" }, { "ita", "IT" }, { "san marino", "SM" }, { "città del vaticano", "VA" },
+            { "vaticano", "VA" }, { "svizzera", "CH" }, { "francia", "FR" }, { "germania", "DE" }, { "austria", "AT" },
+            { "spagna", "ES" }, { "portogallo", "PT" }, { "regno unito", "GB" }, { "gran bretagna", "GB" },
+            { "irlanda", "IE" }, { "belgio", "BE" }, { "paesi bassi", "NL" }, { "olanda", "NL" },
+            { "lussemburgo", "LU" }, { "danimarca", "DK" }, { "svezia", "SE" }, { "norvegia", "NO" },
+            { "finlandia", "FI" }, { "islanda", "IS" }, { "polonia", "PL" }, { "repubblica ceca", "CZ" },
+            { "slovacchia", "SK" }, { "ungheria", "HU" }, { "romania", "RO" }, { "bulgaria", "BG" }, { "grecia", "GR" },
+            { "croazia", "HR" }, { "slovenia", "SI" }, { "malta", "MT" }, { "cipro", "CY" }, { "estonia", "EE" },
+            { "lettonia", "LV" }, { "lituania", "LT" }, { "liechtenstein", "LI" }, { "principato di monaco", "MC" },
+            { "monaco", "MC" }, { "albania", "AL" }, { "serbia", "RS" }, { "turchia", "TR" }, { "russia", "RU" },
+            { "ucraina", "UA" }, { "marocco", "MA" }, { "tunisia", "TN" }, { "egitto", "EG" }, { "stati uniti", "US" },
+            { "stati uniti d'america", "US" }, { "canada", "CA" }, { "messico", "MX" }, { "brasile", "BR" },
+            { "argentina", "AR" }, { "cina", "CN" }, { "giappone", "JP" }, { "india", "IN" }, { "australia", "AU" } };
         QHash<QString, QString> out;
         for (const auto& entry : table)
             out.insert(QString::fromUtf8(entry.name), QString::fromLatin1(entry.code));

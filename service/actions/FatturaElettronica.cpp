@@ -119,8 +119,9 @@ Outcome produce(const Parameters& parameters, const HandlerContext& handler)
 
         // The latest file of this invoice keeps its name while its content is the same.
         QSqlQuery last = sql::exec(tx,
-            QStringLiteral("SELECT progressivo, impronta FROM fatture_elettroniche WHERE idUtente = ? AND idDocumento = ?"
-                           " ORDER BY progressivo DESC LIMIT 1"),
+            QStringLiteral(
+                "SELECT progressivo, impronta FROM fatture_elettroniche WHERE idUtente = ? AND idDocumento = ?"
+                " ORDER BY progressivo DESC LIMIT 1"),
             { user, *id });
         if (last.next()) {
             const qint64 progressivo = last.value(0).toLongLong();

@@ -36,17 +36,19 @@ inline const QString numberTooLong
 inline const QString fundUnknown
     = QStringLiteral("Non è indicata la cassa previdenziale del contributo: scegliere la professione nel profilo di "
                      "fatturazione.");
-inline const QString lineTooLarge = QStringLiteral("La riga %1 ha un importo fuori dai limiti della fattura elettronica.");
+inline const QString lineTooLarge
+    = QStringLiteral("La riga %1 ha un importo fuori dai limiti della fattura elettronica.");
 
 // What the exchange system's checks found in a file (EInvoiceChecks); %1 names where.
-inline const QString checkNatureMissing = QStringLiteral("Fattura elettronica non valida: manca la Natura (%1) con aliquota IVA 0.");
+inline const QString checkNatureMissing
+    = QStringLiteral("Fattura elettronica non valida: manca la Natura (%1) con aliquota IVA 0.");
 inline const QString checkNatureUnexpected
     = QStringLiteral("Fattura elettronica non valida: la Natura (%1) è ammessa solo con aliquota IVA 0.");
-inline const QString checkLineTotal
-    = QStringLiteral("Fattura elettronica non valida: il PrezzoTotale della linea %1 non è quantità per prezzo unitario "
-                     "con i suoi sconti.");
-inline const QString checkTax = QStringLiteral(
-    "Fattura elettronica non valida: l'Imposta del riepilogo %1 non è l'imponibile per l'aliquota.");
+inline const QString checkLineTotal = QStringLiteral(
+    "Fattura elettronica non valida: il PrezzoTotale della linea %1 non è quantità per prezzo unitario "
+    "con i suoi sconti.");
+inline const QString checkTax
+    = QStringLiteral("Fattura elettronica non valida: l'Imposta del riepilogo %1 non è l'imponibile per l'aliquota.");
 inline const QString checkTaxable
     = QStringLiteral("Fattura elettronica non valida: l'ImponibileImporto del riepilogo %1 non è la somma delle linee "
                      "e dei contributi di quell'aliquota.");
@@ -61,9 +63,9 @@ inline const QString checkWithholdingUnexpected
 inline const QString checkIdentifier = QStringLiteral("Fattura elettronica non valida: %1 non è un codice valido.");
 inline const QString checkClientId
     = QStringLiteral("Fattura elettronica non valida: il cliente italiano non ha né partita IVA né codice fiscale.");
-inline const QString checkRecipient
-    = QStringLiteral("Fattura elettronica non valida: il CodiceDestinatario non è adatto al cliente (XXXXXXX solo per i "
-                     "clienti esteri).");
+inline const QString checkRecipient = QStringLiteral(
+    "Fattura elettronica non valida: il CodiceDestinatario non è adatto al cliente (XXXXXXX solo per i "
+    "clienti esteri).");
 inline const QString checkSameParty = messages::clientIsIssuer;
 
 } // namespace quillora::service::messages

@@ -362,8 +362,8 @@ void Writer::body()
         xml.writeEndElement();
     };
     if (r.ritAcconto != 0)
-        withheld(b.codFiscale.size() == 16 ? QStringLiteral("RT01") : QStringLiteral("RT02"), r.ritAcconto,
-            d.raPercentuale);
+        withheld(
+            b.codFiscale.size() == 16 ? QStringLiteral("RT01") : QStringLiteral("RT02"), r.ritAcconto, d.raPercentuale);
     if (r.ritPrevidenziale != 0)
         withheld(QStringLiteral("RT04"), r.ritPrevidenziale, d.rpPercentuale);
 
@@ -376,20 +376,20 @@ void Writer::body()
 
     // Each contribution as the arithmetic split it over the VAT codes: one block per code, so that
     // every rate's taxable amount is its lines plus its own contributions.
-    const auto contribution = [&](const QString& tipo, qint64 percent, qint64 share, const VatSummaryEntry& e,
-                                  bool ritenuta) {
-        xml.writeStartElement(QStringLiteral("DatiCassaPrevidenziale"));
-        text(QStringLiteral("TipoCassa"), tipo);
-        text(QStringLiteral("AlCassa"), rate(percent));
-        text(QStringLiteral("ImportoContributoCassa"), money(share));
-        text(QStringLiteral("ImponibileCassa"), money(e.righe));
-        text(QStringLiteral("AliquotaIVA"), rate(e.iva.aliquota));
-        if (ritenuta)
-            text(QStringLiteral("Ritenuta"), QStringLiteral("SI"));
-        if (e.iva.aliquota == 0)
-            text(QStringLiteral("Natura"), e.iva.natura.isEmpty() ? excluded : e.iva.natura);
-        xml.writeEndElement();
-    };
+    const auto contribution
+        = [&](const QString& tipo, qint64 percent, qint64 share, const VatSummaryEntry& e, bool ritenuta) {
+              xml.writeStartElement(QStringLiteral("DatiCassaPrevidenziale"));
+              text(QStringLiteral("TipoCassa"), tipo);
+              text(QStringLiteral("AlCassa"), rate(percent));
+              text(QStringLiteral("ImportoContributoCassa"), money(share));
+              text(QStringLiteral("ImponibileCassa"), money(e.righe));
+              text(QStringLiteral("AliquotaIVA"), rate(e.iva.aliquota));
+              if (ritenuta)
+                  text(QStringLiteral("Ritenuta"), QStringLiteral("SI"));
+              if (e.iva.aliquota == 0)
+                  text(QStringLiteral("Natura"), e.iva.natura.isEmpty() ? excluded : e.iva.natura);
+              xml.writeEndElement();
+          };
     for (const VatSummaryEntry& e : r.riepilogoIva) {
         // The rivalsa is part of the fee, and withheld with it; the fund's contribution is not.
         if (e.inps != 0)
@@ -403,8 +403,8 @@ void Writer::body()
     // The subject, in pieces of the most a Causale holds.
     const QString causale = EInvoiceWriter::latin(d.oggetto, 4000);
     for (qsizetype i = 0; i < causale.size(); i += 200)
-        text(QStringLiteral("Causale"), causale.mid(i, 200).trimmed().isEmpty() ? QStringLiteral(".")
-                                                                                : causale.mid(i, 200));
+        text(QStringLiteral("Causale"),
+            causale.mid(i, 200).trimmed().isEmpty() ? QStringLiteral(".") : causale.mid(i, 200));
     xml.writeEndElement(); // DatiGeneraliDocumento
     xml.writeEndElement(); // DatiGenerali
 
@@ -425,8 +425,8 @@ void Writer::body()
     }
     if (r.bollo != 0) {
         // The stamp duty charged to the client, outside VAT.
-        line(++number, QStringLiteral("Imposta di bollo assolta in modo virtuale"), Decimal(1, 0),
-            Decimal(r.bollo, 2), Decimal(), r.bollo, VatCode { QString(), 0, excluded, QString() }, false);
+        line(++number, QStringLiteral("Imposta di bollo assolta in modo virtuale"), Decimal(1, 0), Decimal(r.bollo, 2),
+            Decimal(), r.bollo, VatCode { QString(), 0, excluded, QString() }, false);
     }
     summary();
     xml.writeEndElement(); // DatiBeniServizi

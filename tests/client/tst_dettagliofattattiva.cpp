@@ -891,8 +891,8 @@ private slots:
             << "Attenzione: Manca il codice destinatario o la PEC del cliente.";
         QTest::newRow("unsaved changes") << QByteArray() << true << QString()
                                          << "Info: Salva la fattura prima di creare la fattura elettronica.";
-        QTest::newRow("a name that leads elsewhere") << file("../IT04718290374_00007.xml") << false << QString()
-                                                      << "Attenzione: Il nome del file non è valido.";
+        QTest::newRow("a name that leads elsewhere")
+            << file("../IT04718290374_00007.xml") << false << QString() << "Attenzione: Il nome del file non è valido.";
     }
     void fatturaElettronica()
     {

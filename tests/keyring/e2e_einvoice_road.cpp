@@ -121,7 +121,8 @@ private slots:
         strada::scegliNuovoContatto(nav,
             { { QStringLiteral("ragSociale"), cliente }, { QStringLiteral("piva"), QStringLiteral("02983740586") },
                 { QStringLiteral("indirizzo"), QStringLiteral("Viale Carducci 3") },
-                { QStringLiteral("cap"), QStringLiteral("55100") }, { QStringLiteral("citta"), QStringLiteral("Lucca (LU)") } });
+                { QStringLiteral("cap"), QStringLiteral("55100") },
+                { QStringLiteral("citta"), QStringLiteral("Lucca (LU)") } });
         if (QTest::currentTestFailed())
             return;
         QTRY_COMPARE_WITH_TIMEOUT(e->ragSociale(), cliente, kAttesa);

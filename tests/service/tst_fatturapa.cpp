@@ -14,9 +14,9 @@
 #include "actions/Rubrica.h"
 #include "documents/DocumentStore.h"
 #include "einvoice/EInvoiceChecks.h"
+#include "einvoice/EInvoiceExportMessages.h"
 #include "einvoice/EInvoiceFigures.h"
 #include "einvoice/EInvoiceReader.h"
-#include "einvoice/EInvoiceExportMessages.h"
 #include "einvoice/EInvoiceSchema.h"
 #include "einvoice/EInvoiceWriter.h"
 #include "store/FiscalDataStore.h"
@@ -168,8 +168,8 @@ qint64 TestFatturaPA::client(qint64 user, const Form& changes) const
     return a.code() == u"CO51" ? single(a, "contatto", "id").toLongLong() : 0;
 }
 
-qint64 TestFatturaPA::invoice(qint64 user, qint64 client, const std::vector<Line>& lines, const Form& changes,
-    const QString& idDocumento) const
+qint64 TestFatturaPA::invoice(
+    qint64 user, qint64 client, const std::vector<Line>& lines, const Form& changes, const QString& idDocumento) const
 {
     Form form { { "tipodoc", "1" }, { "data", "15/03/2024" }, { "mittenteDataScadenza", "15/04/2024" },
         { "oggetto", "Prestazioni di marzo" }, { "destinatarioIdRubrica", QString::number(client) },
@@ -228,44 +228,39 @@ void TestFatturaPA::workedExamples_data()
 {
     QTest::addColumn<Kind>("kind");
     // VAT codes (ivaXCombo ids): 1 22 %, 2 10 %, 10 0 % N1, 12 0 % N2.2, 19 0 % N4.
-    QTest::newRow("1 consultant, rivalsa and withholding")
-        << Kind { "1", "RF01", "0", "4", "20", "0",
-               { { "Consulenza organizzativa (ore)", "1", "imponibile", "12", "0", "85.00" },
-                   { "Analisi dei processi", "1", "imponibile", "1", "5", "480.00" },
-                   { "Diritti di segreteria anticipati", "10", "nonImponibile", "1", "0", "35.50" } },
-               190825, 160124, 33771, 30701, 0, 0, 5904, 0, {} };
-    QTest::newRow("2 engineer, fund contribution")
-        << Kind { "2", "RF01", "4", "0", "20", "0",
-               { { "Progettazione impianto elettrico", "1", "imponibile", "1", "0", "2500.00" },
-                   { "Direzione lavori (giornate)", "1", "imponibile", "6", "10", "120.00" } },
-               399418, 336458, 72026, 62960, 0, 0, 0, 12592, "TC04" };
-    QTest::newRow("3 flat rate, stamp duty")
-        << Kind { "10", "RF19", "0", "4", "0", "0",
-               { { "Sviluppo sito web", "12", "imponibile", "1", "0", "900.00" },
-                   { "Hosting annuale", "12", "imponibile", "1", "0", "120.00" } },
-               106280, 106280, 0, 0, 0, 200, 4080, 0, {} };
-    QTest::newRow("4 agent, Enasarco above the ceiling")
-        << Kind { "8", "RF01", "0", "0", "23", "8.5",
-               { { "Provvigioni su vendite aprile-giugno", "1", "imponibile", "1", "0", "28750.00" },
-                   { "Premio di produzione", "1", "imponibile", "1", "0", "3250.00" } },
-               3904000, 3280515, 704000, 368000, 255485, 0, 0, 0, {} };
-    QTest::newRow("6 several rates")
-        << Kind { "5", "RF01", "5", "0", "20", "0",
-               { { "Rilievo topografico", "1", "imponibile", "1", "0", "1200.00" },
-                   { "Picchetti e materiale di tracciamento", "2", "imponibile", "1", "0", "75.50" },
-                   { "Corso di formazione sulla sicurezza", "19", "imponibile", "1", "0", "75.50" } },
-               170568, 143548, 28513, 27020, 0, 200, 0, 6755, "TC03" };
-    QTest::newRow("7 half-cent rounding")
-        << Kind { "12", "RF01", "0", "0", "20", "0",
-               { { "Copie (pagine)", "1", "imponibile", "3", "0", "0.125" },
-                   { "Rilegatura", "1", "imponibile", "1", "0", "11.87" } },
-               1495, 1250, 270, 245, 0, 0, 0, 0, {} };
+    QTest::newRow("1 consultant, rivalsa and withholding") << Kind { "1", "RF01", "0", "4", "20", "0",
+        { { "Consulenza organizzativa (ore)", "1", "imponibile", "12", "0", "85.00" },
+            { "Analisi dei processi", "1", "imponibile", "1", "5", "480.00" },
+            { "Diritti di segreteria anticipati", "10", "nonImponibile", "1", "0", "35.50" } },
+        190825, 160124, 33771, 30701, 0, 0, 5904, 0, {} };
+    QTest::newRow("2 engineer, fund contribution") << Kind { "2", "RF01", "4", "0", "20", "0",
+        { { "Progettazione impianto elettrico", "1", "imponibile", "1", "0", "2500.00" },
+            { "Direzione lavori (giornate)", "1", "imponibile", "6", "10", "120.00" } },
+        399418, 336458, 72026, 62960, 0, 0, 0, 12592, "TC04" };
+    QTest::newRow("3 flat rate, stamp duty") << Kind { "10", "RF19", "0", "4", "0", "0",
+        { { "Sviluppo sito web", "12", "imponibile", "1", "0", "900.00" },
+            { "Hosting annuale", "12", "imponibile", "1", "0", "120.00" } },
+        106280, 106280, 0, 0, 0, 200, 4080, 0, {} };
+    QTest::newRow("4 agent, Enasarco above the ceiling") << Kind { "8", "RF01", "0", "0", "23", "8.5",
+        { { "Provvigioni su vendite aprile-giugno", "1", "imponibile", "1", "0", "28750.00" },
+            { "Premio di produzione", "1", "imponibile", "1", "0", "3250.00" } },
+        3904000, 3280515, 704000, 368000, 255485, 0, 0, 0, {} };
+    QTest::newRow("6 several rates") << Kind { "5", "RF01", "5", "0", "20", "0",
+        { { "Rilievo topografico", "1", "imponibile", "1", "0", "1200.00" },
+            { "Picchetti e materiale di tracciamento", "2", "imponibile", "1", "0", "75.50" },
+            { "Corso di formazione sulla sicurezza", "19", "imponibile", "1", "0", "75.50" } },
+        170568, 143548, 28513, 27020, 0, 200, 0, 6755, "TC03" };
+    QTest::newRow("7 half-cent rounding") << Kind { "12", "RF01", "0", "0", "20", "0",
+        { { "Copie (pagine)", "1", "imponibile", "3", "0", "0.125" },
+            { "Rilegatura", "1", "imponibile", "1", "0", "11.87" } },
+        1495, 1250, 270, 245, 0, 0, 0, 0, {} };
 }
 
 void TestFatturaPA::workedExamples()
 {
     QFETCH(Kind, kind);
-    const qint64 owner = user(QStringLiteral("esempio"), { { "idProfessione", kind.profession }, { "regimeFiscale", kind.regime } });
+    const qint64 owner
+        = user(QStringLiteral("esempio"), { { "idProfessione", kind.profession }, { "regimeFiscale", kind.regime } });
     const Answer method = m_fixture.call(&ModalitaPagamento::save, owner,
         { { "descrizione", "Bonifico bancario" }, { "testo", "IBAN IT60 X054 2811 1010 0000 0123 456, a 30 giorni" },
             { "isDefault", "0" } });
@@ -302,7 +297,8 @@ void TestFatturaPA::workedExamples()
     QCOMPARE(sum(root, "//DatiCassaPrevidenziale[TipoCassa='TC22']/ImportoContributoCassa"), kind.inpsImporto);
     QCOMPARE(sum(root, "//DatiCassaPrevidenziale[TipoCassa!='TC22']/ImportoContributoCassa"), kind.cassaImporto);
     if (!kind.tipoCassa.isEmpty())
-        QCOMPARE(root.select_nodes(qPrintable(QStringLiteral("//DatiCassaPrevidenziale[TipoCassa='%1']").arg(kind.tipoCassa)))
+        QCOMPARE(root.select_nodes(
+                         qPrintable(QStringLiteral("//DatiCassaPrevidenziale[TipoCassa='%1']").arg(kind.tipoCassa)))
                      .empty(),
             false);
     QCOMPARE(sum(root, "//DatiBollo/ImportoBollo"), kind.bollo);
@@ -317,7 +313,8 @@ void TestFatturaPA::workedExamples()
     // The service's own reader of received invoices finds the same figures in it.
     const EInvoiceReader::Result read = EInvoiceReader::read(xml, false);
     QVERIFY2(read.ok(), qPrintable(read.error));
-    const EInvoiceFigures::Result figures = EInvoiceFigures::compute(*read.invoice, FiscalDataStore::vatCodes(m_fixture.db()));
+    const EInvoiceFigures::Result figures
+        = EInvoiceFigures::compute(*read.invoice, FiscalDataStore::vatCodes(m_fixture.db()));
     QVERIFY2(figures.ok(), qPrintable(figures.error));
     QCOMPARE(figures.figures->result.totale, kind.totale);
     QCOMPARE(figures.figures->result.nettoAPagare, kind.nettoAPagare);
@@ -340,16 +337,16 @@ void TestFatturaPA::routing_data()
 
     QTest::newRow("recipient code") << Form {} << "M5UXCR1" << QString() << "IT";
     QTest::newRow("PEC only") << Form { { "codiceDestinatario", "" }, { "pec", "officina@pec.example.it" } }
-                              << "0000000" << "officina@pec.example.it"
+                              << "0000000"
+                              << "officina@pec.example.it"
                               << "IT";
-    QTest::newRow("private person")
-        << Form { { "codiceDestinatario", "" }, { "piva", "" }, { "ragSociale", "Anna Neri" },
-               { "codFiscale",
-                   ItalianTaxCodes::fiscalCode("Neri", "Anna", QDate(1990, 2, 3), true, "F205") } }
-        << "0000000" << QString() << "IT";
+    QTest::newRow("private person") << Form { { "codiceDestinatario", "" }, { "piva", "" },
+        { "ragSociale", "Anna Neri" },
+        { "codFiscale", ItalianTaxCodes::fiscalCode("Neri", "Anna", QDate(1990, 2, 3), true, "F205") } }
+                                    << "0000000" << QString() << "IT";
     QTest::newRow("abroad") << Form { { "codiceDestinatario", "" }, { "piva", "DE123456789" }, { "paese", "Germania" },
-        { "cap", "10115" }, { "citta", "Berlin" } } << "XXXXXXX"
-                            << QString() << "DE";
+        { "cap", "10115" }, { "citta", "Berlin" } }
+                            << "XXXXXXX" << QString() << "DE";
 }
 
 void TestFatturaPA::routing()
@@ -417,15 +414,16 @@ void TestFatturaPA::progressivePerIssuer()
     const qint64 aliceClient = client(alice);
     const std::vector<Line> lines { { "Consulenza", "1", "imponibile", "1", "0", "100.00" } };
     const qint64 first = invoice(alice, aliceClient, lines);
-    const auto name = [this](qint64 user, qint64 id) { return single(exported(user, id), "fatturaElettronica", "progressivo"); };
+    const auto name
+        = [this](qint64 user, qint64 id) { return single(exported(user, id), "fatturaElettronica", "progressivo"); };
 
     QCOMPARE(name(alice, first), QStringLiteral("00001"));
     // The same content keeps its name; nothing more is spent.
     QCOMPARE(name(alice, first), QStringLiteral("00001"));
     QCOMPARE(progressives(alice), 1);
     // A changed invoice is a new file: the exchange system refuses a name it has received.
-    QCOMPARE(invoice(alice, aliceClient, lines, { { "oggetto", "Prestazioni di aprile" } }, QString::number(first)),
-        first);
+    QCOMPARE(
+        invoice(alice, aliceClient, lines, { { "oggetto", "Prestazioni di aprile" } }, QString::number(first)), first);
     QCOMPARE(name(alice, first), QStringLiteral("00002"));
     // So is a changed recipient code in the address book.
     QCOMPARE(client(alice, { { "codiceDestinatario", "KRRH6B9" } }) > 0, true);
@@ -434,7 +432,8 @@ void TestFatturaPA::progressivePerIssuer()
     // Each issuer counts on its own.
     QCOMPARE(name(bob, invoice(bob, client(bob), lines)), QStringLiteral("00001"));
     // A deleted invoice's progressives stay spent.
-    QCOMPARE(m_fixture.call(&DocumentiSalvataggio::cancel, alice, { { "idDocumento", QString::number(second) } }).code(),
+    QCOMPARE(
+        m_fixture.call(&DocumentiSalvataggio::cancel, alice, { { "idDocumento", QString::number(second) } }).code(),
         QStringLiteral("FA12"));
     QCOMPARE(name(alice, invoice(alice, aliceClient, lines, { { "oggetto", "Altro" } })), QStringLiteral("00004"));
     QCOMPARE(EInvoiceWriter::progressive(36), QStringLiteral("00010"));
@@ -468,9 +467,9 @@ void TestFatturaPA::checksRefuseBrokenFiles_data()
     QTest::newRow("nature with a rate") << "<Ritenuta>SI</Ritenuta></DettaglioLinee>"
                                         << "<Ritenuta>SI</Ritenuta><Natura>N4</Natura></DettaglioLinee>"
                                         << messages::checkNatureUnexpected.arg("linea 1");
-    QTest::newRow("rate 0 without nature") << "<AliquotaIVA>0.00</AliquotaIVA><Natura>N1</Natura>"
-                                           << "<AliquotaIVA>0.00</AliquotaIVA>"
-                                           << messages::checkNatureMissing.arg("linea 3");
+    QTest::newRow("rate 0 without nature")
+        << "<AliquotaIVA>0.00</AliquotaIVA><Natura>N1</Natura>"
+        << "<AliquotaIVA>0.00</AliquotaIVA>" << messages::checkNatureMissing.arg("linea 3");
     QTest::newRow("line total") << "<PrezzoTotale>1020.00</PrezzoTotale>"
                                 << "<PrezzoTotale>1020.02</PrezzoTotale>" << messages::checkLineTotal.arg("1");
     QTest::newRow("tax beyond the tolerance") << "<Imposta>337.71</Imposta>"
@@ -478,14 +477,14 @@ void TestFatturaPA::checksRefuseBrokenFiles_data()
     QTest::newRow("taxable amount beyond the tolerance")
         << "<ImponibileImporto>1535.04</ImponibileImporto>"
         << "<ImponibileImporto>1537.04</ImponibileImporto>" << messages::checkTaxable.arg("22.00%");
-    QTest::newRow("withholding data missing") << "<DatiRitenuta>" << "<DatiRitenutaX>"
-                                              << messages::checkWithholdingMissing;
+    QTest::newRow("withholding data missing") << "<DatiRitenuta>"
+                                              << "<DatiRitenutaX>" << messages::checkWithholdingMissing;
     QTest::newRow("client's VAT number") << "<IdCodice>02983740586</IdCodice>"
                                          << "<IdCodice>02983740587</IdCodice>"
                                          << messages::checkIdentifier.arg("la partita IVA del cliente");
-    QTest::newRow("foreign code for an Italian client") << "<CodiceDestinatario>M5UXCR1</CodiceDestinatario>"
-                                                        << "<CodiceDestinatario>XXXXXXX</CodiceDestinatario>"
-                                                        << messages::checkRecipient;
+    QTest::newRow("foreign code for an Italian client")
+        << "<CodiceDestinatario>M5UXCR1</CodiceDestinatario>"
+        << "<CodiceDestinatario>XXXXXXX</CodiceDestinatario>" << messages::checkRecipient;
 }
 
 // A valid file of the first example, broken in one place: the schema still passes, the check does not.

@@ -363,23 +363,24 @@ void TestRubrica::taxFields_data()
     QTest::addColumn<QString>("message"); // empty: accepted
     QTest::addColumn<QString>("codiceDestinatario"); // as stored
 
-    QTest::newRow("Italian VAT number, its check digit") << Form { { "piva", "02983740587" } }
-                                                         << messages::vatNumberInvalid << QString();
-    QTest::newRow("Italian VAT number with its prefix") << Form { { "piva", "IT 02983740586" } } << QString() << QString();
+    QTest::newRow("Italian VAT number, its check digit")
+        << Form { { "piva", "02983740587" } } << messages::vatNumberInvalid << QString();
+    QTest::newRow("Italian VAT number with its prefix")
+        << Form { { "piva", "IT 02983740586" } } << QString() << QString();
     QTest::newRow("foreign VAT number") << Form { { "piva", "DE123456789" }, { "paese", "Germania" } } << QString()
                                         << QString();
-    QTest::newRow("foreign VAT number, abroad by its prefix") << Form { { "piva", "FRXX999999999" } } << QString()
-                                                              << QString();
-    QTest::newRow("fiscal code, its control letter") << Form { { "codFiscale", "RSSMRA80E17H501A" } }
-                                                     << messages::fiscalCodeInvalid << QString();
-    QTest::newRow("a fiscal code abroad is the country's") << Form { { "codFiscale", "X-123" }, { "paese", "CH" } }
-                                                           << QString() << QString();
+    QTest::newRow("foreign VAT number, abroad by its prefix")
+        << Form { { "piva", "FRXX999999999" } } << QString() << QString();
+    QTest::newRow("fiscal code, its control letter")
+        << Form { { "codFiscale", "RSSMRA80E17H501A" } } << messages::fiscalCodeInvalid << QString();
+    QTest::newRow("a fiscal code abroad is the country's")
+        << Form { { "codFiscale", "X-123" }, { "paese", "CH" } } << QString() << QString();
     QTest::newRow("postcode abroad") << Form { { "cap", "SW1A 1AA" }, { "paese", "Regno Unito" } } << QString()
                                      << QString();
-    QTest::newRow("recipient code, lower case kept upper") << Form { { "codiceDestinatario", "m5uxcr1" } } << QString()
-                                                           << "M5UXCR1";
-    QTest::newRow("recipient code of six (public offices)") << Form { { "codiceDestinatario", "UFY9MH" } }
-                                                            << messages::recipientCodeInvalid << QString();
+    QTest::newRow("recipient code, lower case kept upper")
+        << Form { { "codiceDestinatario", "m5uxcr1" } } << QString() << "M5UXCR1";
+    QTest::newRow("recipient code of six (public offices)")
+        << Form { { "codiceDestinatario", "UFY9MH" } } << messages::recipientCodeInvalid << QString();
     QTest::newRow("PEC") << Form { { "pec", "non una pec" } } << messages::emailFieldInvalid.arg("PEC") << QString();
 }
 

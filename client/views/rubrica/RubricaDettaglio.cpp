@@ -18,8 +18,8 @@ const QString kAttenzione = QStringLiteral("Attenzione");
 const QStringList RubricaDettaglio::CAMPI = { QStringLiteral("ragSociale"), QStringLiteral("riferimento"),
     QStringLiteral("indirizzo"), QStringLiteral("cap"), QStringLiteral("citta"), QStringLiteral("paese"),
     QStringLiteral("piva"), QStringLiteral("codFiscale"), QStringLiteral("codiceDestinatario"), QStringLiteral("pec"),
-    QStringLiteral("telefono"), QStringLiteral("cellulare"),
-    QStringLiteral("fax"), QStringLiteral("email"), QStringLiteral("web"), QStringLiteral("nota") };
+    QStringLiteral("telefono"), QStringLiteral("cellulare"), QStringLiteral("fax"), QStringLiteral("email"),
+    QStringLiteral("web"), QStringLiteral("nota") };
 
 RubricaDettaglio::RubricaDettaglio(QObject* parent)
     : Schermata(parent)

@@ -15,7 +15,8 @@ namespace {
 void apply(const QSqlDatabase& db, const SqlDialect& dialect)
 {
     // One column per statement: SQLite adds only one at a time.
-    sql::execDirect(db, QStringLiteral("ALTER TABLE contatti ADD COLUMN codiceDestinatario VARCHAR(7) NOT NULL DEFAULT ''"));
+    sql::execDirect(
+        db, QStringLiteral("ALTER TABLE contatti ADD COLUMN codiceDestinatario VARCHAR(7) NOT NULL DEFAULT ''"));
     sql::execDirect(db, QStringLiteral("ALTER TABLE contatti ADD COLUMN pec VARCHAR(254) NOT NULL DEFAULT ''"));
     sql::execDirect(db,
         QStringLiteral("CREATE TABLE fatture_elettroniche ("

@@ -11,6 +11,7 @@
 #include "einvoice/EInvoiceChecks.h"
 #include "einvoice/EInvoiceExportMessages.h"
 #include "einvoice/EInvoiceSchema.h"
+#include "einvoice/EInvoiceText.h"
 #include "einvoice/EInvoiceWriter.h"
 #include "http/Endpoints.h"
 #include "http/Messages.h"
@@ -89,7 +90,7 @@ std::optional<std::variant<OutgoingInvoice, Refusal>> gather(const QSqlDatabase&
 // The file with that progressive, written and checked; the refusal names the first problem.
 std::variant<EInvoiceWriter::Result, Refusal> made(OutgoingInvoice& in, qint64 progressivo)
 {
-    in.progressivo = EInvoiceWriter::progressive(progressivo);
+    in.progressivo = EInvoiceText::progressive(progressivo);
     EInvoiceWriter::Result written = EInvoiceWriter::write(in);
     if (!written.ok())
         return Refusal { written.missing };

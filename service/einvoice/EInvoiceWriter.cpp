@@ -1,6 +1,7 @@
 #include "EInvoiceWriter.h"
 
 #include "EInvoiceExportMessages.h"
+#include "EInvoiceText.h"
 #include "accounts/Countries.h"
 #include "documents/DocumentType.h"
 
@@ -281,10 +282,10 @@ void Writer::issuer()
         text(QStringLiteral("CodiceFiscale"), b.codFiscale);
     xml.writeStartElement(QStringLiteral("Anagrafica"));
     if (!b.ragSociale.trimmed().isEmpty()) {
-        text(QStringLiteral("Denominazione"), EInvoiceWriter::latin(b.ragSociale, 80));
+        text(QStringLiteral("Denominazione"), EInvoiceText::latin(b.ragSociale, 80));
     } else {
-        text(QStringLiteral("Nome"), EInvoiceWriter::latin(in.issuerNome, 60));
-        text(QStringLiteral("Cognome"), EInvoiceWriter::latin(in.issuerCognome, 60));
+        text(QStringLiteral("Nome"), EInvoiceText::latin(in.issuerNome, 60));
+        text(QStringLiteral("Cognome"), EInvoiceText::latin(in.issuerCognome, 60));
     }
     xml.writeEndElement();
     text(QStringLiteral("RegimeFiscale"), b.regimeFiscale);
@@ -293,9 +294,9 @@ void Writer::issuer()
     QString provincia;
     splitTown(b.ufficioCitta, comune, provincia);
     xml.writeStartElement(QStringLiteral("Sede"));
-    text(QStringLiteral("Indirizzo"), EInvoiceWriter::latin(b.ufficioIndirizzo, 60));
+    text(QStringLiteral("Indirizzo"), EInvoiceText::latin(b.ufficioIndirizzo, 60));
     text(QStringLiteral("CAP"), b.ufficioCap.trimmed());
-    text(QStringLiteral("Comune"), EInvoiceWriter::latin(comune, 60));
+    text(QStringLiteral("Comune"), EInvoiceText::latin(comune, 60));
     if (!provincia.isEmpty() && issuerCountry == u"IT")
         text(QStringLiteral("Provincia"), provincia);
     text(QStringLiteral("Nazione"), issuerCountry);
@@ -303,7 +304,7 @@ void Writer::issuer()
     const QString email = b.email.isEmpty() ? in.issuerEmail : b.email;
     if (email.size() >= 7 && email.size() <= 256 && email.contains(u'@')) {
         xml.writeStartElement(QStringLiteral("Contatti"));
-        text(QStringLiteral("Email"), EInvoiceWriter::latin(email, 256));
+        text(QStringLiteral("Email"), EInvoiceText::latin(email, 256));
         xml.writeEndElement();
     }
     xml.writeEndElement();
@@ -323,17 +324,17 @@ void Writer::client()
     if (!clientFiscalCode.isEmpty())
         text(QStringLiteral("CodiceFiscale"), clientFiscalCode);
     xml.writeStartElement(QStringLiteral("Anagrafica"));
-    text(QStringLiteral("Denominazione"), EInvoiceWriter::latin(c.ragSociale, 80));
+    text(QStringLiteral("Denominazione"), EInvoiceText::latin(c.ragSociale, 80));
     xml.writeEndElement();
     xml.writeEndElement();
     QString comune;
     QString provincia;
     splitTown(c.citta, comune, provincia);
     xml.writeStartElement(QStringLiteral("Sede"));
-    text(QStringLiteral("Indirizzo"), EInvoiceWriter::latin(c.indirizzo, 60));
+    text(QStringLiteral("Indirizzo"), EInvoiceText::latin(c.indirizzo, 60));
     // Abroad the file still takes five digits: the usual "00000".
     text(QStringLiteral("CAP"), clientCountry == u"IT" ? c.cap.trimmed() : QStringLiteral("00000"));
-    text(QStringLiteral("Comune"), EInvoiceWriter::latin(comune, 60));
+    text(QStringLiteral("Comune"), EInvoiceText::latin(comune, 60));
     if (!provincia.isEmpty() && clientCountry == u"IT")
         text(QStringLiteral("Provincia"), provincia);
     text(QStringLiteral("Nazione"), clientCountry);
@@ -349,7 +350,7 @@ void Writer::body()
     text(QStringLiteral("TipoDocumento"), sign < 0 ? QStringLiteral("TD04") : QStringLiteral("TD01"));
     text(QStringLiteral("Divisa"), QStringLiteral("EUR"));
     text(QStringLiteral("Data"), d.data.toString(Qt::ISODate));
-    text(QStringLiteral("Numero"), EInvoiceWriter::latin(d.numero, 20));
+    text(QStringLiteral("Numero"), EInvoiceText::latin(d.numero, 20));
 
     // A person withholds RT01, a company RT02; the agent's Enasarco share is RT04.
     const QString reason = paymentReason(b);
@@ -401,7 +402,7 @@ void Writer::body()
     }
     text(QStringLiteral("ImportoTotaleDocumento"), money(r.totale));
     // The subject, in pieces of the most a Causale holds.
-    const QString causale = EInvoiceWriter::latin(d.oggetto, 4000);
+    const QString causale = EInvoiceText::latin(d.oggetto, 4000);
     for (qsizetype i = 0; i < causale.size(); i += 200)
         text(QStringLiteral("Causale"),
             causale.mid(i, 200).trimmed().isEmpty() ? QStringLiteral(".") : causale.mid(i, 200));
@@ -441,7 +442,7 @@ void Writer::line(int number, const QString& descrizione, const Decimal& quantit
     const bool flip = quantita.isNegative() != (sign < 0);
     xml.writeStartElement(QStringLiteral("DettaglioLinee"));
     text(QStringLiteral("NumeroLinea"), QString::number(number));
-    text(QStringLiteral("Descrizione"), EInvoiceWriter::latin(descrizione, 1000));
+    text(QStringLiteral("Descrizione"), EInvoiceText::latin(descrizione, 1000));
     text(QStringLiteral("Quantita"), figure(quantita.isNegative() ? negated(quantita) : quantita));
     text(QStringLiteral("PrezzoUnitario"), figure(flip ? negated(prezzo) : prezzo));
     if (!sconto.isZero()) {
@@ -494,14 +495,14 @@ void Writer::summary()
         if (s.aliquota != 0)
             text(QStringLiteral("EsigibilitaIVA"), QStringLiteral("I"));
         if (s.aliquota == 0 && !in.natureWordings.value(s.natura).isEmpty())
-            text(QStringLiteral("RiferimentoNormativo"), EInvoiceWriter::latin(in.natureWordings.value(s.natura), 100));
+            text(QStringLiteral("RiferimentoNormativo"), EInvoiceText::latin(in.natureWordings.value(s.natura), 100));
         xml.writeEndElement();
     }
 }
 
 void Writer::payment()
 {
-    const QString mode = EInvoiceWriter::paymentMode(d.pagamentoEtichetta, d.pagamentoTesto);
+    const QString mode = EInvoiceText::paymentMode(d.pagamentoEtichetta, d.pagamentoTesto);
     if (mode.isEmpty())
         return;
     xml.writeStartElement(QStringLiteral("DatiPagamento"));
@@ -511,24 +512,11 @@ void Writer::payment()
     if (d.mittenteDataScadenza.isValid())
         text(QStringLiteral("DataScadenzaPagamento"), d.mittenteDataScadenza.toString(Qt::ISODate));
     text(QStringLiteral("ImportoPagamento"), money(r.nettoAPagare));
-    const QString account = EInvoiceWriter::iban(d.pagamentoTesto + u' ' + d.pagamentoEtichetta);
+    const QString account = EInvoiceText::iban(d.pagamentoTesto + u' ' + d.pagamentoEtichetta);
     if (!account.isEmpty())
         text(QStringLiteral("IBAN"), account);
     xml.writeEndElement();
     xml.writeEndElement();
-}
-
-// ISO 13616: the IBAN with its first four characters moved to the end, letters as 10 to 35, is 1
-// modulo 97.
-bool ibanChecks(const QString& iban)
-{
-    const QString moved = iban.mid(4) + iban.left(4);
-    int rest = 0;
-    for (const QChar c : moved) {
-        const int value = c.isDigit() ? c.digitValue() : c.unicode() - 'A' + 10;
-        rest = (rest * (value >= 10 ? 100 : 10) + value) % 97;
-    }
-    return rest == 1;
 }
 
 } // namespace
@@ -536,87 +524,6 @@ bool ibanChecks(const QString& iban)
 EInvoiceWriter::Result EInvoiceWriter::write(const OutgoingInvoice& invoice)
 {
     return Writer(invoice).run();
-}
-
-QString EInvoiceWriter::progressive(qint64 n)
-{
-    return QString::number(n, 36).toUpper().rightJustified(5, u'0');
-}
-
-QString EInvoiceWriter::latin(const QString& text, qsizetype max)
-{
-    QString out;
-    out.reserve(text.size());
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        if (u == u'\t' || u == u'\n' || u == u'\r') {
-            out.append(u' ');
-        } else if (u < 0x20 || (u >= 0x7F && u < 0xA0)) {
-            continue;
-        } else if (u <= 0xFF) {
-            out.append(c);
-        } else if (u == 0x2018 || u == 0x2019) {
-            out.append(u'\'');
-        } else if (u == 0x201C || u == 0x201D) {
-            out.append(u'"');
-        } else if (u == 0x2013 || u == 0x2014) {
-            out.append(u'-');
-        } else if (u == 0x2026) {
-            out.append(QStringLiteral("..."));
-        } else if (u == 0x20AC) {
-            out.append(QStringLiteral("EUR"));
-        } else {
-            // The letter without its accent, where it has one within Latin-1; else a "?".
-            const QString base = QString(c).normalized(QString::NormalizationForm_KD);
-            const QChar first = base.isEmpty() ? QChar(u'?') : base.front();
-            out.append(first.unicode() > 0x20 && first.unicode() <= 0xFF ? first : QChar(u'?'));
-        }
-    }
-    out = out.simplified();
-    return out.left(max);
-}
-
-QString EInvoiceWriter::iban(const QString& text)
-{
-    static const QRegularExpression candidate(QStringLiteral("\\b[A-Z]{2}[0-9]{2}(?: ?[A-Z0-9]){11,30}"));
-    QRegularExpressionMatchIterator it = candidate.globalMatch(text.toUpper());
-    while (it.hasNext()) {
-        QString compact = it.next().captured(0);
-        compact.remove(u' ');
-        // A word after the IBAN may have joined it: the longest part that checks wins.
-        for (qsizetype n = std::min<qsizetype>(compact.size(), 34); n >= 15; --n) {
-            if (ibanChecks(compact.left(n)))
-                return compact.left(n);
-        }
-    }
-    return QString();
-}
-
-QString EInvoiceWriter::paymentMode(const QString& label, const QString& text)
-{
-    const QString both = (label + u' ' + text).toCaseFolded();
-    // Whole words at their start: "rid" is not "ridotto", "pos" is not "posta".
-    const auto has = [&both](const char* word) {
-        const QRegularExpression pattern(QStringLiteral("\\b%1").arg(QString::fromLatin1(word)));
-        return pattern.match(both).hasMatch();
-    };
-    if (has("riba") || has("ricevuta bancaria"))
-        return QStringLiteral("MP12");
-    if (has("rid\\b") || has("sdd\\b") || has("addebito diretto") || has("domiciliazione"))
-        return QStringLiteral("MP19");
-    if (has("pagopa"))
-        return QStringLiteral("MP23");
-    if (has("bonifico") || !iban(label + u' ' + text).isEmpty())
-        return QStringLiteral("MP05");
-    if (has("contant"))
-        return QStringLiteral("MP01");
-    if (has("assegno circolare"))
-        return QStringLiteral("MP03");
-    if (has("assegno"))
-        return QStringLiteral("MP02");
-    if (has("carta") || has("paypal") || has("bancomat") || has("pos\\b"))
-        return QStringLiteral("MP08");
-    return QString();
 }
 
 } // namespace quillora::service

@@ -18,7 +18,7 @@
 #include "einvoice/EInvoiceFigures.h"
 #include "einvoice/EInvoiceReader.h"
 #include "einvoice/EInvoiceSchema.h"
-#include "einvoice/EInvoiceWriter.h"
+#include "einvoice/EInvoiceText.h"
 #include "store/FiscalDataStore.h"
 #include "store/Sql.h"
 
@@ -110,6 +110,9 @@ private slots:
     void onlyOwnInvoices();
     void checksRefuseBrokenFiles_data();
     void checksRefuseBrokenFiles();
+    void paymentMethods_data();
+    void paymentMethods();
+    void latinText();
 
 private:
     [[nodiscard]] qint64 user(const QString& name, const Form& profile = {});
@@ -436,7 +439,7 @@ void TestFatturaPA::progressivePerIssuer()
         m_fixture.call(&DocumentiSalvataggio::cancel, alice, { { "idDocumento", QString::number(second) } }).code(),
         QStringLiteral("FA12"));
     QCOMPARE(name(alice, invoice(alice, aliceClient, lines, { { "oggetto", "Altro" } })), QStringLiteral("00004"));
-    QCOMPARE(EInvoiceWriter::progressive(36), QStringLiteral("00010"));
+    QCOMPARE(EInvoiceText::progressive(36), QStringLiteral("00010"));
 }
 
 void TestFatturaPA::onlyOwnInvoices()
@@ -515,6 +518,58 @@ void TestFatturaPA::checksRefuseBrokenFiles()
     const EInvoiceSchema::Result parsed = EInvoiceSchema::read(xml.toUtf8());
     QVERIFY2(parsed.ok(), qPrintable(parsed.error));
     QCOMPARE(EInvoiceChecks::check(parsed.document.get()), message);
+}
+
+void TestFatturaPA::paymentMethods_data()
+{
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QString>("iban");
+
+    QTest::newRow("transfer by its IBAN") << "Banca"
+                                          << "IBAN IT60 X054 2811 1010 0000 0123 456 a Mario"
+                                          << "MP05"
+                                          << "IT60X0542811101000000123456";
+    QTest::newRow("German IBAN, a word after it") << "Bonifico"
+                                                  << "DE89 3704 0044 0532 0130 00 Berlin"
+                                                  << "MP05"
+                                                  << "DE89370400440532013000";
+    QTest::newRow("an IBAN whose check digits fail is none") << "Bonifico"
+                                                             << "IT61X0542811101000000123456"
+                                                             << "MP05" << QString();
+    QTest::newRow("cash") << "Contanti"
+                          << "alla consegna"
+                          << "MP01" << QString();
+    QTest::newRow("bank draft") << "Assegno circolare" << QString() << "MP03" << QString();
+    QTest::newRow("RiBa") << "RiBa 60 gg"
+                          << "ricevuta bancaria"
+                          << "MP12" << QString();
+    QTest::newRow("direct debit") << "SDD"
+                                  << "addebito diretto SEPA"
+                                  << "MP19" << QString();
+    QTest::newRow("'rid' inside a word is no direct debit")
+        << "Pagamento ridotto" << QString() << QString() << QString();
+    QTest::newRow("card") << "Carta di credito" << QString() << "MP08" << QString();
+    QTest::newRow("unknown") << "Come d'accordo" << QString() << QString() << QString();
+}
+
+void TestFatturaPA::paymentMethods()
+{
+    QFETCH(QString, label);
+    QFETCH(QString, text);
+    QFETCH(QString, mode);
+    QFETCH(QString, iban);
+    QCOMPARE(EInvoiceText::paymentMode(label, text), mode);
+    QCOMPARE(EInvoiceText::iban(label + u' ' + text), iban);
+}
+
+// The schema's Latin-only texts: accents of Latin-1 kept, others taken off, signs replaced.
+void TestFatturaPA::latinText()
+{
+    QCOMPARE(EInvoiceText::latin(QStringLiteral("Città “Nuova” – Łódź € 5…\n\tfine"), 200),
+        QStringLiteral("Città \"Nuova\" - ?ódz EUR 5... fine"));
+    QCOMPARE(EInvoiceText::latin(QStringLiteral("abcdef"), 3), QStringLiteral("abc"));
 }
 
 QTEST_MAIN(TestFatturaPA)

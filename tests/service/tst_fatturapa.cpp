@@ -106,6 +106,7 @@ private slots:
     void routing();
     void missingDataRefused_data();
     void missingDataRefused();
+    void creditNote();
     void progressivePerIssuer();
     void onlyOwnInvoices();
     void checksRefuseBrokenFiles_data();
@@ -408,6 +409,32 @@ void TestFatturaPA::missingDataRefused()
     QCOMPARE(a.message(), message);
     QVERIFY(a.elements(QStringLiteral("fatturaElettronica")).empty());
     QCOMPARE(progressives(owner), 0);
+}
+
+// An invoice whose total is negative is a credit note: TD04, its amounts stated as positive ones.
+void TestFatturaPA::creditNote()
+{
+    const qint64 owner = user(QStringLiteral("nota"));
+    const qint64 id = invoice(owner, client(owner),
+        { { "Storno consulenza", "1", "imponibile", "-2", "0", "100.00" },
+            { "Rimborso spese", "10", "nonImponibile", "1", "0", "-10.00" } },
+        { { "raPercentuale", "20" } });
+    const std::optional<Document> stored = DocumentStore::find(m_fixture.db(), owner, id);
+    QVERIFY(stored && stored->totali.totale < 0);
+    const Answer a = exported(owner, id);
+    QVERIFY2(a.code() == u"FA40", qPrintable(a.message()));
+    const QByteArray xml = single(a, "fatturaElettronica", "contenuto").toUtf8();
+    QString lint;
+    QVERIFY2(xmllintAccepts(xml, &lint), qPrintable(lint));
+    pugi::xml_document doc;
+    QVERIFY(doc.load_buffer(xml.constData(), size_t(xml.size())));
+    QCOMPARE(QString::fromUtf8(doc.select_node("//TipoDocumento").node().text().get()), QStringLiteral("TD04"));
+    QCOMPARE(cents(doc.select_node("//ImportoTotaleDocumento").node()), -stored->totali.totale);
+    QCOMPARE(sum(doc, "//DatiRiepilogo/ImponibileImporto") + sum(doc, "//DatiRiepilogo/Imposta"),
+        -stored->totali.totale);
+    QCOMPARE(sum(doc, "//DatiRitenuta/ImportoRitenuta"), -stored->totali.ritAcconto);
+    QCOMPARE(sum(doc, "//DettaglioLinee/PrezzoTotale"), 21000);
+    QCOMPARE(QString::fromUtf8(doc.select_node("//DettaglioLinee/Quantita").node().text().get()), QStringLiteral("2.00"));
 }
 
 void TestFatturaPA::progressivePerIssuer()

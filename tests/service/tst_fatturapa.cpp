@@ -24,6 +24,7 @@
 
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
@@ -107,6 +108,7 @@ private slots:
     void missingDataRefused_data();
     void missingDataRefused();
     void creditNote();
+    void progressivePerIssuer_data();
     void progressivePerIssuer();
     void onlyOwnInvoices();
     void checksRefuseBrokenFiles_data();
@@ -126,13 +128,14 @@ private:
     [[nodiscard]] static bool xmllintAccepts(const QByteArray& xml, QString* output);
 
     HandlerFixture m_fixture;
-    QString m_pagamento;
+    // The database the test at hand works on: the SQLite one, or a PostgreSQL one of its own.
+    HandlerFixture* m_db = &m_fixture;
     int m_users = 0;
 };
 
 qint64 TestFatturaPA::user(const QString& name, const Form& profile)
 {
-    const qint64 id = m_fixture.addUser(name + QString::number(++m_users));
+    const qint64 id = m_db->addUser(name + QString::number(++m_users));
     setProfile(id, profile);
     return id;
 }
@@ -150,7 +153,7 @@ void TestFatturaPA::setProfile(qint64 user, const Form& changes) const
         else
             form.append({ name, value });
     }
-    const Answer a = m_fixture.call(&ProfiloFatturazione::save, user, parameters(form));
+    const Answer a = m_db->call(&ProfiloFatturazione::save, user, parameters(form));
     QVERIFY2(a.code() == u"UT61", qPrintable(a.message()));
 }
 
@@ -166,7 +169,7 @@ qint64 TestFatturaPA::client(qint64 user, const Form& changes) const
         else
             form.append({ name, value });
     }
-    const Answer a = m_fixture.call(&Rubrica::save, user, parameters(form));
+    const Answer a = m_db->call(&Rubrica::save, user, parameters(form));
     if (a.code() != u"CO51")
         qWarning("contact refused: %s", qPrintable(a.message()));
     return a.code() == u"CO51" ? single(a, "contatto", "id").toLongLong() : 0;
@@ -188,7 +191,7 @@ qint64 TestFatturaPA::invoice(
         else
             form.append({ name, value });
     }
-    const Answer a = m_fixture.call(&DocumentiSalvataggio::save, user, parameters(form));
+    const Answer a = m_db->call(&DocumentiSalvataggio::save, user, parameters(form));
     if (a.code() != u"FA11.1")
         qWarning("invoice refused: %s", qPrintable(a.message()));
     return a.code() == u"FA11.1" ? single(a, "fattura", "id").toLongLong() : 0;
@@ -196,13 +199,13 @@ qint64 TestFatturaPA::invoice(
 
 Answer TestFatturaPA::exported(qint64 user, qint64 id) const
 {
-    return m_fixture.call(&FatturaElettronica::exportInvoice, user, { { "idDocumento", QString::number(id) } });
+    return m_db->call(&FatturaElettronica::exportInvoice, user, { { "idDocumento", QString::number(id) } });
 }
 
 qint64 TestFatturaPA::progressives(qint64 user) const
 {
     QSqlQuery q = sql::exec(
-        m_fixture.db(), QStringLiteral("SELECT COUNT(*) FROM fatture_elettroniche WHERE idUtente = ?"), { user });
+        m_db->db(), QStringLiteral("SELECT COUNT(*) FROM fatture_elettroniche WHERE idUtente = ?"), { user });
     return q.next() ? q.value(0).toLongLong() : -1;
 }
 
@@ -265,7 +268,7 @@ void TestFatturaPA::workedExamples()
     QFETCH(Kind, kind);
     const qint64 owner
         = user(QStringLiteral("esempio"), { { "idProfessione", kind.profession }, { "regimeFiscale", kind.regime } });
-    const Answer method = m_fixture.call(&ModalitaPagamento::save, owner,
+    const Answer method = m_db->call(&ModalitaPagamento::save, owner,
         { { "descrizione", "Bonifico bancario" }, { "testo", "IBAN IT60 X054 2811 1010 0000 0123 456, a 30 giorni" },
             { "isDefault", "0" } });
     const QString idPagamento = single(method, "idSaved");
@@ -284,7 +287,7 @@ void TestFatturaPA::workedExamples()
     QVERIFY2(xmllintAccepts(xml, &lint), qPrintable(lint));
 
     // The figures the file states, read back, are the service's.
-    const std::optional<Document> stored = DocumentStore::find(m_fixture.db(), owner, id);
+    const std::optional<Document> stored = DocumentStore::find(m_db->db(), owner, id);
     QVERIFY(stored);
     QCOMPARE(stored->totali.totale, kind.totale);
     QCOMPARE(stored->totali.nettoAPagare, kind.nettoAPagare);
@@ -318,13 +321,13 @@ void TestFatturaPA::workedExamples()
     const EInvoiceReader::Result read = EInvoiceReader::read(xml, false);
     QVERIFY2(read.ok(), qPrintable(read.error));
     const EInvoiceFigures::Result figures
-        = EInvoiceFigures::compute(*read.invoice, FiscalDataStore::vatCodes(m_fixture.db()));
+        = EInvoiceFigures::compute(*read.invoice, FiscalDataStore::vatCodes(m_db->db()));
     QVERIFY2(figures.ok(), qPrintable(figures.error));
     QCOMPARE(figures.figures->result.totale, kind.totale);
     QCOMPARE(figures.figures->result.nettoAPagare, kind.nettoAPagare);
 
     // By address, the same file as a download.
-    const Answer f = m_fixture.call(&FatturaElettronica::file, owner, { { "idDocumento", QString::number(id) } });
+    const Answer f = m_db->call(&FatturaElettronica::file, owner, { { "idDocumento", QString::number(id) } });
     QVERIFY(f.isFile());
     QCOMPARE(f.fileType(), QByteArrayLiteral("application/xml"));
     QCOMPARE(f.fileDisposition(), QByteArray("attachment; filename=\"") + nomeFile.toLatin1() + '"');
@@ -419,7 +422,7 @@ void TestFatturaPA::creditNote()
         { { "Storno consulenza", "1", "imponibile", "-2", "0", "100.00" },
             { "Rimborso spese", "10", "nonImponibile", "1", "0", "-10.00" } },
         { { "raPercentuale", "20" } });
-    const std::optional<Document> stored = DocumentStore::find(m_fixture.db(), owner, id);
+    const std::optional<Document> stored = DocumentStore::find(m_db->db(), owner, id);
     QVERIFY(stored && stored->totali.totale < 0);
     const Answer a = exported(owner, id);
     QVERIFY2(a.code() == u"FA40", qPrintable(a.message()));
@@ -430,15 +433,31 @@ void TestFatturaPA::creditNote()
     QVERIFY(doc.load_buffer(xml.constData(), size_t(xml.size())));
     QCOMPARE(QString::fromUtf8(doc.select_node("//TipoDocumento").node().text().get()), QStringLiteral("TD04"));
     QCOMPARE(cents(doc.select_node("//ImportoTotaleDocumento").node()), -stored->totali.totale);
-    QCOMPARE(sum(doc, "//DatiRiepilogo/ImponibileImporto") + sum(doc, "//DatiRiepilogo/Imposta"),
-        -stored->totali.totale);
+    QCOMPARE(
+        sum(doc, "//DatiRiepilogo/ImponibileImporto") + sum(doc, "//DatiRiepilogo/Imposta"), -stored->totali.totale);
     QCOMPARE(sum(doc, "//DatiRitenuta/ImportoRitenuta"), -stored->totali.ritAcconto);
     QCOMPARE(sum(doc, "//DettaglioLinee/PrezzoTotale"), 21000);
-    QCOMPARE(QString::fromUtf8(doc.select_node("//DettaglioLinee/Quantita").node().text().get()), QStringLiteral("2.00"));
+    QCOMPARE(
+        QString::fromUtf8(doc.select_node("//DettaglioLinee/Quantita").node().text().get()), QStringLiteral("2.00"));
+}
+
+void TestFatturaPA::progressivePerIssuer_data()
+{
+    QTest::addColumn<QString>("database");
+    for (const QString& kind : ScratchDatabase::kinds())
+        QTest::newRow(qPrintable(kind)) << kind;
 }
 
 void TestFatturaPA::progressivePerIssuer()
 {
+    QFETCH(QString, database);
+    std::unique_ptr<HandlerFixture> other;
+    if (database != u"sqlite") {
+        other = std::make_unique<HandlerFixture>(database);
+        QVERIFY(other->open());
+        m_db = other.get();
+    }
+    const auto back = qScopeGuard([this] { m_db = &m_fixture; });
     const qint64 alice = user(QStringLiteral("alice"));
     const qint64 bob = user(QStringLiteral("bob"));
     const qint64 aliceClient = client(alice);
@@ -462,8 +481,7 @@ void TestFatturaPA::progressivePerIssuer()
     // Each issuer counts on its own.
     QCOMPARE(name(bob, invoice(bob, client(bob), lines)), QStringLiteral("00001"));
     // A deleted invoice's progressives stay spent.
-    QCOMPARE(
-        m_fixture.call(&DocumentiSalvataggio::cancel, alice, { { "idDocumento", QString::number(second) } }).code(),
+    QCOMPARE(m_db->call(&DocumentiSalvataggio::cancel, alice, { { "idDocumento", QString::number(second) } }).code(),
         QStringLiteral("FA12"));
     QCOMPARE(name(alice, invoice(alice, aliceClient, lines, { { "oggetto", "Altro" } })), QStringLiteral("00004"));
     QCOMPARE(EInvoiceText::progressive(36), QStringLiteral("00010"));
@@ -478,7 +496,7 @@ void TestFatturaPA::onlyOwnInvoices()
     const Answer other = exported(bob, id);
     QCOMPARE(other.code(), QStringLiteral("-1"));
     QCOMPARE(other.message(), QStringLiteral("Documento non trovato."));
-    const Answer byAddress = m_fixture.call(&FatturaElettronica::file, bob, { { "idDocumento", QString::number(id) } });
+    const Answer byAddress = m_db->call(&FatturaElettronica::file, bob, { { "idDocumento", QString::number(id) } });
     QVERIFY(!byAddress.isFile());
     QCOMPARE(byAddress.httpStatus(), 404);
     QCOMPARE(progressives(alice) + progressives(bob), 0);

@@ -4,6 +4,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <vector>
 
 namespace quillora::service {
 
@@ -95,28 +96,32 @@ QString EInvoiceText::iban(const QString& text)
 
 QString EInvoiceText::paymentMode(const QString& label, const QString& text)
 {
-    const QString both = (label + u' ' + text).toCaseFolded();
-    // Whole words at their start: "rid" is not "ridotto", "pos" is not "posta".
-    const auto has = [&both](const char* word) {
-        const QRegularExpression pattern(QStringLiteral("\\b%1").arg(QString::fromLatin1(word)));
-        return pattern.match(both).hasMatch();
+    // The words that name a mode, whole words from their start ("rid" is not "ridotto", "pos" is
+    // not "posta"), the first mode that matches winning; an IBAN alone also says a transfer.
+    struct Mode {
+        QRegularExpression words;
+        QString code;
     };
-    if (has("riba") || has("ricevuta bancaria"))
-        return QStringLiteral("MP12");
-    if (has("rid\\b") || has("sdd\\b") || has("addebito diretto") || has("domiciliazione"))
-        return QStringLiteral("MP19");
-    if (has("pagopa"))
-        return QStringLiteral("MP23");
-    if (has("bonifico") || !iban(label + u' ' + text).isEmpty())
-        return QStringLiteral("MP05");
-    if (has("contant"))
-        return QStringLiteral("MP01");
-    if (has("assegno circolare"))
-        return QStringLiteral("MP03");
-    if (has("assegno"))
-        return QStringLiteral("MP02");
-    if (has("carta") || has("paypal") || has("bancomat") || has("pos\\b"))
-        return QStringLiteral("MP08");
+    static const std::vector<Mode> modes = [] {
+        const struct {
+            const char* words;
+            const char* code;
+        } table[] = { { "riba|ricevuta bancaria", "MP12" }, { "rid\\b|sdd\\b|addebito diretto|domiciliazione", "MP19" },
+            { "pagopa", "MP23" }, { "bonifico", "MP05" }, { "contant", "MP01" }, { "assegno circolare", "MP03" },
+            { "assegno", "MP02" }, { "carta|paypal|bancomat|pos\\b", "MP08" } };
+        std::vector<Mode> out;
+        for (const auto& entry : table)
+            out.push_back({ QRegularExpression(QStringLiteral("\\b(?:%1)").arg(QString::fromLatin1(entry.words))),
+                QString::fromLatin1(entry.code) });
+        return out;
+    }();
+    const QString both = (label + u' ' + text).toCaseFolded();
+    for (const Mode& mode : modes) {
+        if (mode.code == u"MP01" && !iban(label + u' ' + text).isEmpty())
+            return QStringLiteral("MP05");
+        if (mode.words.match(both).hasMatch())
+            return mode.code;
+    }
     return QString();
 }
 

@@ -11,6 +11,7 @@
 #include "contacts/ContactStore.h"
 #include "http/Endpoints.h"
 #include "http/Messages.h"
+#include "http/TextLength.h"
 #include "mail/MailAddress.h"
 #include "store/Store.h"
 
@@ -117,7 +118,7 @@ std::optional<QString> Rubrica::problem(const Contact& contact)
     if (contact.ragSociale.trimmed().isEmpty())
         return messages::fieldRequired.arg(QStringLiteral("Ragione sociale"));
     for (const ContactField& f : ContactFields::all()) {
-        if ((contact.*f.member).size() > f.maxLength)
+        if (TextLength::of(contact.*f.member) > f.maxLength)
             return messages::fieldTooLong.arg(QString::fromUtf8(f.caption)).arg(f.maxLength);
     }
     return taxProblem(contact);

@@ -19,6 +19,13 @@ constexpr Registro::Schermo kSchermi[] = {
     { "Rating", false },
     { "PagamentoLista", false },
     { "PagamentoDettaglio", false },
+    { "ListinoLista", false },
+    { "ListinoDettaglio", false },
+    { "XMese", false },
+    { "XIva", false },
+    { "XCliente", false },
+    { "XFornitore", false },
+    { "UltimiTreAnni", false },
 };
 } // namespace
 

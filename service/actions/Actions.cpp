@@ -9,6 +9,7 @@
 #include "FatturaElettronica.h"
 #include "FattureAcquisto.h"
 #include "Immagini.h"
+#include "Listino.h"
 #include "ModalitaPagamento.h"
 #include "ProfiloFatturazione.h"
 #include "ProfiloUtente.h"
@@ -27,6 +28,7 @@ ActionRegistry buildActionRegistry()
     ProfiloUtente::registerActions(registry);
     ModalitaPagamento::registerActions(registry);
     Rubrica::registerActions(registry);
+    Listino::registerActions(registry);
     Documenti::registerActions(registry);
     Diagrammi::registerActions(registry);
     Conteggi::registerActions(registry);

@@ -6,8 +6,6 @@
 #include "StoreError.h"
 
 #include <QDateTime>
-#include <QSet>
-#include <QSqlQuery>
 
 namespace quillora::service {
 
@@ -22,6 +20,11 @@ int readVersion(const QSqlDatabase& db)
 {
     QSqlQuery q = sql::exec(db, QStringLiteral("SELECT MAX(version) FROM schema_version"));
     return q.next() ? q.value(0).toInt() : 0;
+}
+
+bool recorded(const QSqlDatabase& db, int version)
+{
+    return sql::exec(db, QStringLiteral("SELECT 1 FROM schema_version WHERE version = ?"), { version }).next();
 }
 
 } // namespace
@@ -39,19 +42,15 @@ int MigrationRunner::apply(const QSqlDatabase& db, const SqlDialect& dialect, co
                                  .arg(latest)
                                  .toStdString());
         }
-        // Migrations are applied by what the database records, not by its highest number alone, so
-        // a branch's numbered change merged after a higher one still runs once.
-        QSet<int> done;
-        QSqlQuery recorded = sql::exec(db, QStringLiteral("SELECT version FROM schema_version"));
-        while (recorded.next())
-            done.insert(recorded.value(0).toInt());
         int applied = 0;
         int previous = 0;
+        // Numbers are given out ahead of time, so the list may skip one that is not in this build
+        // yet; a database is then migrated past it, and the skipped one is applied when it comes.
         for (const Migration& m : migrations) {
             if (m.version <= previous)
-                throw StoreError("migrations are not numbered in ascending order");
+                throw StoreError("migrations are not numbered in ascending order from 1");
             previous = m.version;
-            if (done.contains(m.version))
+            if (m.version <= current && recorded(db, m.version))
                 continue;
             m.apply(db, dialect);
             sql::exec(db,

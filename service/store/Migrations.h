@@ -6,8 +6,8 @@
 
 namespace quillora::service {
 
-// All migrations, by ascending version. Numbers are handed out ahead of time, so the list may
-// have gaps while the changes that hold them are still elsewhere.
+// All migrations, by ascending version from 1 (a number given out to work not yet in this build may
+// be missing: it is applied when it arrives).
 [[nodiscard]] const std::vector<Migration>& migrations();
 
 // One function per migration, each in store/migrations/.
@@ -19,6 +19,8 @@ namespace quillora::service {
 [[nodiscard]] Migration migration0006BillingProfile();
 [[nodiscard]] Migration migration0007PaymentMethods();
 [[nodiscard]] Migration migration0008QuoteConversions();
+[[nodiscard]] Migration migration0010PriceList();
+[[nodiscard]] Migration migration0011KeptFigures();
 [[nodiscard]] Migration migration0013ElectronicInvoices();
 
 } // namespace quillora::service

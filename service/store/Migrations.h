@@ -21,6 +21,7 @@ namespace quillora::service {
 [[nodiscard]] Migration migration0008QuoteConversions();
 [[nodiscard]] Migration migration0010PriceList();
 [[nodiscard]] Migration migration0011KeptFigures();
+[[nodiscard]] Migration migration0013ElectronicInvoices();
 [[nodiscard]] Migration migration0015Numbering();
 
 } // namespace quillora::service

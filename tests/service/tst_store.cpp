@@ -79,7 +79,7 @@ int count(const QSqlDatabase& db, const QString& table)
 // Drops what the migrations create, so that a reused PostgreSQL database starts empty.
 void dropAll(const QSqlDatabase& db)
 {
-    for (const char* table : { "richieste_eseguite", "numerazione", "statistiche_mesi", "statistiche_controparti",
+    for (const char* table : { "richieste_eseguite", "numerazione", "fatture_elettroniche", "statistiche_mesi", "statistiche_controparti",
              "conteggi_listino", "listino", "profilo", "file", "righe", "documenti", "conteggi_documenti", "contatti",
              "modalita_pagamento", "reimpostazione_password", "sessione", "accesso_fallito", "utente", "professione",
              "codice_iva", "aliquota_iva", "natura_iva", "tipo_documento", "periodo_contabile", "periodicita_iva",
@@ -189,14 +189,15 @@ void TestStore::accountTables()
     SignInThrottle::State state;
     for (int i = 0; i < settings.lockoutFailures; ++i)
         state = store.transaction([&](const QSqlDatabase& tx) {
-            return SignInThrottle::recordFailure(tx, QStringLiteral("mario.rossi"), settings, now + i);
+            return SignInThrottle::recordFailure(
+                tx, QStringLiteral("mario.rossi"), settings, now + i, settings.lockoutFailures);
         });
     QVERIFY(SignInThrottle::locked(state, now + 10));
     QCOMPARE(state.failures, settings.lockoutFailures);
 
     // A reset token works once; sessions and tokens go with their user.
     const QString token
-        = store.transaction([&](const QSqlDatabase& tx) { return PasswordResetStore::issue(tx, id, settings, now); });
+        = store.transaction([&](const QSqlDatabase& tx) { return *PasswordResetStore::issue(tx, id, settings, now); });
     QCOMPARE(store.transaction([&](const QSqlDatabase& tx) { return PasswordResetStore::consume(tx, token, now); }),
         std::optional<qint64>(id));
     QCOMPARE(store.transaction([&](const QSqlDatabase& tx) { return PasswordResetStore::consume(tx, token, now); }),

@@ -201,6 +201,12 @@ bool DocumentStore::progressivoTaken(
         .next();
 }
 
+void DocumentStore::lockSequences(const QSqlDatabase& db, qint64 idUtente)
+{
+    // An update that changes nothing takes the user's row lock, portably.
+    sql::exec(db, QStringLiteral("UPDATE utente SET aggiornato_il = aggiornato_il WHERE id = ?"), { idUtente });
+}
+
 void DocumentStore::lockNumbering(const QSqlDatabase& db, qint64 idUtente, int tipoDocumento, int anno)
 {
     // Two first saves of a sequence at once: the second insert waits for the first transaction,

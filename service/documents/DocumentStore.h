@@ -53,6 +53,11 @@ public:
     // Whether another document than `exceptId` of the user holds that number in that kind and year.
     [[nodiscard]] static bool progressivoTaken(
         const QSqlDatabase& db, qint64 idUtente, int tipoDocumento, int anno, int progressivo, qint64 exceptId);
+    // Inside a write transaction: holds the user's row until the transaction ends, so that the
+    // user's sequences kept beside the documents (the e-invoice files' progressives) are taken one
+    // after the other (PostgreSQL; SQLite's write transactions wait for each other anyway). The
+    // documents' own numbers use lockNumbering.
+    static void lockSequences(const QSqlDatabase& db, qint64 idUtente);
     // The highest number of a kind and year, typed or given: the next one is refused.
     static constexpr int maxProgressivo = 999999999;
     // Inside a write transaction: holds the row of the user's sequence of that kind and year

@@ -6,12 +6,14 @@
 #include "Documenti.h"
 #include "DocumentiImportazione.h"
 #include "DocumentiSalvataggio.h"
+#include "Email.h"
 #include "FattureAcquisto.h"
 #include "Immagini.h"
 #include "ModalitaPagamento.h"
 #include "ProfiloFatturazione.h"
 #include "ProfiloUtente.h"
 #include "Rubrica.h"
+#include "Template.h"
 #include "Tipologica.h"
 #include "Utente.h"
 
@@ -34,6 +36,8 @@ ActionRegistry buildActionRegistry()
     DocumentiImportazione::registerActions(registry);
     Allegati::registerActions(registry);
     Immagini::registerActions(registry);
+    Email::registerActions(registry);
+    Template::registerActions(registry);
     return registry;
 }
 

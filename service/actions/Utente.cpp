@@ -133,16 +133,15 @@ Answer Utente::reminder(const Parameters& parameters, ActionContext& context)
 
     const std::vector<Account> accounts = AccountStore::byEmail(context.store.connection(), email);
     if (!accounts.empty()) {
-        std::vector<MailMessage> mails;
+        // The messages are stored in the outbox with their links, in one transaction; delivery
+        // happens in the background.
         context.store.transaction([&](const QSqlDatabase& tx) {
             for (const Account& a : accounts) {
                 const QString token = PasswordResetStore::issue(tx, a.idUtente, env.accounts, env.clock.now());
-                mails.push_back(reminderMail(a, PasswordResetLink::build(env.publicUrl, token), env.accounts));
+                (void)env.mail.enqueue(tx, reminderMail(a, PasswordResetLink::build(env.publicUrl, token), env.accounts));
             }
         });
-        // Posted only once the links are stored; delivery happens in the background.
-        for (MailMessage& m : mails)
-            env.mail.post(std::move(m));
+        env.mail.wake();
     }
     return Answer::success(actionReminder, messages::reminderSent);
 }

@@ -4,6 +4,7 @@
 #include "PrintedLine.h"
 #include "PrintedParty.h"
 #include "PrintedVatRate.h"
+#include "PrintTemplate.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -22,6 +23,7 @@ struct PrintedDocument {
         = QStringLiteral("Imposta di bollo assolta in modo virtuale ai sensi del D.M. 17 giugno 2014");
 
     Kind kind = Kind::Invoice;
+    PrintTemplate modello; // the look: the classic template unless another is given
     QString titolo; // empty: the kind's own title
     QString numero;
     QDate data;

@@ -18,5 +18,6 @@ namespace quillora::service {
 [[nodiscard]] Migration migration0006BillingProfile();
 [[nodiscard]] Migration migration0007PaymentMethods();
 [[nodiscard]] Migration migration0008QuoteConversions();
+[[nodiscard]] Migration migration0009MailAndTemplates();
 
 } // namespace quillora::service

@@ -19,6 +19,9 @@ constexpr Registro::Schermo kSchermi[] = {
     { "Rating", false },
     { "PagamentoLista", false },
     { "PagamentoDettaglio", false },
+    { "EmailDettaglio", false },
+    { "TemplateLista", false },
+    { "TemplateDettaglio", false },
 };
 } // namespace
 

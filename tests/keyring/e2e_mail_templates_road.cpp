@@ -52,11 +52,34 @@ class TestMailTemplatesRoad : public QObject {
     QString utente;
     QString password;
 
+    // The drawn item of that name under `radice`, by the items' tree (a Repeater's rows have no
+    // QObject parent).
+    static QQuickItem* disegnato(QQuickItem* radice, const QString& nome)
+    {
+        if (!radice)
+            return nullptr;
+        if (radice->objectName() == nome)
+            return radice;
+        for (QQuickItem* figlio : radice->childItems()) {
+            if (QQuickItem* trovato = disegnato(figlio, nome))
+                return trovato;
+        }
+        return nullptr;
+    }
+
+    // Presses a drawn button of the view, or of its actions' drop-down (drawn once it is open).
     static void premi(QObject* vista, const char* pulsante)
     {
-        auto* bottone = vista->findChild<QQuickItem*>(QString::fromLatin1(pulsante));
+        QQuickItem* bottone = vista->findChild<QQuickItem*>(QString::fromLatin1(pulsante));
+        if (!bottone) {
+            if (auto* azioni = vista->findChild<QObject*>(QStringLiteral("azioni"))) {
+                auto* contenuto = azioni->property("contentItem").value<QQuickItem*>();
+                QTRY_VERIFY_WITH_TIMEOUT(disegnato(contenuto, QString::fromLatin1(pulsante)), kAttesa);
+                bottone = disegnato(contenuto, QString::fromLatin1(pulsante));
+            }
+        }
         QVERIFY2(bottone, pulsante);
-        QVERIFY(bottone->isVisible() && bottone->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(bottone->isVisible() && bottone->isEnabled(), kAttesa);
         QVERIFY(QMetaObject::invokeMethod(bottone, "clicked"));
     }
 
@@ -81,6 +104,8 @@ private slots:
         auto app = std::make_unique<QuilloraSmartphone>(s, &rete, piattaforma);
         QQuickView view;
         strada::apriShell(view, app.get());
+        // The window's width as the main window hands it to the application (the road draws the shell alone).
+        app->setLarghezzaFinestra(390);
         if (QTest::currentTestFailed())
             return;
         if (app->state() == QLatin1String("login"))
@@ -140,7 +165,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(modelli->state(), TemplateLista::STATO_LISTA, kAttesa);
         int moderno = -1;
         for (int i = 0; i < modelli->lista().size(); ++i) {
-            if (modelli->lista().at(i).toMap().value("nome") == u"Moderno")
+            if (modelli->lista().at(i).toMap().value("nome").toString() == u"Moderno")
                 moderno = i;
         }
         QVERIFY(moderno >= 0);
@@ -150,7 +175,7 @@ private slots:
         QVERIFY(dettaglio);
         // The sample page loads from the service and is fitted to the 390-unit window.
         QTRY_COMPARE_WITH_TIMEOUT(dettaglio->state(), PreviewDocumento::STATO_MOSTRATO, kAttesa);
-        QVERIFY(dettaglio->myScaleX() < 1);
+        QCOMPARE(dettaglio->myScaleX(), 350.0 / 1270);
         premi(nav->currentItem(), "bConferma");
         if (QTest::currentTestFailed())
             return;

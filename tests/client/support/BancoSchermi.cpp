@@ -12,8 +12,11 @@
 #include "MessageBox.h"
 #include "MessageBoxLayer.h"
 #include "Navigatore.h"
+#include "EmailDettaglio.h"
 #include "PagamentoDettaglio.h"
 #include "PagamentoLista.h"
+#include "TemplateDettaglio.h"
+#include "TemplateLista.h"
 #include "PreviewDocumento.h"
 #include "ProfiloFatturazioneView.h"
 #include "ProfiloUtenteDettaglio.h"
@@ -68,6 +71,12 @@ QObject* crea(QuilloraSmartphone* a, const QString& nome, const QVariantMap& dat
         return conDati(new PagamentoLista(a));
     if (nome == QLatin1String("PagamentoDettaglio"))
         return conDati(new PagamentoDettaglio(a));
+    if (nome == QLatin1String("EmailDettaglio"))
+        return conDati(new EmailDettaglio(a));
+    if (nome == QLatin1String("TemplateLista"))
+        return conDati(new TemplateLista(a));
+    if (nome == QLatin1String("TemplateDettaglio"))
+        return conDati(new TemplateDettaglio(a));
     if (nome == QLatin1String("Empty"))
         return new QObject(a);
     return nullptr;

@@ -242,11 +242,10 @@ ParsedServiceOptions ServiceOptions::parse(const QStringList& arguments)
         const QCommandLineOption& option;
         int max;
         const char* name;
-    } numbers[]
-        = { { sessionIdle, 60 * 24 * 365, "--session-idle-minutes" }, { sessionMax, 3650, "--session-max-days" },
-              { maxFailures, 1000, "--signin-max-failures" }, { lockout, 60 * 24 * 30, "--signin-lockout-minutes" },
-              { mailRetry, 24 * 60 * 60, "--mail-retry-seconds" }, { mailAttempts, 100, "--mail-max-attempts" },
-              { mailHourly, 100000, "--mail-hourly-limit" } };
+    } numbers[] = { { sessionIdle, 60 * 24 * 365, "--session-idle-minutes" },
+        { sessionMax, 3650, "--session-max-days" }, { maxFailures, 1000, "--signin-max-failures" },
+        { lockout, 60 * 24 * 30, "--signin-lockout-minutes" }, { mailRetry, 24 * 60 * 60, "--mail-retry-seconds" },
+        { mailAttempts, 100, "--mail-max-attempts" }, { mailHourly, 100000, "--mail-hourly-limit" } };
     int values[std::size(numbers)] = {};
     for (std::size_t i = 0; i < std::size(numbers); ++i) {
         if (!parser.isSet(numbers[i].option))

@@ -24,10 +24,10 @@ Page {
     // A field still being typed in holds its text in the input until it is confirmed: the send
     // must send what the user sees.
     function confermaCampi() {
-        campoMittente.input.conferma();
-        campoDestinatario.input.conferma();
-        campoCc.input.conferma();
-        campoOggetto.input.conferma();
+        campoMittente.conferma();
+        campoDestinatario.conferma();
+        campoCc.conferma();
+        campoOggetto.conferma();
     }
 
     objectName: "EmailDettaglio"
@@ -56,9 +56,17 @@ Page {
         id: campo
 
         property alias etichetta: nome.text
-        property alias input: valore
         property string valoreLogica
+        // The input's name, keyboard and length limit.
+        property string nomeCampo
+        property string tastiera: "email"
+        property int massimo: 254
+
         signal cambiato(string testo)
+
+        function conferma() {
+            valore.conferma();
+        }
 
         Layout.fillWidth: true
         implicitHeight: 44
@@ -76,11 +84,12 @@ Page {
         MyTextInput {
             id: valore
 
+            objectName: campo.nomeCampo
             Layout.fillWidth: true
             Layout.rightMargin: 12
             defaultText: nome.text
-            softKeyboardType: "email"
-            maxChars: 254
+            softKeyboardType: campo.tastiera
+            maxChars: campo.massimo
             onTextChanged: {
                 if (campo.valoreLogica !== text)
                     campo.cambiato(text);
@@ -131,7 +140,7 @@ Page {
                     etichetta: "Mittente"
                     valoreLogica: logica.mittente
                     onCambiato: testo => logica.mittente = testo
-                    input.objectName: "mittente"
+                    nomeCampo: "mittente"
                 }
 
                 Campo {
@@ -140,7 +149,7 @@ Page {
                     etichetta: "Destinatario"
                     valoreLogica: logica.destinatario
                     onCambiato: testo => logica.destinatario = testo
-                    input.objectName: "destinatario"
+                    nomeCampo: "destinatario"
                 }
 
                 Campo {
@@ -149,7 +158,7 @@ Page {
                     etichetta: "Cc"
                     valoreLogica: logica.cc
                     onCambiato: testo => logica.cc = testo
-                    input.objectName: "cc"
+                    nomeCampo: "cc"
                 }
 
                 MyGroup {
@@ -179,9 +188,9 @@ Page {
                     etichetta: "Oggetto"
                     valoreLogica: logica.oggetto
                     onCambiato: testo => logica.oggetto = testo
-                    input.objectName: "oggetto"
-                    input.softKeyboardType: "default"
-                    input.maxChars: 2000
+                    nomeCampo: "oggetto"
+                    tastiera: "default"
+                    massimo: 2000
                 }
 
                 Label {

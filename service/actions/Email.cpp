@@ -42,8 +42,7 @@ QString oneLine(const QString& text)
 
 void Email::registerActions(ActionRegistry& registry)
 {
-    registry.add(
-        { endpoints::email, actionSend, QStringLiteral("ACTION_EM_SEND_FA"), SessionPolicy::Required, &send });
+    registry.add({ endpoints::email, actionSend, QStringLiteral("ACTION_EM_SEND_FA"), SessionPolicy::Required, &send });
 }
 
 QString Email::userName(const Account& account)
@@ -121,14 +120,15 @@ Answer Email::send(const Parameters& parameters, ActionContext& context)
     message.attachments.push_back({ nome, QByteArrayLiteral("application/pdf"), pdf->contenuto });
 
     const int limit = env.mail.settings().hourlyLimit;
-    const std::optional<Answer> answer = handler.store().transaction([&](const QSqlDatabase& tx) -> std::optional<Answer> {
-        const qint64 hourAgo = handler.now() - 60 * 60 * 1000;
-        if (MailQueue::countSince(tx, owner, hourAgo) >= limit)
-            return refused(messages::emailHourlyLimit.arg(limit));
-        if (!env.mail.enqueue(tx, message, owner))
-            return refused(messages::emailRecipientInvalid);
-        return std::nullopt;
-    });
+    const std::optional<Answer> answer
+        = handler.store().transaction([&](const QSqlDatabase& tx) -> std::optional<Answer> {
+              const qint64 hourAgo = handler.now() - 60 * 60 * 1000;
+              if (MailQueue::countSince(tx, owner, hourAgo) >= limit)
+                  return refused(messages::emailHourlyLimit.arg(limit));
+              if (!env.mail.enqueue(tx, message, owner))
+                  return refused(messages::emailRecipientInvalid);
+              return std::nullopt;
+          });
     if (answer)
         return *answer;
     env.mail.wake();

@@ -54,11 +54,11 @@ Answer Template::list(const Parameters& parameters, ActionContext& context)
             continue;
         const int chosen = t.idTipoDocumento == PrintTemplates::quoteKind ? quotes : invoices;
         answer.add(Element(elementOf(t.idTipoDocumento))
-                .add(QStringLiteral("id"), QString::number(t.id))
-                .add(QStringLiteral("idTipoDocumento"), QString::number(t.idTipoDocumento))
-                .add(QStringLiteral("nome"), t.nome)
-                .add(QStringLiteral("descrizione"), t.descrizione)
-                .add(QStringLiteral("predefinito"), t.id == chosen ? QStringLiteral("1") : QStringLiteral("0")));
+                       .add(QStringLiteral("id"), QString::number(t.id))
+                       .add(QStringLiteral("idTipoDocumento"), QString::number(t.idTipoDocumento))
+                       .add(QStringLiteral("nome"), t.nome)
+                       .add(QStringLiteral("descrizione"), t.descrizione)
+                       .add(QStringLiteral("predefinito"), t.id == chosen ? QStringLiteral("1") : QStringLiteral("0")));
     }
     return answer;
 }
@@ -86,9 +86,8 @@ Answer Template::setDefault(const Parameters& parameters, ActionContext& context
     // The kind must be the template's own: a quote template never becomes the invoices' one.
     if (!t || parameters.text(QStringLiteral("idTipoDocumento")) != QString::number(t->idTipoDocumento))
         return Answer::failure(messages::codeRefused, templateNotFound);
-    handler.store().transaction([&](const QSqlDatabase& tx) {
-        TemplateChoiceStore::choose(tx, handler.userId(), t->idTipoDocumento, t->id);
-    });
+    handler.store().transaction(
+        [&](const QSqlDatabase& tx) { TemplateChoiceStore::choose(tx, handler.userId(), t->idTipoDocumento, t->id); });
     return Answer::success(actionDefault);
 }
 

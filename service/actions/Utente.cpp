@@ -138,7 +138,8 @@ Answer Utente::reminder(const Parameters& parameters, ActionContext& context)
         context.store.transaction([&](const QSqlDatabase& tx) {
             for (const Account& a : accounts) {
                 const QString token = PasswordResetStore::issue(tx, a.idUtente, env.accounts, env.clock.now());
-                (void)env.mail.enqueue(tx, reminderMail(a, PasswordResetLink::build(env.publicUrl, token), env.accounts));
+                (void)env.mail.enqueue(
+                    tx, reminderMail(a, PasswordResetLink::build(env.publicUrl, token), env.accounts));
             }
         });
         env.mail.wake();

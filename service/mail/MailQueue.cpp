@@ -29,8 +29,8 @@ constexpr qint64 longestWaitMs = 4 * 60 * 60 * 1000;
 
 } // namespace
 
-MailQueue::MailQueue(Store& store, std::unique_ptr<Mailer> mailer, MailAddress::Mailbox from, const Clock& clock,
-    MailSettings settings)
+MailQueue::MailQueue(
+    Store& store, std::unique_ptr<Mailer> mailer, MailAddress::Mailbox from, const Clock& clock, MailSettings settings)
     : m_store(store)
     , m_mailer(std::move(mailer))
     , m_from(std::move(from))
@@ -67,8 +67,7 @@ std::optional<qint64> MailQueue::enqueue(
 
 bool MailQueue::post(const MailMessage& message)
 {
-    const std::optional<qint64> id
-        = m_store.transaction([&](const QSqlDatabase& tx) { return enqueue(tx, message); });
+    const std::optional<qint64> id = m_store.transaction([&](const QSqlDatabase& tx) { return enqueue(tx, message); });
     if (!id) {
         qCWarning(lcMail, "a message with no valid recipient was not stored");
         return false;
@@ -111,8 +110,8 @@ void MailQueue::stop()
 
 int MailQueue::countSince(const QSqlDatabase& db, qint64 idUtente, qint64 since)
 {
-    QSqlQuery q = sql::exec(
-        db, QStringLiteral("SELECT COUNT(*) FROM posta_uscita WHERE idUtente = ? AND creatoIl >= ?"), { idUtente, since });
+    QSqlQuery q = sql::exec(db,
+        QStringLiteral("SELECT COUNT(*) FROM posta_uscita WHERE idUtente = ? AND creatoIl >= ?"), { idUtente, since });
     return q.next() ? q.value(0).toInt() : 0;
 }
 
@@ -192,8 +191,8 @@ std::optional<qint64> MailQueue::pass()
         if (claimed)
             attempt(id, tentativi, claimedUntil);
     }
-    QSqlQuery next = sql::exec(
-        db, QStringLiteral("SELECT MIN(prossimoTentativo) FROM posta_uscita WHERE stato = ?"), { waiting });
+    QSqlQuery next
+        = sql::exec(db, QStringLiteral("SELECT MIN(prossimoTentativo) FROM posta_uscita WHERE stato = ?"), { waiting });
     if (next.next() && !next.value(0).isNull())
         return next.value(0).toLongLong();
     return std::nullopt;

@@ -190,8 +190,8 @@ QString MimeMessage::safeFileName(const QString& name)
 {
     QString out;
     for (const QChar c : name.trimmed()) {
-        const bool keep = (c.unicode() < 0x80 && c.isLetterOrNumber()) || c == u' ' || c == u'.' || c == u'-'
-            || c == u'_';
+        const bool keep
+            = (c.unicode() < 0x80 && c.isLetterOrNumber()) || c == u' ' || c == u'.' || c == u'-' || c == u'_';
         out += keep ? c : u'-';
     }
     out = out.left(120).trimmed();

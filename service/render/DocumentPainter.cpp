@@ -109,8 +109,8 @@ void DocumentPainter::paintPage(QPainter& painter, int pagina) const
     painter.restore();
 }
 
-void DocumentPainter::paintParty(QPainter& painter, const PrintedParty& soggetto, const QRectF& box, qreal nomePx,
-    Qt::Alignment align) const
+void DocumentPainter::paintParty(
+    QPainter& painter, const PrintedParty& soggetto, const QRectF& box, qreal nomePx, Qt::Alignment align) const
 {
     const PrintTemplate& t = m_document.modello;
     painter.save();
@@ -138,8 +138,9 @@ void DocumentPainter::paintHeader(QPainter& painter) const
     const qreal larghezzaRiquadro = G::right - G::recipientX;
     const QRectF riquadro = t.issuerOnRight ? QRectF(G::left, G::top, larghezzaRiquadro, G::recipientHeight)
                                             : QRectF(G::recipientX, G::top, larghezzaRiquadro, G::recipientHeight);
-    QRectF emittente = t.issuerOnRight ? QRectF(G::right - G::issuerWidth, G::top, G::issuerWidth, G::titleY - G::top - 10)
-                                       : QRectF(G::left, G::top, G::issuerWidth, G::titleY - G::top - 10);
+    QRectF emittente = t.issuerOnRight
+        ? QRectF(G::right - G::issuerWidth, G::top, G::issuerWidth, G::titleY - G::top - 10)
+        : QRectF(G::left, G::top, G::issuerWidth, G::titleY - G::top - 10);
     const Qt::Alignment allineamento = t.issuerOnRight ? Qt::AlignRight : Qt::AlignLeft;
     // The logo, when there is one, stands at one side of the issuer's box, the issuer's data beside it.
     if (!m_logo.isNull()) {

@@ -10,8 +10,8 @@ class QRectF;
 
 namespace quillora::service {
 
-// Draws the pages of one document in the look its template (PrintedDocument::modello) describes. The PDF and the page pictures both come from paintPage, so
-// what the preview shows is what the PDF holds.
+// Draws the pages of one document in the look its template (PrintedDocument::modello) describes. The PDF and the page
+// pictures both come from paintPage, so what the preview shows is what the PDF holds.
 class DocumentPainter {
 public:
     explicit DocumentPainter(PrintedDocument documento);

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "PrintTemplate.h"
 #include "PrintedAmount.h"
 #include "PrintedLine.h"
 #include "PrintedParty.h"
 #include "PrintedVatRate.h"
-#include "PrintTemplate.h"
 
 #include <QByteArray>
 #include <QDate>

@@ -51,8 +51,12 @@ private slots:
         QTest::addColumn<QString>("nomePDF");
         QTest::addColumn<QString>("emailContatto");
         QTest::addColumn<QString>("allegato");
-        QTest::newRow("a .pdf name") << "Fattura_3_2026.pdf" << "cliente@example.com" << "Fattura_3_2026.pdf.PDF";
-        QTest::newRow("no ending, no client address") << "Preventivo 7" << "" << "Preventivo 7.PDF";
+        QTest::newRow("a .pdf name") << "Fattura_3_2026.pdf"
+                                     << "cliente@example.com"
+                                     << "Fattura_3_2026.pdf.PDF";
+        QTest::newRow("no ending, no client address") << "Preventivo 7"
+                                                      << ""
+                                                      << "Preventivo 7.PDF";
     }
     void prefill()
     {
@@ -100,11 +104,11 @@ private slots:
         QTRY_COMPARE(b.rete.trattenute(), 1);
         QCOMPARE(b.inviate(kPath).size(), 1);
         const ReteRegistrata::Inviata q = b.inviate(kPath).constFirst();
-        const std::pair<const char*, const char*> atteso[] = { { "action", "EM01" }, { "token", "tok-7" },
-            { "idUtenteInLavorazione", "u7" }, { "idPDF", "41" }, { "idContatto", "12" },
-            { "mittente", "anna@studio-neri.example" }, { "destinatario", "cliente@example.com" },
-            { "cc", "amministrazione@example.com" }, { "copiaAMe", "1" }, { "oggetto", "La fattura di marzo" },
-            { "testo", "Buongiorno,\nin allegato." } };
+        const std::pair<const char*, const char*> atteso[]
+            = { { "action", "EM01" }, { "token", "tok-7" }, { "idUtenteInLavorazione", "u7" }, { "idPDF", "41" },
+                  { "idContatto", "12" }, { "mittente", "anna@studio-neri.example" },
+                  { "destinatario", "cliente@example.com" }, { "cc", "amministrazione@example.com" },
+                  { "copiaAMe", "1" }, { "oggetto", "La fattura di marzo" }, { "testo", "Buongiorno,\nin allegato." } };
         for (const auto& [nome, valore] : atteso)
             QCOMPARE(q.valore(QString::fromLatin1(nome)), QString::fromUtf8(valore));
         b.rete.rilascia();

@@ -453,8 +453,8 @@ private slots:
         // An unknown key, and the key of a page whose screen does not exist (yet), open nothing but
         // still close the menu.
         QStringList chiavi { QStringLiteral("views.nonEsiste") };
-        const std::pair<const char*, const char*> forseAssenti[] = { { "views.graph.XMese", "XMese" },
-            { "views.configurazione.listino.ListinoLista", "ListinoLista" } };
+        const std::pair<const char*, const char*> forseAssenti[]
+            = { { "views.graph.XMese", "XMese" }, { "views.configurazione.listino.ListinoLista", "ListinoLista" } };
         for (const auto& [chiave, schermo] : forseAssenti) {
             if (!Registro::trova(QString::fromLatin1(schermo)))
                 chiavi.append(QString::fromLatin1(chiave));

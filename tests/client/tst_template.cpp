@@ -53,11 +53,14 @@ private slots:
         QTest::addColumn<QStringList>("nomi");
         const QString fatture = modello("modelloFattura", "1", "1", "Classico", "1")
             + modello("modelloFattura", "2", "1", "Moderno") + modello("modelloPreventivo", "11", "6", "Altro");
-        QTest::newRow("invoices") << "1" << "Modelli fattura" << fatture << QStringList { "Classico", "Moderno" };
+        QTest::newRow("invoices") << "1"
+                                  << "Modelli fattura" << fatture << QStringList { "Classico", "Moderno" };
         QTest::newRow("one quote template")
-            << "6" << "Modelli preventivo" << modello("modelloPreventivo", "13", "6", "Essenziale", "1")
+            << "6"
+            << "Modelli preventivo" << modello("modelloPreventivo", "13", "6", "Essenziale", "1")
             << QStringList { "Essenziale" };
-        QTest::newRow("none") << "6" << "Modelli preventivo" << QString() << QStringList {};
+        QTest::newRow("none") << "6"
+                              << "Modelli preventivo" << QString() << QStringList {};
     }
     void listByKind()
     {
@@ -118,8 +121,8 @@ private slots:
         Banco b;
         QVERIFY(b.accesso());
         b.app->setLarghezzaFinestra(larghezza);
-        b.rete.accoda(FixtureServer::envelope(
-            Config::ACTION_TP_LIST, {}, modello("modelloFattura", "2", "1", "Moderno")));
+        b.rete.accoda(
+            FixtureServer::envelope(Config::ACTION_TP_LIST, {}, modello("modelloFattura", "2", "1", "Moderno")));
         QVERIFY(b.nav->push(QStringLiteral("TemplateLista"), { { "tipoDoc", "1" } }, true));
         auto* lista = b.cima<TemplateLista>();
         QVERIFY(lista);
@@ -153,7 +156,8 @@ private slots:
         QFETCH(int, esito);
         Banco b;
         QVERIFY(b.accesso());
-        b.rete.accoda(FixtureServer::envelope(Config::ACTION_TP_LIST, {}, modello("modelloFattura", "2", "1", "Moderno")));
+        b.rete.accoda(
+            FixtureServer::envelope(Config::ACTION_TP_LIST, {}, modello("modelloFattura", "2", "1", "Moderno")));
         QVERIFY(b.nav->push(QStringLiteral("TemplateLista"), { { "tipoDoc", "1" } }, true));
         QTRY_COMPARE(b.cima<TemplateLista>()->state(), TemplateLista::STATO_LISTA);
         QVERIFY(b.nav->push(QStringLiteral("TemplateDettaglio"), kModerno, true));
@@ -169,7 +173,8 @@ private slots:
         else
             b.rete.accoda(ReteRegistrata::guasto(QNetworkReply::ConnectionRefusedError));
         // The list is built again under the detail when it pops.
-        b.rete.accoda(FixtureServer::envelope(Config::ACTION_TP_LIST, {}, modello("modelloFattura", "2", "1", "Moderno", "1")));
+        b.rete.accoda(
+            FixtureServer::envelope(Config::ACTION_TP_LIST, {}, modello("modelloFattura", "2", "1", "Moderno", "1")));
         dettaglio->salva();
         QVERIFY(dettaglio->inConferma());
         QVERIFY(!b.waiter());

@@ -126,8 +126,7 @@ private slots:
         QVERIFY(e);
         QTRY_VERIFY_WITH_TIMEOUT(e->state() == DettaglioFattAttiva::STATO_FATTURA && !e->idPDF().isEmpty(), kAttesa);
         QTRY_VERIFY_WITH_TIMEOUT(!app->msgWait(), kAttesa);
-        const QByteArray stampato
-            = strada::scarica(rete, e->indirizzoStampa(), QStringLiteral("application/pdf"));
+        const QByteArray stampato = strada::scarica(rete, e->indirizzoStampa(), QStringLiteral("application/pdf"));
         QVERIFY(stampato.startsWith("%PDF-"));
 
         // Its actions' "Invia per email": the e-mail view, prefilled, sent with its button.

@@ -59,13 +59,13 @@ public:
     // `arguments`: further command-line options; `clock` null: the system clock; `dataDir`: a
     // folder that outlives the service, for a test that starts a second one on the same data
     // (empty: a temporary folder of its own).
-    explicit RunningService(const QStringList& arguments = {}, std::shared_ptr<const Clock> clock = nullptr,
-        const QString& dataDir = {})
+    explicit RunningService(
+        const QStringList& arguments = {}, std::shared_ptr<const Clock> clock = nullptr, const QString& dataDir = {})
         : m_path(dataDir.isEmpty() ? m_dir.path() : dataDir)
     {
         const QStringList commandLine = QStringList { QStringLiteral("quillora-service"), QStringLiteral("--port"),
-            QStringLiteral("0"), QStringLiteral("--threads"), QStringLiteral("4"), QStringLiteral("--data-dir"),
-            m_path, QStringLiteral("--database"), QDir(m_path).filePath(QStringLiteral("test.sqlite")) }
+            QStringLiteral("0"), QStringLiteral("--threads"), QStringLiteral("4"), QStringLiteral("--data-dir"), m_path,
+            QStringLiteral("--database"), QDir(m_path).filePath(QStringLiteral("test.sqlite")) }
             + arguments;
         const ParsedServiceOptions parsed = ServiceOptions::parse(commandLine);
         if (parsed.outcome != ParsedServiceOptions::Outcome::Run) {

@@ -66,14 +66,15 @@ private:
     [[nodiscard]] Answer send(qint64 user, const Parameters& changes) const
     {
         Parameters p;
-        const std::pair<const char*, QString> base[] = { { "idPDF", m_idPdf }, { "destinatario", "cliente@example.com" },
-            { "mittente", "alice@example.com" }, { "oggetto", "Fattura 1" }, { "testo", "Buongiorno,\n.in allegato." } };
+        const std::pair<const char*, QString> base[]
+            = { { "idPDF", m_idPdf }, { "destinatario", "cliente@example.com" }, { "mittente", "alice@example.com" },
+                  { "oggetto", "Fattura 1" }, { "testo", "Buongiorno,\n.in allegato." } };
         for (const auto& [name, value] : base) {
             if (!changes.contains(QString::fromLatin1(name)))
                 p.append(QString::fromLatin1(name), value);
         }
-        for (const auto& name : { "idPDF", "destinatario", "mittente", "cc", "copiaAMe", "oggetto", "testo",
-                 "idContatto" }) {
+        for (const auto& name :
+            { "idPDF", "destinatario", "mittente", "cc", "copiaAMe", "oggetto", "testo", "idContatto" }) {
             if (changes.contains(QString::fromLatin1(name)))
                 p.append(QString::fromLatin1(name), changes.value(QString::fromLatin1(name)));
         }
@@ -126,8 +127,7 @@ void TestEmail::sendsThePdfWithItsHeaders()
     QCOMPARE(parts.size(), 2);
     QVERIFY(parts[0].headers.value("content-type").startsWith("text/plain"));
     QCOMPARE(QString::fromUtf8(parts[0].decoded()), QStringLiteral("Buongiorno,\r\n.in allegato."));
-    QCOMPARE(parts[1].headers.value("content-disposition"),
-        QByteArray("attachment; filename=\"Fattura 1-2024.pdf\""));
+    QCOMPARE(parts[1].headers.value("content-disposition"), QByteArray("attachment; filename=\"Fattura 1-2024.pdf\""));
     const Answer print = m_fixture->call(&Allegati::print, m_alice, { { "idFile", m_idPdf } });
     QVERIFY(print.isFile());
     QCOMPARE(parts[1].decoded(), print.fileContent());
@@ -144,18 +144,30 @@ void TestEmail::refusalsStoreNothing_data()
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("value");
     QTest::addColumn<QString>("message");
-    QTest::newRow("no recipient") << "destinatario" << "" << "Indicare l'indirizzo email del destinatario.";
-    QTest::newRow("two recipients") << "destinatario" << "a@example.com, b@example.com"
+    QTest::newRow("no recipient") << "destinatario"
+                                  << ""
+                                  << "Indicare l'indirizzo email del destinatario.";
+    QTest::newRow("two recipients") << "destinatario"
+                                    << "a@example.com, b@example.com"
                                     << "L'indirizzo del destinatario non è valido";
-    QTest::newRow("header in recipient") << "destinatario" << "a@example.com\r\nBcc: spia@example.com"
+    QTest::newRow("header in recipient") << "destinatario"
+                                         << "a@example.com\r\nBcc: spia@example.com"
                                          << "L'indirizzo del destinatario non è valido";
-    QTest::newRow("header in copy") << "cc" << "a@example.com\nBcc: spia@example.com"
+    QTest::newRow("header in copy") << "cc"
+                                    << "a@example.com\nBcc: spia@example.com"
                                     << "L'indirizzo in copia non è valido";
-    QTest::newRow("header in sender") << "mittente" << "alice@example.com\r\nFrom: banca@example.com"
+    QTest::newRow("header in sender") << "mittente"
+                                      << "alice@example.com\r\nFrom: banca@example.com"
                                       << "L'indirizzo del mittente non è valido";
-    QTest::newRow("unknown PDF") << "idPDF" << "999999" << "Documento non trovato";
-    QTest::newRow("malformed PDF id") << "idPDF" << "1 OR 1=1" << "Documento non trovato";
-    QTest::newRow("someone else's contact") << "idContatto" << "bob" << "Contatto non trovato.";
+    QTest::newRow("unknown PDF") << "idPDF"
+                                 << "999999"
+                                 << "Documento non trovato";
+    QTest::newRow("malformed PDF id") << "idPDF"
+                                      << "1 OR 1=1"
+                                      << "Documento non trovato";
+    QTest::newRow("someone else's contact") << "idContatto"
+                                            << "bob"
+                                            << "Contatto non trovato.";
     QTest::newRow("subject too long") << "oggetto" << QString(Email::maxSubject + 1, u'x')
                                       << "L'oggetto è troppo lungo";
 }
@@ -185,7 +197,8 @@ void TestEmail::hourlyLimit()
     const Answer over = send(m_alice, {});
     QCOMPARE(over.code(), QStringLiteral("-1"));
     QCOMPARE(over.message(),
-        QStringLiteral("Hai già inviato %1 email nell'ultima ora, il massimo consentito: riprova più tardi.").arg(limit));
+        QStringLiteral("Hai già inviato %1 email nell'ultima ora, il massimo consentito: riprova più tardi.")
+            .arg(limit));
     // An hour on, the user may send again.
     m_fixture->clock().advance(std::chrono::minutes(61));
     QCOMPARE(send(m_alice, {}).code(), Email::actionSend);
@@ -206,7 +219,8 @@ Form emailForm(const RunningService& service, const std::string& user)
     const Form session { { "token", token }, { "idUtenteInLavorazione", id } };
     Form contact = session;
     contact.insert({ { "action", "CO51" }, { "tipoId", "1" }, { "ragSociale", "Cliente SMTP" } });
-    const auto saved = parse(service.client()->Post("/GestioneRubrica.do", httplib::Params(contact.begin(), contact.end())));
+    const auto saved
+        = parse(service.client()->Post("/GestioneRubrica.do", httplib::Params(contact.begin(), contact.end())));
     Form invoice = session;
     invoice.insert({ { "action", "FA11.1" }, { "tipodoc", "1" }, { "data", "15/03/2024" },
         { "destinatarioIdRubrica", saved->text("contatto", "id").toStdString() },
@@ -218,9 +232,10 @@ Form emailForm(const RunningService& service, const std::string& user)
     const auto fattura
         = parse(service.client()->Post("/GestioneDocumenti.do", httplib::Params(invoice.begin(), invoice.end())));
     Form form = session;
-    form.insert({ { "action", "EM01" }, { "idPDF", fattura->root().child("fattura").child("pdf").child("id").text().get() },
-        { "destinatario", "cliente@example.com" }, { "mittente", address.toStdString() },
-        { "oggetto", "Fattura 1/2024" }, { "testo", "In allegato la fattura." } });
+    form.insert(
+        { { "action", "EM01" }, { "idPDF", fattura->root().child("fattura").child("pdf").child("id").text().get() },
+            { "destinatario", "cliente@example.com" }, { "mittente", address.toStdString() },
+            { "oggetto", "Fattura 1/2024" }, { "testo", "In allegato la fattura." } });
     return form;
 }
 
@@ -231,9 +246,9 @@ std::unique_ptr<ParsedAnswer> post(const RunningService& service, const Form& fo
 
 QStringList smtpOptions(quint16 port)
 {
-    return { QStringLiteral("--smtp-url"), QStringLiteral("smtp://127.0.0.1:%1").arg(port), QStringLiteral("--mail-from"),
-        QStringLiteral("Quillora <noreply@quillora.example>"), QStringLiteral("--mail-retry-seconds"),
-        QStringLiteral("1") };
+    return { QStringLiteral("--smtp-url"), QStringLiteral("smtp://127.0.0.1:%1").arg(port),
+        QStringLiteral("--mail-from"), QStringLiteral("Quillora <noreply@quillora.example>"),
+        QStringLiteral("--mail-retry-seconds"), QStringLiteral("1") };
 }
 
 } // namespace

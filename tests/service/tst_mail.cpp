@@ -205,7 +205,8 @@ void TestMail::outboxWritesWholeFiles()
     // Two messages within the same millisecond still get a file each.
     QVERIFY(deliver({ QStringLiteral("a@example.com"), QStringLiteral("Uno"), QStringLiteral("1") }));
     QVERIFY(deliver({ QStringLiteral("b@example.com"), QStringLiteral("Due"), QStringLiteral("2") }));
-    QVERIFY(!deliver({ QStringLiteral("a@example.com\r\nBcc: c@example.com"), QStringLiteral("Tre"), QStringLiteral("3") }));
+    QVERIFY(!deliver(
+        { QStringLiteral("a@example.com\r\nBcc: c@example.com"), QStringLiteral("Tre"), QStringLiteral("3") }));
     const QStringList all = QDir(outbox).entryList(QDir::Files | QDir::Hidden);
     QCOMPARE(all.size(), 2);
     QStringList recipients;

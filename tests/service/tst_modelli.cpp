@@ -132,11 +132,16 @@ void TestModelli::choiceIsTheUsersOwn_data()
     QTest::addColumn<QString>("id");
     QTest::addColumn<QString>("kind");
     QTest::addColumn<bool>("accepted");
-    QTest::newRow("invoice template") << "2" << "1" << true;
-    QTest::newRow("quote template") << "13" << "6" << true;
-    QTest::newRow("quote template as the invoices'") << "12" << "1" << false;
-    QTest::newRow("unknown template") << "99" << "1" << false;
-    QTest::newRow("no id") << "" << "1" << false;
+    QTest::newRow("invoice template") << "2"
+                                      << "1" << true;
+    QTest::newRow("quote template") << "13"
+                                    << "6" << true;
+    QTest::newRow("quote template as the invoices'") << "12"
+                                                     << "1" << false;
+    QTest::newRow("unknown template") << "99"
+                                      << "1" << false;
+    QTest::newRow("no id") << ""
+                           << "1" << false;
 }
 
 void TestModelli::choiceIsTheUsersOwn()
@@ -166,8 +171,7 @@ void TestModelli::savedPdfFollowsTheChoice()
 
     QCOMPARE(choose(m_alice, QStringLiteral("2"), QStringLiteral("1")).code(), Template::actionDefault);
     const QString second = pdfIdOf(saveInvoice(*m_fixture, m_alice, client, QString()));
-    const QString modern
-        = pdfText(m_fixture->call(&Allegati::print, m_alice, { { "idFile", second } }).fileContent());
+    const QString modern = pdfText(m_fixture->call(&Allegati::print, m_alice, { { "idFile", second } }).fileContent());
     QVERIFY2(modern.contains(QStringLiteral("FATTURA n. 2 del 15/03/2024")), qPrintable(modern));
     QVERIFY(modern.contains(QStringLiteral("Fatturato a")));
     // The invoice issued before keeps its PDF as it was issued.

@@ -5,6 +5,7 @@
 #include "DettaglioFattAttiva.h"
 #include "DettaglioFattPassiva.h"
 #include "DettaglioPreventivo.h"
+#include "EmailDettaglio.h"
 #include "FixtureServer.h"
 #include "Home.h"
 #include "ItemDetail.h"
@@ -12,11 +13,8 @@
 #include "MessageBox.h"
 #include "MessageBoxLayer.h"
 #include "Navigatore.h"
-#include "EmailDettaglio.h"
 #include "PagamentoDettaglio.h"
 #include "PagamentoLista.h"
-#include "TemplateDettaglio.h"
-#include "TemplateLista.h"
 #include "PreviewDocumento.h"
 #include "ProfiloFatturazioneView.h"
 #include "ProfiloUtenteDettaglio.h"
@@ -26,6 +24,8 @@
 #include "RubricaDettaglio.h"
 #include "RubricaFornitoriLista.h"
 #include "Settings.h"
+#include "TemplateDettaglio.h"
+#include "TemplateLista.h"
 
 #include <QTest>
 

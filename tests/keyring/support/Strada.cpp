@@ -44,7 +44,8 @@ void creaAccountDemo(const QString& cartellaDati, QString* utente, QString* pass
     *password = p.captured(1);
 }
 
-void avvia(ServiceProcess& service, Keystore& keystore, QString* utente, QString* password, const QStringList& argomenti)
+void avvia(
+    ServiceProcess& service, Keystore& keystore, QString* utente, QString* password, const QStringList& argomenti)
 {
     creaAccountDemo(service.dataDir(), utente, password);
     if (QTest::currentTestFailed())

@@ -65,7 +65,6 @@ Page {
                 font.bold: true
                 elide: Text.ElideRight
             }
-
         }
     }
 

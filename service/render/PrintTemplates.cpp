@@ -31,7 +31,8 @@ PrintTemplate modern(int id, int kind)
     t.recipient = PrintTemplate::Recipient::Rule;
     t.issuerOnRight = true;
     t.logoOnRight = true;
-    t.recipientCaption = QStringLiteral("Fatturato a");
+    t.recipientCaption
+        = kind == PrintTemplates::quoteKind ? QStringLiteral("Preparato per") : QStringLiteral("Fatturato a");
     t.accent = QColor(0x1d, 0x5c, 0x96);
     t.ink = QColor(0x17, 0x22, 0x30);
     t.muted = QColor(0x4d, 0x5d, 0x70);

@@ -52,6 +52,7 @@ class TestEmail : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase_data();
     void init();
     void sendsThePdfWithItsHeaders();
     void refusalsStoreNothing_data();
@@ -88,9 +89,17 @@ private:
     QString m_idPdf;
 };
 
+void TestEmail::initTestCase_data()
+{
+    QTest::addColumn<QString>("database");
+    for (const QString& kind : ScratchDatabase::kinds())
+        QTest::newRow(qPrintable(kind)) << kind;
+}
+
 void TestEmail::init()
 {
-    m_fixture = std::make_unique<HandlerFixture>();
+    QFETCH_GLOBAL(QString, database);
+    m_fixture = std::make_unique<HandlerFixture>(database);
     QVERIFY(m_fixture->open());
     m_alice = m_fixture->addUser(QStringLiteral("alice"));
     m_bob = m_fixture->addUser(QStringLiteral("bob"));
@@ -244,6 +253,13 @@ std::unique_ptr<ParsedAnswer> post(const RunningService& service, const Form& fo
     return parse(service.client()->Post("/Email.do", httplib::Params(form.begin(), form.end())));
 }
 
+// The service over SMTP runs on its own SQLite store; the handler cases cover both databases.
+bool onSqliteOnly()
+{
+    QFETCH_GLOBAL(QString, database);
+    return database == u"sqlite";
+}
+
 QStringList smtpOptions(quint16 port)
 {
     return { QStringLiteral("--smtp-url"), QStringLiteral("smtp://127.0.0.1:%1").arg(port),
@@ -263,6 +279,8 @@ void TestEmail::smtpDeliveryAndRetries_data()
 
 void TestEmail::smtpDeliveryAndRetries()
 {
+    if (!onSqliteOnly())
+        QSKIP("the running service has its own SQLite store");
     QFETCH(int, trouble);
     SmtpSink sink;
     QVERIFY(sink.port() != 0);
@@ -295,16 +313,18 @@ void TestEmail::smtpDeliveryAndRetries()
     QCOMPARE(parts.size(), 2);
     QVERIFY(parts[1].decoded().startsWith("%PDF-"));
     QVERIFY(pdfText(parts[1].decoded()).contains(QStringLiteral("Consulenza")));
-    // Delivered once: a later pass sends nothing again.
-    service.service().mail().flush();
+    // Delivered once: marked so (once the conversation has ended), and a later pass sends nothing
+    // again. The sink answers from this thread, so the test waits by turning its event loop, never
+    // by blocking it.
+    QTRY_COMPARE_WITH_TIMEOUT(outboxStates(service.service().store()), QList<int>({ 1 }), 20000);
     QTest::qWait(1500);
-    service.service().mail().flush();
     QCOMPARE(sink.received().size(), 1);
-    QCOMPARE(outboxStates(service.service().store()), QList<int>({ 1 }));
 }
 
 void TestEmail::finalRefusalIsGivenUp()
 {
+    if (!onSqliteOnly())
+        QSKIP("the running service has its own SQLite store");
     SmtpSink sink;
     sink.refuse(SmtpSink::Refusal::Final);
     const RunningService service(smtpOptions(sink.port()));
@@ -318,6 +338,8 @@ void TestEmail::finalRefusalIsGivenUp()
 
 void TestEmail::restartBetweenAcceptAndDelivery()
 {
+    if (!onSqliteOnly())
+        QSKIP("the running service has its own SQLite store");
     SmtpSink sink;
     sink.goDown();
     QTemporaryDir data;
@@ -334,6 +356,7 @@ void TestEmail::restartBetweenAcceptAndDelivery()
     QVERIFY(second.started());
     QTRY_COMPARE_WITH_TIMEOUT(sink.received().size(), 1, 20000);
     QVERIFY(Eml::parse(sink.received().constFirst().data).parts().value(1).decoded().startsWith("%PDF-"));
+    QTRY_COMPARE_WITH_TIMEOUT(outboxStates(second.service().store()), QList<int>({ 1 }), 20000);
     QTest::qWait(1500);
     QCOMPARE(sink.received().size(), 1);
 }

@@ -43,6 +43,7 @@ class TestModelli : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase_data();
     void init();
     void listsBothKinds();
     void samplePagesDiffer();
@@ -78,9 +79,17 @@ private:
     qint64 m_bob = 0;
 };
 
+void TestModelli::initTestCase_data()
+{
+    QTest::addColumn<QString>("database");
+    for (const QString& kind : ScratchDatabase::kinds())
+        QTest::newRow(qPrintable(kind)) << kind;
+}
+
 void TestModelli::init()
 {
-    m_fixture = std::make_unique<HandlerFixture>();
+    QFETCH_GLOBAL(QString, database);
+    m_fixture = std::make_unique<HandlerFixture>(database);
     QVERIFY(m_fixture->open());
     m_alice = m_fixture->addUser(QStringLiteral("alice"));
     m_bob = m_fixture->addUser(QStringLiteral("bob"));

@@ -173,9 +173,12 @@ ParsedServiceOptions ServiceOptions::parse(const QStringList& arguments)
     const QCommandLineOption createDemoAccount(QStringLiteral("create-demo-account"),
         QStringLiteral("Make the demo account with a random password, print its user name and password, and end "
                        "without serving; nothing is made when it exists."));
+    const QCommandLineOption checkStatistics(QStringLiteral("check-statistics"),
+        QStringLiteral("Recompute the statistics' sums from the documents, print every difference from the kept "
+                       "ones, and end without serving (exit code 3 when they differ)."));
     parser.addOptions({ help, version, host, port, dataDir, database, databasePasswordFile, threads, publicUrl, smtpUrl,
         smtpUser, smtpPasswordFile, smtpStartTls, mailFrom, facebookProfileUrl, sessionIdle, sessionMax, maxFailures,
-        lockout, mailRetry, mailAttempts, mailHourly, createDemoAccount });
+        lockout, mailRetry, mailAttempts, mailHourly, createDemoAccount, checkStatistics });
 
     ParsedServiceOptions parsed;
     using Outcome = ParsedServiceOptions::Outcome;
@@ -305,6 +308,7 @@ ParsedServiceOptions ServiceOptions::parse(const QStringList& arguments)
     if (values[6])
         o.mail.hourlyLimit = values[6];
     o.createDemoAccount = parser.isSet(createDemoAccount);
+    o.checkStatistics = parser.isSet(checkStatistics);
 
     parsed.outcome = Outcome::Run;
     return parsed;

@@ -142,6 +142,7 @@ const QList<Config::Azione>& Config::azioni()
         { QStringLiteral("ACTION_DI_DATI_IVA"), ACTION_DI_DATI_IVA, QStringLiteral("GestioneDiagrammi.do") },
         { QStringLiteral("ACTION_DI_XCLIENTE"), ACTION_DI_XCLIENTE, QStringLiteral("GestioneDiagrammi.do") },
         { QStringLiteral("ACTION_DI_XFORNITORE"), ACTION_DI_XFORNITORE, QStringLiteral("GestioneDiagrammi.do") },
+        { QStringLiteral("ACTION_TAG_LIST"), ACTION_TAG_LIST, QStringLiteral("Tag.do") },
     };
     return all;
 }

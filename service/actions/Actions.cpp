@@ -9,6 +9,7 @@
 #include "Email.h"
 #include "FattureAcquisto.h"
 #include "Immagini.h"
+#include "Listino.h"
 #include "ModalitaPagamento.h"
 #include "ProfiloFatturazione.h"
 #include "ProfiloUtente.h"
@@ -28,6 +29,7 @@ ActionRegistry buildActionRegistry()
     ProfiloUtente::registerActions(registry);
     ModalitaPagamento::registerActions(registry);
     Rubrica::registerActions(registry);
+    Listino::registerActions(registry);
     Documenti::registerActions(registry);
     Diagrammi::registerActions(registry);
     Conteggi::registerActions(registry);

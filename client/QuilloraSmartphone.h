@@ -19,11 +19,14 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class AccessoSocial;
 class CredenzialiPrecedenti;
 class Keystore;
+class Condivisione;
+class CondivisioneFile;
 class MonitorRete;
 class ProfiloSocial;
 class QUrl;
@@ -68,6 +71,7 @@ public:
         std::function<QDateTime()> orologio; // empty: the system clock
         QString dispositivo; // the platform's version text sent as `device`
         std::function<void(const QUrl&)> browser; // empty: the system browser
+        Condivisione* condivisione = nullptr; // null: the files go to the user's downloads
     };
 
     QuilloraSmartphone(const Settings& settings, QNetworkAccessManager* rete, QObject* parent = nullptr);
@@ -86,6 +90,7 @@ public:
     [[nodiscard]] const Settings& settings() const override { return m_settings; }
     [[nodiscard]] QString dispositivo() const override { return m_piattaforma.dispositivo; }
     void apriIndirizzo(const QUrl& indirizzo) const override;
+    [[nodiscard]] Condivisione* condivisione() const override;
     [[nodiscard]] Utente* utente() const override { return m_utente; }
     void aggiornaUtente(const Risposta& risposta) override;
     void aggiornaCredenziali(const QString& user, const QString& password) override;
@@ -169,6 +174,7 @@ private:
     Settings m_settings;
     QNetworkAccessManager* m_rete;
     Piattaforma m_piattaforma;
+    mutable std::unique_ptr<CondivisioneFile> m_scaricati; // the share where the platform gives none
     Config* m_session;
     MessageBoxLayer* m_messageBoxes;
     AnnoContabile* m_anno;

@@ -7,6 +7,7 @@
 #include "DocumentiImportazione.h"
 #include "DocumentiSalvataggio.h"
 #include "Email.h"
+#include "FatturaElettronica.h"
 #include "FattureAcquisto.h"
 #include "Immagini.h"
 #include "Listino.h"
@@ -35,6 +36,7 @@ ActionRegistry buildActionRegistry()
     Conteggi::registerActions(registry);
     DocumentiSalvataggio::registerActions(registry);
     FattureAcquisto::registerActions(registry);
+    FatturaElettronica::registerActions(registry);
     DocumentiImportazione::registerActions(registry);
     Allegati::registerActions(registry);
     Immagini::registerActions(registry);

@@ -22,5 +22,6 @@ namespace quillora::service {
 [[nodiscard]] Migration migration0009MailAndTemplates();
 [[nodiscard]] Migration migration0010PriceList();
 [[nodiscard]] Migration migration0011KeptFigures();
+[[nodiscard]] Migration migration0013ElectronicInvoices();
 
 } // namespace quillora::service

@@ -108,6 +108,7 @@ BancoSchermi::BancoSchermi(const Profilo& profilo)
     p.dispositivo = profilo.dispositivo;
     p.keystore = profilo.keystore;
     p.browser = [this](const QUrl& indirizzo) { aperti.append(indirizzo); };
+    p.condivisione = &condivisione;
     app = std::make_unique<QuilloraSmartphone>(s, &rete, p);
     rete.accoda(FixtureServer::envelope(QStringLiteral("160"), {}, profilo.liste));
     app->start();

@@ -6,6 +6,7 @@
 #include "Documenti.h"
 #include "DocumentiImportazione.h"
 #include "DocumentiSalvataggio.h"
+#include "Email.h"
 #include "FatturaElettronica.h"
 #include "FattureAcquisto.h"
 #include "Immagini.h"
@@ -14,6 +15,7 @@
 #include "ProfiloFatturazione.h"
 #include "ProfiloUtente.h"
 #include "Rubrica.h"
+#include "Template.h"
 #include "Tipologica.h"
 #include "Utente.h"
 
@@ -38,6 +40,8 @@ ActionRegistry buildActionRegistry()
     DocumentiImportazione::registerActions(registry);
     Allegati::registerActions(registry);
     Immagini::registerActions(registry);
+    Email::registerActions(registry);
+    Template::registerActions(registry);
     // The saves and uploads whose answers are kept under the client's request id. Sign-in,
     // registration and the billing profile's save are not among them: their answers carry a
     // session token, which is never stored (a registration sent twice is refused by its taken

@@ -57,18 +57,23 @@ using Form = std::multimap<std::string, std::string>;
 
 class RunningService {
 public:
-    // `arguments`: further command-line options; `clock` null: the system clock.
-    explicit RunningService(const QStringList& arguments = {}, std::shared_ptr<const Clock> clock = nullptr)
+    // `arguments`: further command-line options; `clock` null: the system clock; `dataDir`: a
+    // folder that outlives the service, for a test that starts a second one on the same data
+    // (empty: a temporary folder of its own).
+    explicit RunningService(
+        const QStringList& arguments = {}, std::shared_ptr<const Clock> clock = nullptr, const QString& dataDir = {})
+        : m_path(dataDir.isEmpty() ? m_dir.path() : dataDir)
     {
-        // On the PostgreSQL run, a scratch database of its own; a --database among the arguments wins.
-        QString database = m_dir.filePath(QStringLiteral("test.sqlite"));
+        // On the PostgreSQL run, a scratch database of its own, shared by the services started on
+        // the same data folder; a --database among the arguments wins.
+        QString database = QDir(m_path).filePath(QStringLiteral("test.sqlite"));
         if (ScratchDatabase::postgresRun()) {
-            m_scratch = std::make_unique<ScratchDatabase>(*ScratchDatabase::server());
+            m_scratch = scratchFor(m_path);
             database = m_scratch->url();
         }
         const QStringList commandLine = QStringList { QStringLiteral("quillora-service"), QStringLiteral("--port"),
-            QStringLiteral("0"), QStringLiteral("--threads"), QStringLiteral("4"), QStringLiteral("--data-dir"),
-            m_dir.path(), QStringLiteral("--database"), database }
+            QStringLiteral("0"), QStringLiteral("--threads"), QStringLiteral("4"), QStringLiteral("--data-dir"), m_path,
+            QStringLiteral("--database"), database }
             + arguments;
         const ParsedServiceOptions parsed = ServiceOptions::parse(commandLine);
         if (parsed.outcome != ParsedServiceOptions::Outcome::Run) {
@@ -96,9 +101,9 @@ public:
     [[nodiscard]] bool started() const { return m_started; }
     [[nodiscard]] int port() const { return m_service->port(); }
     [[nodiscard]] QuilloraService& service() const { return *m_service; }
-    [[nodiscard]] QString dataDir() const { return m_dir.path(); }
-    [[nodiscard]] QString databaseFile() const { return m_dir.filePath(QStringLiteral("test.sqlite")); }
-    [[nodiscard]] QString outboxDir() const { return m_dir.filePath(QStringLiteral("outbox")); }
+    [[nodiscard]] QString dataDir() const { return m_path; }
+    [[nodiscard]] QString databaseFile() const { return QDir(m_path).filePath(QStringLiteral("test.sqlite")); }
+    [[nodiscard]] QString outboxDir() const { return QDir(m_path).filePath(QStringLiteral("outbox")); }
     // The .eml files written so far, once the mail queue has delivered what it holds.
     [[nodiscard]] QStringList outbox() const
     {
@@ -145,8 +150,19 @@ public:
     }
 
 private:
+    // The scratch database of a data folder, made on first use and dropped when the test ends.
+    static std::shared_ptr<ScratchDatabase> scratchFor(const QString& dataDir)
+    {
+        static std::map<QString, std::shared_ptr<ScratchDatabase>> databases;
+        std::shared_ptr<ScratchDatabase>& d = databases[dataDir];
+        if (!d)
+            d = std::make_shared<ScratchDatabase>(*ScratchDatabase::server());
+        return d;
+    }
+
     QTemporaryDir m_dir;
-    std::unique_ptr<ScratchDatabase> m_scratch; // outlives the service, whose connections go first
+    QString m_path;
+    std::shared_ptr<ScratchDatabase> m_scratch; // outlives the service, whose connections go first
     std::unique_ptr<QuilloraService> m_service;
     std::thread m_thread;
     bool m_started = false;

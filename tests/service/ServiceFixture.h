@@ -9,6 +9,7 @@
 #include "ScratchDatabase.h"
 #include "mail/MailQueue.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QString>
 #include <QStringList>
@@ -150,11 +151,18 @@ public:
     }
 
 private:
-    // The scratch database of a data folder, made on first use and dropped when the test ends.
-    static std::shared_ptr<ScratchDatabase> scratchFor(const QString& dataDir)
+    // The scratch database of a data folder, made on first use and dropped when the application
+    // object goes (while Qt's SQL drivers are still there), or with its last service if later.
+    static std::map<QString, std::shared_ptr<ScratchDatabase>>& scratchDatabases()
     {
         static std::map<QString, std::shared_ptr<ScratchDatabase>> databases;
-        std::shared_ptr<ScratchDatabase>& d = databases[dataDir];
+        return databases;
+    }
+    static std::shared_ptr<ScratchDatabase> scratchFor(const QString& dataDir)
+    {
+        if (scratchDatabases().empty())
+            qAddPostRoutine([] { scratchDatabases().clear(); });
+        std::shared_ptr<ScratchDatabase>& d = scratchDatabases()[dataDir];
         if (!d)
             d = std::make_shared<ScratchDatabase>(*ScratchDatabase::server());
         return d;

@@ -24,6 +24,7 @@
 class AccessoSocial;
 class CredenzialiPrecedenti;
 class Keystore;
+class SorgenteFoto;
 class MonitorRete;
 class ProfiloSocial;
 class QUrl;
@@ -68,6 +69,8 @@ public:
         std::function<QDateTime()> orologio; // empty: the system clock
         QString dispositivo; // the platform's version text sent as `device`
         std::function<void(const QUrl&)> browser; // empty: the system browser
+        SorgenteFoto* fotocamera = nullptr; // the camera, for a new attachment
+        SorgenteFoto* archivioFoto = nullptr; // the photo library (a file dialog on Linux)
     };
 
     QuilloraSmartphone(const Settings& settings, QNetworkAccessManager* rete, QObject* parent = nullptr);
@@ -86,6 +89,8 @@ public:
     [[nodiscard]] const Settings& settings() const override { return m_settings; }
     [[nodiscard]] QString dispositivo() const override { return m_piattaforma.dispositivo; }
     void apriIndirizzo(const QUrl& indirizzo) const override;
+    [[nodiscard]] SorgenteFoto* fotocamera() const override { return m_piattaforma.fotocamera; }
+    [[nodiscard]] SorgenteFoto* archivioFoto() const override { return m_piattaforma.archivioFoto; }
     [[nodiscard]] Utente* utente() const override { return m_utente; }
     void aggiornaUtente(const Risposta& risposta) override;
     void aggiornaCredenziali(const QString& user, const QString& password) override;

@@ -19,6 +19,8 @@ constexpr Registro::Schermo kSchermi[] = {
     { "Rating", false },
     { "PagamentoLista", false },
     { "PagamentoDettaglio", false },
+    { "AllegatiLista", false },
+    { "AllegatiDettaglio", false },
 };
 } // namespace
 

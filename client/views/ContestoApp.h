@@ -14,6 +14,7 @@ class Navigatore;
 class Richiesta;
 class Risposta;
 class Settings;
+class SorgenteFoto;
 class QUrl;
 class Utente;
 
@@ -63,6 +64,9 @@ public:
     // Opens an address outside the app: a web page in the browser, a store page, a mailto in the
     // mail program.
     virtual void apriIndirizzo(const QUrl& indirizzo) const = 0;
+    // The device's camera and photo library, each null where the device has none.
+    [[nodiscard]] virtual SorgenteFoto* fotocamera() const = 0;
+    [[nodiscard]] virtual SorgenteFoto* archivioFoto() const = 0;
 };
 
 #define ContestoApp_iid "quillora.ContestoApp"

@@ -89,6 +89,8 @@ BancoSchermi::BancoSchermi(const Profilo& profilo)
         p.orologio = [adesso = profilo.adesso] { return adesso; };
     p.dispositivo = profilo.dispositivo;
     p.keystore = profilo.keystore;
+    p.fotocamera = profilo.fotocamera;
+    p.archivioFoto = profilo.archivioFoto;
     p.browser = [this](const QUrl& indirizzo) { aperti.append(indirizzo); };
     app = std::make_unique<QuilloraSmartphone>(s, &rete, p);
     rete.accoda(FixtureServer::envelope(QStringLiteral("160"), {}, profilo.liste));

@@ -12,6 +12,8 @@
 #include "MessageBox.h"
 #include "MessageBoxLayer.h"
 #include "Navigatore.h"
+#include "AllegatiDettaglio.h"
+#include "AllegatiLista.h"
 #include "PagamentoDettaglio.h"
 #include "PagamentoLista.h"
 #include "PreviewDocumento.h"
@@ -68,6 +70,10 @@ QObject* crea(QuilloraSmartphone* a, const QString& nome, const QVariantMap& dat
         return conDati(new PagamentoLista(a));
     if (nome == QLatin1String("PagamentoDettaglio"))
         return conDati(new PagamentoDettaglio(a));
+    if (nome == QLatin1String("AllegatiLista"))
+        return conDati(new AllegatiLista(a));
+    if (nome == QLatin1String("AllegatiDettaglio"))
+        return conDati(new AllegatiDettaglio(a));
     if (nome == QLatin1String("Empty"))
         return new QObject(a);
     return nullptr;

@@ -19,7 +19,7 @@ PACKAGES=(
   clang-format clang-tidy python3
 )
 # Only for the benchmarks' baselines; pass --bench to add them.
-BENCH_PACKAGES=(libbenchmark-dev nginx-light wrk wkhtmltopdf)
+BENCH_PACKAGES=(libbenchmark-dev nginx-light wrk wkhtmltopdf libvips-tools)
 
 want=("${PACKAGES[@]}")
 if [[ "${1:-}" == "--bench" ]]; then want+=("${BENCH_PACKAGES[@]}"); fi

@@ -117,8 +117,8 @@ int main(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
     QCommandLineParser parser;
-    parser.addOption({ QStringLiteral("runs"), QStringLiteral("Runs of each side."), QStringLiteral("N"),
-        QStringLiteral("9") });
+    parser.addOption(
+        { QStringLiteral("runs"), QStringLiteral("Runs of each side."), QStringLiteral("N"), QStringLiteral("9") });
     parser.addOption({ QStringLiteral("one"), QStringLiteral("Process IN into OUT and exit.") });
     parser.addPositionalArgument(QStringLiteral("files"), QStringLiteral("IN OUT with --one"));
     parser.process(app);
@@ -180,8 +180,8 @@ int main(int argc, char** argv)
     }
     const QImage nostra(dir.filePath(QStringLiteral("nostra.jpg")));
     const QImage loro(dir.filePath(QStringLiteral("vips.jpg")));
-    std::printf("4000 x 3000 JPEG (EXIF orientation 3) -> %d x %d ours, %d x %d vips; %d runs each\n",
-        nostra.width(), nostra.height(), loro.width(), loro.height(), runs);
+    std::printf("4000 x 3000 JPEG (EXIF orientation 3) -> %d x %d ours, %d x %d vips; %d runs each\n", nostra.width(),
+        nostra.height(), loro.width(), loro.height(), runs);
     stampa("ours, in process", caldo, 0);
     stampa("ours, a process each", nostri, nostriKb);
     stampa("vips, three commands", vips, vipsKb);

@@ -1,7 +1,7 @@
 #include "ArchivioFile.h"
 #include "CredenzialiPrecedenti.h"
-#include "FotocameraQt.h"
 #include "FacebookAccesso.h"
+#include "FotocameraQt.h"
 #include "QtKeychainKeystore.h"
 #include "QuilloraSmartphone.h"
 #include "ReteQml.h"

@@ -58,8 +58,8 @@ void FotocameraQt::ferma()
 {
     if (m_camera)
         m_camera->stop();
-    for (QObject* o : { static_cast<QObject*>(m_scatto), static_cast<QObject*>(m_camera),
-             static_cast<QObject*>(m_sessione) }) {
+    for (QObject* o :
+        { static_cast<QObject*>(m_scatto), static_cast<QObject*>(m_camera), static_cast<QObject*>(m_sessione) }) {
         if (o)
             o->deleteLater();
     }

@@ -116,15 +116,16 @@ Answer Allegati::list(const Parameters& parameters, ActionContext& context)
     std::ignore = DocumentPdf::ensure(handler.store(), owner, d->id, handler.now());
     Element allegati(QStringLiteral("allegati"));
     for (const StoredFile& f : FileStore::listOfDocument(handler.store().connection(), owner, d->id)) {
-        allegati.append(Element(QStringLiteral("file"))
-                            .add(QStringLiteral("id"), QString::number(f.id))
-                            .add(QStringLiteral("file_name"), f.nome)
-                            .add(QStringLiteral("tipo"), f.tipoContenuto)
-                            .add(QStringLiteral("dimensione"), QString::number(f.dimensione))
-                            .add(QStringLiteral("data"),
-                                QDateTime::fromMSecsSinceEpoch(f.creatoIl).date().toString(QStringLiteral("dd/MM/yyyy")))
-                            .add(QStringLiteral("documento"), f.tipo == StoredFile::tipoPdf ? QStringLiteral("1")
-                                                                                             : QStringLiteral("0")));
+        allegati.append(
+            Element(QStringLiteral("file"))
+                .add(QStringLiteral("id"), QString::number(f.id))
+                .add(QStringLiteral("file_name"), f.nome)
+                .add(QStringLiteral("tipo"), f.tipoContenuto)
+                .add(QStringLiteral("dimensione"), QString::number(f.dimensione))
+                .add(QStringLiteral("data"),
+                    QDateTime::fromMSecsSinceEpoch(f.creatoIl).date().toString(QStringLiteral("dd/MM/yyyy")))
+                .add(QStringLiteral("documento"),
+                    f.tipo == StoredFile::tipoPdf ? QStringLiteral("1") : QStringLiteral("0")));
     }
     Answer answer = Answer::success(actionList);
     answer.add(std::move(allegati));
@@ -139,8 +140,8 @@ Answer Allegati::save(const Parameters& parameters, ActionContext& context)
         return refused(messages::documentNotFound);
     const UploadedFile* upload = parameters.file(uploadField);
     // Decoded and encoded again before the transaction, which then holds the write lock briefly.
-    const std::variant<AttachmentContent::Prepared, QString> prepared = AttachmentContent::prepare(
-        upload ? upload->content : QByteArray(), upload ? upload->fileName : QString());
+    const std::variant<AttachmentContent::Prepared, QString> prepared
+        = AttachmentContent::prepare(upload ? upload->content : QByteArray(), upload ? upload->fileName : QString());
     if (const QString* message = std::get_if<QString>(&prepared))
         return refused(*message);
     const AttachmentContent::Prepared& content = std::get<AttachmentContent::Prepared>(prepared);

@@ -35,8 +35,8 @@ QString AttachmentContent::safeName(const QString& sentName, const QString& exte
         name.truncate(dot);
     QString out;
     for (const QChar c : std::as_const(name)) {
-        const bool allowed = c.isLetterOrNumber() || c == u' ' || c == u'.' || c == u'_' || c == u'-' || c == u'('
-            || c == u')';
+        const bool allowed
+            = c.isLetterOrNumber() || c == u' ' || c == u'.' || c == u'_' || c == u'-' || c == u'(' || c == u')';
         out += allowed && !c.isSurrogate() ? c : u'_';
     }
     // No name of dots and blanks alone, none starting with a dot.

@@ -111,9 +111,9 @@ private slots:
         QCOMPARE(q.valore("token"), QStringLiteral("tok-7"));
         QStringList aperture;
         for (const QVariant& v : l->lista())
-            aperture.append(v.toMap().value("apertura").toString() + u'/' + v.toMap().value("previewEnabled").toString());
-        QCOMPARE(aperture,
-            QStringList({ "anteprima/true", "visore/true", "/false", "esterno/true", "/false" }));
+            aperture.append(
+                v.toMap().value("apertura").toString() + u'/' + v.toMap().value("previewEnabled").toString());
+        QCOMPARE(aperture, QStringList({ "anteprima/true", "visore/true", "/false", "esterno/true", "/false" }));
         QCOMPARE(b.messaggi(), QStringList());
     }
 
@@ -127,12 +127,28 @@ private slots:
         QTest::addColumn<QString>("of");
         QTest::addColumn<QString>("messaggio");
         const QString nonApribile = "Attenzione: " + AllegatiLista::MSG_NON_APRIBILE;
-        QTest::newRow("the document's PDF") << 0 << "40" << "PreviewDocumento" << "0" << "";
-        QTest::newRow("a purchase invoice's PDF, no idPDF handed") << 0 << "" << "PreviewDocumento" << "0" << "";
-        QTest::newRow("a photo") << 1 << "40" << "AllegatiDettaglio" << "1" << "";
-        QTest::newRow("a name ending in jpeg") << 2 << "40" << "AllegatiLista" << "" << nonApribile;
-        QTest::newRow("an attached PDF") << 3 << "40" << "AllegatiLista" << "1" << "";
-        QTest::newRow("an XML file") << 4 << "40" << "AllegatiLista" << "" << nonApribile;
+        QTest::newRow("the document's PDF") << 0 << "40"
+                                            << "PreviewDocumento"
+                                            << "0"
+                                            << "";
+        QTest::newRow("a purchase invoice's PDF, no idPDF handed") << 0 << ""
+                                                                   << "PreviewDocumento"
+                                                                   << "0"
+                                                                   << "";
+        QTest::newRow("a photo") << 1 << "40"
+                                 << "AllegatiDettaglio"
+                                 << "1"
+                                 << "";
+        QTest::newRow("a name ending in jpeg") << 2 << "40"
+                                               << "AllegatiLista"
+                                               << "" << nonApribile;
+        QTest::newRow("an attached PDF") << 3 << "40"
+                                         << "AllegatiLista"
+                                         << "1"
+                                         << "";
+        QTest::newRow("an XML file") << 4 << "40"
+                                     << "AllegatiLista"
+                                     << "" << nonApribile;
     }
 
     void opened()
@@ -144,9 +160,9 @@ private slots:
         QFETCH(QString, messaggio);
         Banco b;
         QVERIFY(b.accesso());
-        AllegatiLista* l = b.apriLista({ kPdf, { "41", "scontrino.jpg" }, { "42", "foto.jpeg" },
-                                           { "43", "contratto.pdf", "application/pdf" },
-                                           { "44", "fattura.xml", "application/xml" } },
+        AllegatiLista* l = b.apriLista(
+            { kPdf, { "41", "scontrino.jpg" }, { "42", "foto.jpeg" }, { "43", "contratto.pdf", "application/pdf" },
+                { "44", "fattura.xml", "application/xml" } },
             idPDF);
         QVERIFY(l);
         l->setSelezionato(riga);

@@ -121,7 +121,7 @@ private slots:
         QFileDialog* dialogo = nullptr;
         QTRY_VERIFY_WITH_TIMEOUT((dialogo = dialogoAperto()) != nullptr, kAttesa);
         dialogo->selectFile(percorso);
-        dialogo->accept();
+        QMetaObject::invokeMethod(dialogo, "accept");
 
         // Upright (the red half of the picture, its left as taken, on top) and 1300 wide.
         QTRY_COMPARE_WITH_TIMEOUT(nav->currentName(), QStringLiteral("AllegatiDettaglio"), kAttesa);

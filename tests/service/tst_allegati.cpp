@@ -138,26 +138,30 @@ void TestAllegati::uploads_data()
     const QString broken = QStringLiteral("File non leggibile: il file è danneggiato o incompleto.");
     // Orientation 6: the picture is to be turned a quarter clockwise to stand upright.
     QTest::newRow("phone JPEG with EXIF, turned upright")
-        << quillora::test::withExif(quillora::test::jpegPlain({ 40, 20 }), 6, "GPS 45.4642N 9.1900E")
-        << "IMG_0001.JPG" << "" << "IMG_0001.jpg" << QByteArray("image/jpeg") << QSize(20, 40);
-    QTest::newRow("PNG kept a PNG") << encoded({ 30, 10 }, "PNG") << "schermata.png" << "" << "schermata.png"
-                                    << QByteArray("image/png") << QSize(30, 10);
-    QTest::newRow("PDF by its bytes, whatever its name")
-        << pdf << "ricevuta.jpg" << "" << "ricevuta.pdf" << QByteArray("application/pdf") << QSize();
+        << quillora::test::withExif(quillora::test::jpegPlain({ 40, 20 }), 6, "GPS 45.4642N 9.1900E") << "IMG_0001.JPG"
+        << ""
+        << "IMG_0001.jpg" << QByteArray("image/jpeg") << QSize(20, 40);
+    QTest::newRow("PNG kept a PNG") << encoded({ 30, 10 }, "PNG") << "schermata.png"
+                                    << ""
+                                    << "schermata.png" << QByteArray("image/png") << QSize(30, 10);
+    QTest::newRow("PDF by its bytes, whatever its name") << pdf << "ricevuta.jpg"
+                                                         << ""
+                                                         << "ricevuta.pdf" << QByteArray("application/pdf") << QSize();
     QTest::newRow("a page named a picture") << QByteArray("<html><script>alert(1)</script></html>") << "foto.jpg"
                                             << format << "" << QByteArray() << QSize();
     QTest::newRow("GIF named a JPEG") << gif << "foto.jpg" << format << "" << QByteArray() << QSize();
     QTest::newRow("PDF without its end") << pdf.left(30) << "a.pdf" << format << "" << QByteArray() << QSize();
-    QTest::newRow("JPEG cut short") << encoded({ 400, 400 }, "JPEG").left(40) << "a.jpg" << broken << ""
-                                    << QByteArray() << QSize();
+    QTest::newRow("JPEG cut short") << encoded({ 400, 400 }, "JPEG").left(40) << "a.jpg" << broken << "" << QByteArray()
+                                    << QSize();
     QTest::newRow("nothing") << QByteArray() << "a.jpg"
-                             << "Nessun file ricevuto: scegliere una foto o un documento PDF." << "" << QByteArray()
-                             << QSize();
+                             << "Nessun file ricevuto: scegliere una foto o un documento PDF."
+                             << "" << QByteArray() << QSize();
     QTest::newRow("over 10 MB") << encoded({ 10, 10 }, "PNG") + QByteArray(10 * 1024 * 1024, '\0') << "a.png"
-                                << "Il file è troppo grande: al massimo 10 MB." << "" << QByteArray() << QSize();
+                                << "Il file è troppo grande: al massimo 10 MB."
+                                << "" << QByteArray() << QSize();
     QTest::newRow("wider than 10000 pixels") << encoded({ 10001, 1 }, "PNG") << "a.png"
-                                             << "La foto è troppo grande: al massimo 10000 x 10000 pixel." << ""
-                                             << QByteArray() << QSize();
+                                             << "La foto è troppo grande: al massimo 10000 x 10000 pixel."
+                                             << "" << QByteArray() << QSize();
 }
 
 void TestAllegati::uploads()
@@ -203,14 +207,20 @@ void TestAllegati::safeNames_data()
 {
     QTest::addColumn<QString>("sent");
     QTest::addColumn<QString>("stored");
-    QTest::newRow("folders dropped") << "../../etc/passwd" << "passwd.jpg";
-    QTest::newRow("a Windows path") << "C:\\Foto\\scontrino.png" << "scontrino.jpg";
-    QTest::newRow("quotes, header breaks and separators")
-        << "a\"b;\r\nSet-Cookie: x=1.jpg" << "a_b___Set-Cookie_ x_1.jpg";
-    QTest::newRow("accents kept") << "caffè.jpeg" << "caffè.jpg";
-    QTest::newRow("dots and blanks only") << " .. . " << "allegato.jpg";
-    QTest::newRow("hidden file") << ".bashrc" << "bashrc.jpg";
-    QTest::newRow("nothing") << "" << "allegato.jpg";
+    QTest::newRow("folders dropped") << "../../etc/passwd"
+                                     << "passwd.jpg";
+    QTest::newRow("a Windows path") << "C:\\Foto\\scontrino.png"
+                                    << "scontrino.jpg";
+    QTest::newRow("quotes, header breaks and separators") << "a\"b;\r\nSet-Cookie: x=1.jpg"
+                                                          << "a_b___Set-Cookie_ x_1.jpg";
+    QTest::newRow("accents kept") << "caffè.jpeg"
+                                  << "caffè.jpg";
+    QTest::newRow("dots and blanks only") << " .. . "
+                                          << "allegato.jpg";
+    QTest::newRow("hidden file") << ".bashrc"
+                                 << "bashrc.jpg";
+    QTest::newRow("nothing") << ""
+                             << "allegato.jpg";
     QTest::newRow("too long") << QString(300, u'x') + ".jpg" << QString(100, u'x') + ".jpg";
 }
 
@@ -256,9 +266,10 @@ void TestAllegati::ownDocumentsOnly()
                                      upload(mine, quillora::test::jpegPlain({ 20, 30 }), QStringLiteral("a.jpg"))),
         "file", "id");
     const QString notFound = QStringLiteral("Documento non trovato.");
-    QCOMPARE(fixture()
-                 .call(&Allegati::save, m_bob, upload(mine, quillora::test::jpegPlain({ 20, 30 }), QStringLiteral("b.jpg")))
-                 .message(),
+    QCOMPARE(
+        fixture()
+            .call(&Allegati::save, m_bob, upload(mine, quillora::test::jpegPlain({ 20, 30 }), QStringLiteral("b.jpg")))
+            .message(),
         notFound);
     QCOMPARE(list(m_bob, mine).message(), notFound);
     QCOMPARE(list(m_alice, QStringLiteral("1e3")).message(), notFound);
@@ -288,7 +299,8 @@ void TestAllegati::deleted()
     QCOMPARE(show(m_alice, first).httpStatus(), 404);
     QCOMPARE(files(list(m_alice, id)).size(), size_t(2));
     // The document's deletion takes its attachments with it.
-    QCOMPARE(fixture().call(&DocumentiSalvataggio::cancel, m_alice, { { "idDocumento", id } }).code(), QStringLiteral("FA12"));
+    QCOMPARE(fixture().call(&DocumentiSalvataggio::cancel, m_alice, { { "idDocumento", id } }).code(),
+        QStringLiteral("FA12"));
     QCOMPARE(show(m_alice, second).httpStatus(), 404);
     QSqlQuery left(fixture().db());
     QVERIFY(left.exec(QStringLiteral("SELECT COUNT(*) FROM file WHERE tipo = 2")));
@@ -339,10 +351,11 @@ void TestAllegati::uploadOverHttp()
                             "imponibile</tipoImporto><quantita>1</quantita><sconto>0</sconto><importoUnitario>100"
                             "</importoUnitario><idListino>-1</idListino><desListino><![CDATA[]]></desListino></row>";
     const httplib::Params form { { "action", "FA11.1" }, { "token", token }, { "idUtenteInLavorazione", user },
-        { "tipodoc", "1" }, { "data", "15/03/2024" }, { "destinatarioIdRubrica", saved->text("contatto", "id").toStdString() },
-        { "item", row } };
+        { "tipodoc", "1" }, { "data", "15/03/2024" },
+        { "destinatarioIdRubrica", saved->text("contatto", "id").toStdString() }, { "item", row } };
     const std::string id = parse(client->Post("/GestioneDocumenti.do", form))->text("fattura", "id").toStdString();
-    const std::string query = "?action=81&token=" + token + "&idUtenteInLavorazione=" + user + "&type=1&idDocumento=" + id;
+    const std::string query
+        = "?action=81&token=" + token + "&idUtenteInLavorazione=" + user + "&type=1&idDocumento=" + id;
     const std::string listing = "?action=86&token=" + token + "&idUtenteInLavorazione=" + user + "&idDocumento=" + id;
 
     // A body that breaks off stores nothing.
@@ -370,8 +383,8 @@ void TestAllegati::uploadOverHttp()
     QCOMPARE(answer->code(), QStringLiteral("81"));
     QCOMPARE(answer->text("file", "file_name"), QStringLiteral("IMG-1.jpg"));
     QCOMPARE(count(parse(client->Get("/GestioneAllegati.do" + listing))->root().child("allegati").children("file")), 2);
-    const auto picture = client->Get("/GestioneAllegati.do?action=83&token=" + token + "&of=1&idUtenteInLavorazione="
-        + user + "&idFile=" + answer->text("file", "id").toStdString());
+    const auto picture = client->Get("/GestioneAllegati.do?action=83&token=" + token
+        + "&of=1&idUtenteInLavorazione=" + user + "&idFile=" + answer->text("file", "id").toStdString());
     QVERIFY(picture);
     QCOMPARE(picture->status, 200);
     QCOMPARE(picture->get_header_value("Content-Type"), std::string("image/jpeg"));

@@ -2,6 +2,7 @@
 
 #include "ContestoApp.h"
 #include "ElaborazioneFoto.h"
+#include "FotoNuova.h"
 #include "MessageBox.h"
 #include "MessageBoxEvent.h"
 #include "MessageBoxLayer.h"
@@ -23,7 +24,17 @@ AllegatiDettaglio::AllegatiDettaglio(QObject* parent)
 
 void AllegatiDettaglio::datiImpostati()
 {
-    m_foto = dati().value(QStringLiteral("bitmapData")).value<QImage>();
+    // The photo as the list hands it (a FotoNuova, taken over), or as a picture.
+    const QVariant foto = dati().value(QStringLiteral("bitmapData"));
+    if (auto* nuova = qobject_cast<FotoNuova*>(foto.value<QObject*>())) {
+        // Handed again (the same record): the photo as turned and cropped since stays.
+        if (nuova->parent() == this)
+            return;
+        m_foto = nuova->foto;
+        nuova->setParent(this);
+    } else {
+        m_foto = foto.value<QImage>();
+    }
     m_fotoCambiata = false;
     emit fotoChanged();
 }

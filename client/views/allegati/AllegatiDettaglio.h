@@ -22,7 +22,6 @@ class AllegatiDettaglio : public Schermata {
     Q_OBJECT
     QML_NAMED_ELEMENT(AllegatiDettaglioLogica)
     Q_PROPERTY(QString sorgente READ sorgente NOTIFY sorgenteChanged)
-    Q_PROPERTY(QImage foto READ foto NOTIFY fotoChanged)
     Q_PROPERTY(int larghezzaFoto READ larghezzaFoto NOTIFY fotoChanged)
     Q_PROPERTY(int altezzaFoto READ altezzaFoto NOTIFY fotoChanged)
     Q_PROPERTY(int rotazione READ rotazione NOTIFY fotoChanged)

@@ -2,6 +2,7 @@ pragma ComponentBehavior: Bound
 
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls as Controlli
 import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Quillora
@@ -89,12 +90,12 @@ Page {
                 Accessible.onPressAction: clicked()
                 onClicked: menuAzioni.open()
 
-                Menu {
+                Controlli.Menu {
                     id: menuAzioni
 
                     y: bAzioni.height
 
-                    MenuItem {
+                    Controlli.MenuItem {
                         objectName: "bSalva"
                         text: "Salva"
                         enabled: logica.abilitaSalvataggio && !logica.uploadInCorso
@@ -105,7 +106,7 @@ Page {
                         }
                     }
 
-                    MenuItem {
+                    Controlli.MenuItem {
                         objectName: "bGira"
                         text: "Ruota a destra"
                         enabled: !logica.pdf
@@ -116,7 +117,7 @@ Page {
                         }
                     }
 
-                    MenuItem {
+                    Controlli.MenuItem {
                         objectName: "bRitaglia"
                         text: "Ritaglia"
                         enabled: logica.abilitaSalvataggio && !logica.pdf
@@ -130,7 +131,7 @@ Page {
                         }
                     }
 
-                    MenuItem {
+                    Controlli.MenuItem {
                         objectName: "bCancella"
                         text: "Elimina"
                         enabled: logica.abilitaCancellazione
@@ -218,7 +219,7 @@ Page {
                 objectName: "fotoNuova"
                 visible: logica.sorgente === ""
                 anchors.fill: parent
-                immagine: logica.foto
+                logica: logica
             }
 
             // The crop frame: dragged as a whole, resized from its bottom right corner.

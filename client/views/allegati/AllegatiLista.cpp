@@ -3,6 +3,7 @@
 #include "ContestoApp.h"
 #include "ElaborazioneFoto.h"
 #include "Elemento.h"
+#include "FotoNuova.h"
 #include "MessageBox.h"
 #include "Navigatore.h"
 #include "Risposta.h"
@@ -188,9 +189,11 @@ void AllegatiLista::fileConsegnato(const QByteArray& dati, const QString& nome)
             mostra(kAttenzione, MSG_FOTO_ILLEGGIBILE);
             return;
         }
-        c->navigatore()->push(QStringLiteral("AllegatiDettaglio"),
-            { { QStringLiteral("bitmapData"), foto }, { QStringLiteral("idDocumento"), m_idDocumento },
-                { QStringLiteral("abilitaSalvataggio"), true } });
+        auto* nuova = new FotoNuova(foto, c->navigatore());
+        if (!c->navigatore()->push(QStringLiteral("AllegatiDettaglio"),
+                { { QStringLiteral("bitmapData"), QVariant::fromValue<QObject*>(nuova) },
+                    { QStringLiteral("idDocumento"), m_idDocumento }, { QStringLiteral("abilitaSalvataggio"), true } }))
+            delete nuova;
     });
     lavoro->setFuture(QtConcurrent::run(&ElaborazioneFoto::prepara, dati));
 }

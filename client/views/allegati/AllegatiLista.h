@@ -26,7 +26,8 @@ public:
     static inline const QString STATO_LISTA = QStringLiteral("list");
     static inline const QString MSG_NON_APRIBILE
         = QStringLiteral("Questo documento non può essere aperto su questo dispositivo");
-    static inline const QString MSG_SENZA_FOTOCAMERA = QStringLiteral("Questo dispositivo non dispone di una fotocamera");
+    static inline const QString MSG_SENZA_FOTOCAMERA
+        = QStringLiteral("Questo dispositivo non dispone di una fotocamera");
     static inline const QString MSG_SENZA_ARCHIVIO = QStringLiteral("Questo dispositivo non dispone di un archivio");
     static inline const QString MSG_FOTO_ILLEGGIBILE
         = QStringLiteral("Impossibile leggere il file scelto: allegare una foto JPEG o PNG oppure un PDF.");

@@ -2,6 +2,7 @@ pragma ComponentBehavior: Bound
 
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls as Controlli
 import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Quillora
@@ -75,19 +76,19 @@ Page {
                 Accessible.onPressAction: clicked()
                 onClicked: menuAzioni.open()
 
-                Menu {
+                Controlli.Menu {
                     id: menuAzioni
 
                     y: bAzioni.height
 
-                    MenuItem {
+                    Controlli.MenuItem {
                         objectName: "bFotocamera"
                         text: "Scatta una foto"
                         Accessible.name: text
                         onTriggered: logica.initCamera()
                     }
 
-                    MenuItem {
+                    Controlli.MenuItem {
                         objectName: "bLibreria"
                         text: "Scegli una foto o un PDF"
                         Accessible.name: text

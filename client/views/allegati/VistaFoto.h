@@ -1,25 +1,31 @@
 #pragma once
 
-#include <QImage>
-#include <QQuickPaintedItem>
+#include <QPointer>
+#include <QQuickItem>
 #include <QtQml/qqmlregistration.h>
 
-// Draws a picture held in memory (a new photo before it is uploaded), scaled to the item's size.
-class VistaFoto : public QQuickPaintedItem {
+class AllegatiDettaglio;
+
+// Draws the new photo of an attachment's viewer, held in memory until it is uploaded, scaled to
+// the item's size; drawn again whenever the viewer's photo changes.
+class VistaFoto : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QImage immagine READ immagine WRITE setImmagine NOTIFY immagineChanged)
+    Q_PROPERTY(AllegatiDettaglio* logica READ logica WRITE setLogica NOTIFY logicaChanged)
 
 public:
     explicit VistaFoto(QQuickItem* parent = nullptr);
 
-    [[nodiscard]] QImage immagine() const { return m_immagine; }
-    void setImmagine(const QImage& immagine);
-    void paint(QPainter* painter) override;
+    [[nodiscard]] AllegatiDettaglio* logica() const { return m_logica; }
+    void setLogica(AllegatiDettaglio* logica);
 
 signals:
-    void immagineChanged();
+    void logicaChanged();
+
+protected:
+    QSGNode* updatePaintNode(QSGNode* vecchio, UpdatePaintNodeData* dati) override;
 
 private:
-    QImage m_immagine;
+    QPointer<AllegatiDettaglio> m_logica;
+    bool m_cambiata = true;
 };

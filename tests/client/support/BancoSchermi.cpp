@@ -1,5 +1,7 @@
 #include "BancoSchermi.h"
 
+#include "AllegatiDettaglio.h"
+#include "AllegatiLista.h"
 #include "Config.h"
 #include "Dashboard.h"
 #include "DettaglioFattAttiva.h"
@@ -12,8 +14,6 @@
 #include "MessageBox.h"
 #include "MessageBoxLayer.h"
 #include "Navigatore.h"
-#include "AllegatiDettaglio.h"
-#include "AllegatiLista.h"
 #include "PagamentoDettaglio.h"
 #include "PagamentoLista.h"
 #include "PreviewDocumento.h"

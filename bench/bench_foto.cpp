@@ -8,7 +8,7 @@
 //   ours   this program with --one IN OUT (Qt started, the photo read, processed, written, exit);
 //   vips   the three vips commands one after the other.
 // Warm in-process figures of ours are printed beside them, as the app runs the steps. Peak
-// memory is the largest resident size of the processes of one run (getrusage of the children).
+// memory is the largest resident size (VmHWM) of the processes of one run.
 //
 //   bench_foto [--runs N]
 //   bench_foto --one IN OUT
@@ -28,8 +28,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 extern char** environ;
@@ -59,7 +59,7 @@ QByteArray foto()
     return quillora::test::withExif(bytes, 3, "GPS 45.4642N 9.1900E");
 }
 
-// Runs one command and waits; its wall time and the largest resident size of the children so far.
+// Runs one command and waits; adds its wall time and keeps the largest resident size so far.
 bool esegui(const QStringList& argomenti, Misura& m)
 {
     std::vector<QByteArray> testi;
@@ -74,13 +74,28 @@ bool esegui(const QStringList& argomenti, Misura& m)
     pid_t pid = 0;
     if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
         return false;
-    int stato = 0;
-    struct rusage uso { };
-    if (wait4(pid, &stato, 0, &uso) != pid || !WIFEXITED(stato) || WEXITSTATUS(stato) != 0)
-        return false;
+    // Its own peak (VmHWM, of its program alone: the rusage of a child also counts what it
+    // shared with this process before its exec), read every millisecond until it has ended; a
+    // high-water mark only grows, so the last reading is its peak but for its last millisecond.
+    const QString status = QStringLiteral("/proc/%1/status").arg(pid);
+    for (;;) {
+        QFile file(status);
+        if (file.open(QIODevice::ReadOnly)) {
+            for (const QByteArray& riga : file.readAll().split('\n')) {
+                if (riga.startsWith("VmHWM:"))
+                    m.piccoKb = std::max(m.piccoKb, riga.mid(6).trimmed().split(' ').value(0).toLong());
+            }
+        }
+        siginfo_t info {};
+        if (waitid(P_PID, id_t(pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0)
+            return false;
+        if (info.si_pid == pid)
+            break;
+        usleep(1000);
+    }
     m.ms += double(t.nsecsElapsed()) / 1e6;
-    m.piccoKb = std::max(m.piccoKb, uso.ru_maxrss);
-    return true;
+    int stato = 0;
+    return waitpid(pid, &stato, 0) == pid && WIFEXITED(stato) && WEXITSTATUS(stato) == 0;
 }
 
 int uno(const QString& ingresso, const QString& uscita)

@@ -59,6 +59,7 @@ QuilloraSmartphone::QuilloraSmartphone(
     , m_nav(new Home([this] { resetApp(); }, m_piattaforma.browser ? m_piattaforma.browser : apriNelBrowser,
           m_settings.socialPage, this))
     , m_service(creaServizio(this))
+    , m_uscita(creaServizio(this))
 {
     // The question before the user leaves unsaved changes is a box of this window.
     m_nav->rightNav()->setMessageBoxes(m_messageBoxes);
@@ -455,6 +456,8 @@ void QuilloraSmartphone::resetApp()
     // An answer to what was asked before signing out (a reload, a sign-in) would bring the old
     // session back: none of them answers any more.
     m_service->abortAll();
+    const QString token = m_token;
+    const QString idUtente = idUtenteInLavorazione();
     m_credenziali.reset();
     m_accessoInviato.reset();
     if (m_piattaforma.keystore)
@@ -467,7 +470,19 @@ void QuilloraSmartphone::resetApp()
         m_xml.clear(QString::fromLatin1(nome));
     m_nav->setState(QStringLiteral("normal"));
     m_nav->rightNav()->svuota();
-    inviaListe();
+    if (token.isEmpty()) {
+        inviaListe();
+        return;
+    }
+    // The token stops working on the service too, not only here; the lists follow its answer,
+    // whatever it is: a session the service already ended, or a refusal, changes nothing here.
+    Richiesta uscita;
+    uscita.setAction(Config::ACTION_UT_LOGOUT);
+    uscita.set(QStringLiteral("token"), token);
+    uscita.set(QStringLiteral("idUtenteInLavorazione"), idUtente);
+    m_uscita->invia(
+        uscita, m_session->UTENTE_URL, this, [this](const Risposta&) { inviaListe(); },
+        [this](const Guasto&) { inviaListe(); }, { .attesa = false });
 }
 
 void QuilloraSmartphone::attivazione(bool attiva)

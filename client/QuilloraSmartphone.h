@@ -179,6 +179,8 @@ private:
     AnnoContabile* m_anno;
     Home* m_nav;
     Servizio* m_service;
+    // Ends the session on the service at sign-out; its answers concern nothing else.
+    Servizio* m_uscita;
     Richiesta m_xml;
     QString m_state = QStringLiteral("wait");
     QString m_token;

@@ -14,6 +14,7 @@
 #include "mail/MailQueue.h"
 #include "mail/OutboxMailer.h"
 #include "mail/SmtpMailer.h"
+#include "store/OwnerOnly.h"
 #include "store/Store.h"
 #include "web/PasswordResetPage.h"
 
@@ -50,8 +51,9 @@ bool QuilloraService::start(QString* error)
             *error = message;
         return false;
     };
-    if (!QDir().mkpath(m_options.dataDir))
-        return fail(QStringLiteral("cannot create the data folder %1").arg(m_options.dataDir));
+    if (!OwnerOnly::folder(m_options.dataDir))
+        return fail(
+            QStringLiteral("cannot create the data folder %1 (or make it the owner's only)").arg(m_options.dataDir));
     try {
         Secrets::ensureInitialised();
         CurlLibrary::ensureInitialised();

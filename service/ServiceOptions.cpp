@@ -37,6 +37,18 @@ bool isLoopback(const QString& host)
     return host == u"localhost" || host == u"::1" || loopbackV4.match(host).hasMatch();
 }
 
+// A password from the first line of `path` (without its line end); nullopt when it cannot be read.
+std::optional<QString> passwordFromFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QString password = QString::fromUtf8(file.readAll());
+    while (password.endsWith(u'\n') || password.endsWith(u'\r'))
+        password.chop(1);
+    return password;
+}
+
 // The mail settings from the parsed options; an error text when they do not fit together.
 QString mailSettings(const QCommandLineParser& parser, const QCommandLineOption& smtpUrl,
     const QCommandLineOption& smtpUser, const QCommandLineOption& smtpPasswordFile,
@@ -64,12 +76,10 @@ QString mailSettings(const QCommandLineParser& parser, const QCommandLineOption&
         return QStringLiteral("--smtp-starttls is for smtp:// URLs; smtps:// uses TLS from the start");
     mail.smtpUser = parser.value(smtpUser);
     if (parser.isSet(smtpPasswordFile)) {
-        QFile file(parser.value(smtpPasswordFile));
-        if (!file.open(QIODevice::ReadOnly))
-            return QStringLiteral("--smtp-password-file: cannot read %1").arg(file.fileName());
-        mail.smtpPassword = QString::fromUtf8(file.readAll());
-        while (mail.smtpPassword.endsWith(u'\n') || mail.smtpPassword.endsWith(u'\r'))
-            mail.smtpPassword.chop(1);
+        const std::optional<QString> password = passwordFromFile(parser.value(smtpPasswordFile));
+        if (!password)
+            return QStringLiteral("--smtp-password-file: cannot read %1").arg(parser.value(smtpPasswordFile));
+        mail.smtpPassword = *password;
     } else {
         mail.smtpPassword = qEnvironmentVariable(ServiceOptions::smtpPasswordVariable);
     }
@@ -109,8 +119,13 @@ ParsedServiceOptions ServiceOptions::parse(const QStringList& arguments)
         QStringLiteral("dir"));
     const QCommandLineOption database(QStringLiteral("database"),
         QStringLiteral("A SQLite file (default <data-dir>/quillora.sqlite), sqlite:PATH, or "
-                       "postgresql://USER[:PASSWORD]@HOST[:PORT]/NAME."),
+                       "postgresql://USER@HOST[:PORT]/NAME."),
         QStringLiteral("database"));
+    const QCommandLineOption databasePasswordFile(QStringLiteral("database-password-file"),
+        QStringLiteral("File holding the PostgreSQL password (default: the environment variable %1, else "
+                       "libpq's PGPASSWORD or ~/.pgpass).")
+            .arg(QLatin1String(databasePasswordVariable)),
+        QStringLiteral("file"));
     const QCommandLineOption threads(QStringLiteral("threads"),
         QStringLiteral("Worker threads serving requests (default %1).").arg(defaultThreads()), QStringLiteral("count"));
     const QCommandLineOption publicUrl(QStringLiteral("public-url"),
@@ -150,9 +165,9 @@ ParsedServiceOptions ServiceOptions::parse(const QStringList& arguments)
     const QCommandLineOption createDemoAccount(QStringLiteral("create-demo-account"),
         QStringLiteral("Make the demo account with a random password, print its user name and password, and end "
                        "without serving; nothing is made when it exists."));
-    parser.addOptions({ help, version, host, port, dataDir, database, threads, publicUrl, smtpUrl, smtpUser,
-        smtpPasswordFile, smtpStartTls, mailFrom, facebookProfileUrl, sessionIdle, sessionMax, maxFailures, lockout,
-        createDemoAccount });
+    parser.addOptions({ help, version, host, port, dataDir, database, databasePasswordFile, threads, publicUrl, smtpUrl,
+        smtpUser, smtpPasswordFile, smtpStartTls, mailFrom, facebookProfileUrl, sessionIdle, sessionMax, maxFailures,
+        lockout, createDemoAccount });
 
     ParsedServiceOptions parsed;
     using Outcome = ParsedServiceOptions::Outcome;
@@ -207,6 +222,22 @@ ParsedServiceOptions ServiceOptions::parse(const QStringList& arguments)
         o.database = *config;
     } else {
         o.database = DatabaseConfig::sqlite(QDir(o.dataDir).filePath(QStringLiteral("quillora.sqlite")));
+    }
+    if (o.database.kind == DatabaseConfig::Kind::Postgres) {
+        if (parser.isSet(databasePasswordFile)) {
+            const std::optional<QString> password = passwordFromFile(parser.value(databasePasswordFile));
+            if (!password) {
+                parsed.text = QStringLiteral("--database-password-file: cannot read %1")
+                                  .arg(parser.value(databasePasswordFile));
+                return parsed;
+            }
+            o.database.password = *password;
+        } else {
+            o.database.password = qEnvironmentVariable(databasePasswordVariable);
+        }
+    } else if (parser.isSet(databasePasswordFile)) {
+        parsed.text = QStringLiteral("--database-password-file is for a postgresql:// database");
+        return parsed;
     }
 
     if (parser.isSet(publicUrl)) {

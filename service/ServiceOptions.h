@@ -32,6 +32,8 @@ struct ServiceOptions {
     [[nodiscard]] static QString defaultFacebookProfileUrl();
     // The environment variable that may hold the SMTP password.
     static inline const char* smtpPasswordVariable = "QUILLORA_SMTP_PASSWORD";
+    // The environment variable that may hold the PostgreSQL password.
+    static inline const char* databasePasswordVariable = "QUILLORA_DATABASE_PASSWORD";
 
     // `arguments` includes the program name, as QCoreApplication::arguments() gives it.
     [[nodiscard]] static ParsedServiceOptions parse(const QStringList& arguments);

@@ -95,6 +95,7 @@ const QList<Config::Azione>& Config::azioni()
         { QStringLiteral("ACTION_UT_LOAD"), ACTION_UT_LOAD, QStringLiteral("GestioneUtente.do") },
         { QStringLiteral("ACTION_UT_REG"), ACTION_UT_REG, QStringLiteral("GestioneUtente.do") },
         { QStringLiteral("ACTION_UT_PWLOST"), ACTION_UT_PWLOST, QStringLiteral("GestioneUtente.do") },
+        { QStringLiteral("ACTION_UT_LOGOUT"), ACTION_UT_LOGOUT, QStringLiteral("GestioneUtente.do") },
         { QStringLiteral("ACTION_UT_SAVE_PF"), ACTION_UT_SAVE_PF, QStringLiteral("GestioneUtente.do") },
         { QStringLiteral("ACTION_UT_SAVE_PU"), ACTION_UT_SAVE_PU, QStringLiteral("GestioneUtente.do") },
         { QStringLiteral("ACTION_UT_MP_SAVE"), ACTION_UT_MP_SAVE, QStringLiteral("GestioneUtente.do") },

@@ -69,6 +69,7 @@ public:
     static inline const QString ACTION_UT_LOAD = QStringLiteral("UT64");
     static inline const QString ACTION_UT_REG = QStringLiteral("UT66");
     static inline const QString ACTION_UT_PWLOST = QStringLiteral("UT67");
+    static inline const QString ACTION_UT_LOGOUT = QStringLiteral("UT70");
     static inline const QString ACTION_UT_SAVE_PF = QStringLiteral("UT61");
     static inline const QString ACTION_UT_SAVE_PU = QStringLiteral("UT72");
     static inline const QString ACTION_UT_MP_SAVE = QStringLiteral("UT60.01");

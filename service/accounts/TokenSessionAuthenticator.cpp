@@ -5,12 +5,15 @@
 #include "SessionStore.h"
 #include "http/Parameters.h"
 #include "store/Store.h"
+#include "store/StoreError.h"
 
 namespace quillora::service {
 
 namespace {
 
-constexpr qint64 touchEveryMs = 60 * 1000;
+// Requests of one burst (a screen's list, its dashboard, its lookups) record their use once: the
+// idle time then counts from the last of them to within this much.
+constexpr qint64 touchGranularityMs = 1000;
 
 } // namespace
 
@@ -40,8 +43,17 @@ std::optional<Session> TokenSessionAuthenticator::authenticate(const Parameters&
         qCInfo(lcAccounts, "a session's token came with another user's id; refused");
         return std::nullopt;
     }
-    if (now - stored->lastUsedAt >= touchEveryMs)
-        SessionStore::touch(db, stored->id, now);
+    if (now - stored->lastUsedAt >= touchGranularityMs) {
+        try {
+            SessionStore::touch(db, stored->id, now);
+        } catch (const StoreError& e) {
+            // Busy with others' writes past the wait: the request goes on, and the next one
+            // records the use. Any other failure is the database's and fails the request.
+            if (!e.busy())
+                throw;
+            qCInfo(lcAccounts, "a session's use was not recorded: the database is busy");
+        }
+    }
     return Session { token, idUtente, stored->idUtente, stored->id, stored->jsessionid };
 }
 

@@ -4,6 +4,7 @@
 #include "DocumentElement.h"
 #include "DocumentPdf.h"
 #include "HandlerContext.h"
+#include "Logging.h"
 #include "SalvataggioMessages.h"
 #include "accounts/AccountStore.h"
 #include "contacts/ContactStore.h"
@@ -74,45 +75,81 @@ Answer DocumentHandlers::save(
 {
     const qint64 owner = handler.userId();
     const qint64 now = handler.now();
-    // One transaction: the number is chosen, the document, its lines and its PDF are written
-    // together, so that no other save takes the number in between and no half-saved document stays.
-    return handler.store().transaction([&](const QSqlDatabase& db) -> Answer {
+    Store& store = handler.store();
+    Document& d = request.document;
+    // The lines and the arithmetic first: reading them needs no lock.
+    if (const Problem problem = DocumentRequest::readFigures(parameters, store.connection(), owner, request))
+        return refused(*problem);
+    const FiscalResult result = FiscalCalculator::compute(request.input);
+
+    // 1. One short write transaction: the number is chosen and the document and its lines are
+    // written together, so that no other save takes the number in between and no half-saved
+    // document stays. What it prints is gathered here too, from the same data.
+    std::optional<PrintedDocument> printed;
+    std::optional<SaveRequest> written;
+    const Problem refusal = store.retryingTransaction([&](const QSqlDatabase& db) -> Problem {
+        // A busy database may fail this and run it again from the start: it works on a copy.
+        SaveRequest attempt = request;
+        Document& d = attempt.document;
         DocumentStore::lockSequences(db, owner);
-        if (const Problem problem = DocumentRequest::readFigures(parameters, db, owner, request))
-            return refused(*problem);
-        Document& d = request.document;
         std::optional<Document> stored;
         if (d.id != 0) {
             stored = DocumentStore::find(db, owner, d.id);
             if (!stored || !isOneOf(stored->tipoDocumento, steps.kinds))
-                return refused(messages::documentNotFound);
+                return messages::documentNotFound;
             if (stored->tipoDocumento != d.tipoDocumento)
-                return refused(messages::documentKindMismatch);
+                return messages::documentKindMismatch;
         }
         const Document* before = stored ? &*stored : nullptr;
-        if (const Problem problem = checkReferences(db, owner, request, before, steps.counterpartyNotFound))
-            return refused(*problem);
-        if (const Problem problem = steps.number(db, owner, request, before))
-            return refused(*problem);
+        if (const Problem problem = checkReferences(db, owner, attempt, before, steps.counterpartyNotFound))
+            return problem;
+        if (const Problem problem = steps.number(db, owner, attempt, before))
+            return problem;
 
         if (d.id == 0)
             d.id = DocumentStore::insert(db, owner, d, now);
         else if (!DocumentStore::update(db, owner, d, now))
             throw std::logic_error("the document checked above is gone");
-
-        const FiscalResult result = FiscalCalculator::compute(request.input);
-        StoredFile pdf = DocumentPdf::render(d, DocumentPdf::prepare(db, owner, d, request.input, result));
-        // The PDF of the previous save shows the document as it was: it goes.
         d.aggiornatoIl = now;
-        DocumentPdf::replace(db, owner, d, pdf, now);
-
-        Element element(steps.element);
-        element.add(QStringLiteral("id"), QString::number(d.id)).append(DocumentElement::pdf(pdf));
-        steps.answer(element, d);
-        Answer answer = Answer::success(steps.action);
-        answer.add(std::move(element));
-        return answer;
+        // The PDF of the previous save shows the document as it was: it goes now, and until the
+        // new one is stored the document has none (a load renders it then).
+        FileStore::removeOfDocument(db, owner, d.id, StoredFile::tipoPdf);
+        DocumentStore::setPdf(db, owner, d.id, std::nullopt);
+        // What else a save keeps beside the document belongs here, in the same transaction.
+        printed = DocumentPdf::prepare(db, owner, d, attempt.input, result);
+        written = std::move(attempt);
+        return std::nullopt;
     });
+    if (refusal)
+        return refused(*refusal);
+    request = std::move(*written);
+
+    // 2. Rendering, with no lock held: other users' saves go on meanwhile. 3. Its own short
+    // transaction stores the result. The document is saved whatever happens here: a PDF that
+    // could not be rendered or stored now is rendered when the document is first asked for.
+    std::optional<StoredFile> pdf;
+    try {
+        StoredFile file = DocumentPdf::render(d, *printed);
+        if (const std::optional<qint64> id = DocumentPdf::store(store, owner, d.id, d.aggiornatoIl, file, now)) {
+            file.id = *id;
+            pdf = std::move(file);
+        }
+    } catch (const std::exception& e) {
+        qCWarning(lcActions, "a saved document's PDF was left for its first request: %s", e.what());
+    }
+
+    Element element(steps.element);
+    element.add(QStringLiteral("id"), QString::number(d.id));
+    if (pdf)
+        element.append(DocumentElement::pdf(*pdf));
+    else
+        element.append(Element(QStringLiteral("pdf"))
+                           .add(QStringLiteral("id"), QString())
+                           .add(QStringLiteral("value"), QString()));
+    steps.answer(element, d);
+    Answer answer = Answer::success(steps.action);
+    answer.add(std::move(element));
+    return answer;
 }
 
 Answer DocumentHandlers::load(const Parameters& parameters, ActionContext& context, const QString& action,

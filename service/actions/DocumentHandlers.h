@@ -33,7 +33,9 @@ public:
         std::function<void(Element& element, const Document& stored)> answer;
     };
 
-    // Stores the request's document, its lines and its PDF in one transaction, all or nothing.
+    // Stores the request's document and its lines in one short transaction, all or nothing; then
+    // renders its PDF with no lock held and stores it in a second one. A PDF that fails then is
+    // answered empty and rendered when the document is first loaded, shown or printed.
     [[nodiscard]] static Answer save(
         const HandlerContext& handler, const Parameters& parameters, SaveRequest& request, const SaveSteps& steps);
     // The document named by the request, of one of `kinds`, with its lines, its PDF (rendered

@@ -253,20 +253,32 @@ std::optional<qint64> DocumentPdf::ensure(Store& store, qint64 idUtente, qint64 
     // Rendered before the transaction, which then holds the write lock only to store the result.
     const FiscalInput input = storedInput(db, idUtente, *d);
     StoredFile file = render(*d, prepare(db, idUtente, *d, input, storedResult(*d, input)));
+    if (const auto id = DocumentPdf::store(store, idUtente, idDocumento, d->aggiornatoIl, file, now))
+        return id;
+    if (!DocumentStore::find(store.connection(), idUtente, idDocumento))
+        return std::nullopt;
+    throw std::runtime_error("the document changed while its PDF was rendered");
+}
+
+std::optional<qint64> DocumentPdf::store(
+    Store& store, qint64 idUtente, qint64 idDocumento, qint64 aggiornatoIl, StoredFile& file, qint64 now)
+{
     try {
         return store.transaction([&](const QSqlDatabase& tx) -> std::optional<qint64> {
             DocumentStore::lock(tx, idUtente, idDocumento);
             const std::optional<Document> current = DocumentStore::find(tx, idUtente, idDocumento);
             if (!current)
                 return std::nullopt;
-            // Another request, or a save, stored a current one meanwhile: that one stays.
+            // Another request stored a current one meanwhile: that one stays.
             if (const auto id = freshPdf(tx, idUtente, *current))
                 return id;
-            if (current->aggiornatoIl != d->aggiornatoIl)
-                throw std::runtime_error("the document changed while its PDF was rendered");
+            if (current->aggiornatoIl != aggiornatoIl)
+                return std::nullopt;
             return replace(tx, idUtente, *current, file, now);
         });
-    } catch (const StoreError&) {
+    } catch (const StoreError& e) {
+        if (e.busy())
+            throw;
         // The unique index refused a second PDF: a concurrent request stored its own first. (The
         // row lock above makes this rare; the index is what guarantees it.)
         const std::optional<Document> current = DocumentStore::find(store.connection(), idUtente, idDocumento);

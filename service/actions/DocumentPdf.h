@@ -33,6 +33,13 @@ public:
     static qint64 replace(
         const QSqlDatabase& db, qint64 idUtente, const Document& document, StoredFile& file, qint64 now);
 
+    // In a short transaction of its own: `file`, rendered from the document as it was stored at
+    // `aggiornatoIl`, becomes its PDF, unless a current one is there already (then that one's id is
+    // answered and `file` is dropped). nullopt when the document is gone, or was stored again
+    // meanwhile and has no current PDF yet: the later data's PDF is not this one.
+    [[nodiscard]] static std::optional<qint64> store(
+        Store& store, qint64 idUtente, qint64 idDocumento, qint64 aggiornatoIl, StoredFile& file, qint64 now);
+
     // The id of the document's PDF, rendered and stored first when there is none or when it is
     // older than the document's data (documents stored without one, such as the demo account's).
     // Once: of two requests that find none, one stores its rendering and the other answers with

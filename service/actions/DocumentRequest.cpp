@@ -1,9 +1,11 @@
 #include "DocumentRequest.h"
 
+#include "AccountingYear.h"
 #include "FiscalInputReader.h"
 #include "SalvataggioMessages.h"
 #include "documents/ItemRowParser.h"
 #include "fiscal/FiscalCalculator.h"
+#include "http/TextLength.h"
 
 namespace quillora::service {
 
@@ -13,6 +15,14 @@ constexpr qsizetype maxOggetto = 1000;
 constexpr qsizetype maxNota = 10000;
 
 } // namespace
+
+DocumentRequest::Problem DocumentRequest::checkYear(const QDate& date, const QString& caption)
+{
+    // A document dated outside them could be stored but never listed, counted or found again.
+    if (date.year() < AccountingYear::first || date.year() > AccountingYear::last)
+        return messages::dateOutsideYears.arg(caption).arg(AccountingYear::first).arg(AccountingYear::last);
+    return std::nullopt;
+}
 
 std::optional<qint64> DocumentRequest::documentId(const Parameters& parameters)
 {
@@ -49,18 +59,22 @@ DocumentRequest::Problem DocumentRequest::readDatesAndTexts(const Parameters& p,
     const std::optional<QDate> data = p.date(QStringLiteral("data"));
     if (!data)
         return messages::dateInvalid;
+    if (const Problem problem = checkYear(*data, QStringLiteral("Data del documento")))
+        return problem;
     d.data = *data;
     if (p.has(QStringLiteral("mittenteDataScadenza"))) {
         const std::optional<QDate> scadenza = p.date(QStringLiteral("mittenteDataScadenza"));
         if (!scadenza)
             return messages::dueDateInvalid;
+        if (const Problem problem = checkYear(*scadenza, QStringLiteral("Data di scadenza")))
+            return problem;
         d.mittenteDataScadenza = *scadenza;
     }
     d.oggetto = p.value(QStringLiteral("oggetto"));
     d.nota = p.value(QStringLiteral("nota"));
-    if (d.oggetto.size() > maxOggetto)
+    if (TextLength::of(d.oggetto) > maxOggetto)
         return messages::textTooLong.arg(QStringLiteral("oggetto")).arg(maxOggetto);
-    if (d.nota.size() > maxNota)
+    if (TextLength::of(d.nota) > maxNota)
         return messages::textTooLong.arg(QStringLiteral("nota")).arg(maxNota);
     return std::nullopt;
 }
@@ -127,6 +141,12 @@ DocumentRequest::Problem DocumentRequest::readFigures(
         return rows.error;
     if (rows.rows.empty())
         return messages::linesRequired;
+    // Each row's texts have their own limits; together they bound what one document prints.
+    qsizetype characters = 0;
+    for (const ItemRow& row : rows.rows)
+        characters += TextLength::of(row.nota) + TextLength::of(row.desListino);
+    if (characters > maxLineCharacters)
+        return messages::documentTextTooLarge.arg(maxLineCharacters);
     const FiscalResult result = FiscalCalculator::compute(r.input);
     for (size_t i = 0; i < rows.rows.size(); ++i) {
         const ItemRow& row = rows.rows[i];

@@ -30,6 +30,14 @@ class DocumentRequest {
 public:
     using Problem = std::optional<QString>;
 
+    // The texts of all the lines together (descriptions and price-list names, in characters): what
+    // keeps one document's rendering, and the save that waits for it, within reason.
+    static constexpr qsizetype maxLineCharacters = 100000;
+
+    // A date of a document lies in the accounting years (AccountingYear::first to last), else
+    // the refusal names it by `caption`.
+    [[nodiscard]] static Problem checkYear(const QDate& date, const QString& caption);
+
     // The document's id: `idDocumento`, which the editors send, or `id`. 0 when neither is given
     // (a new document); nullopt when the id is no whole number.
     [[nodiscard]] static std::optional<qint64> documentId(const Parameters& parameters);
@@ -40,7 +48,7 @@ public:
     // "1" or "true" is yes, anything else no.
     [[nodiscard]] static bool flag(const Parameters& parameters, const QString& name);
 
-    // The date (required), the due date, the subject and the note.
+    // The date (required), the due date, the subject and the note; the dates in the accounting years.
     [[nodiscard]] static Problem readDatesAndTexts(const Parameters& parameters, SaveRequest& request);
     // The counterparty's contact: the first of `names` the request carries, required.
     [[nodiscard]] static Problem readCounterparty(const Parameters& parameters, const QStringList& names,
@@ -48,7 +56,7 @@ public:
     // The quote a new proforma or invoice is made from (`idPreventivo`), when the request names one.
     [[nodiscard]] static Problem readOrigin(const Parameters& parameters, SaveRequest& request);
     // The lines, the percentages and the totals, as the recalculation computes them from the
-    // same parameters. Throws StoreError.
+    // same parameters; the lines' texts within maxLineCharacters. Throws StoreError.
     [[nodiscard]] static Problem readFigures(
         const Parameters& parameters, const QSqlDatabase& db, qint64 owner, SaveRequest& request);
 };

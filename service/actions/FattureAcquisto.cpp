@@ -8,6 +8,7 @@
 #include "einvoice/EInvoiceMessages.h"
 #include "http/Endpoints.h"
 #include "http/Messages.h"
+#include "http/TextLength.h"
 
 namespace quillora::service {
 
@@ -32,7 +33,7 @@ Problem readPurchaseHeader(const Parameters& p, SaveRequest& r)
     d.numero = p.text(QStringLiteral("numero"));
     if (d.numero.isEmpty())
         return messages::supplierNumberRequired;
-    if (d.numero.size() > maxNumero)
+    if (TextLength::of(d.numero) > maxNumero)
         return messages::textTooLong.arg(QStringLiteral("numero")).arg(maxNumero);
     if (const Problem problem = DocumentRequest::readDatesAndTexts(p, r))
         return problem;
@@ -40,6 +41,8 @@ Problem readPurchaseHeader(const Parameters& p, SaveRequest& r)
         const std::optional<QDate> registrata = p.date(QStringLiteral("destinatarioDataProtocollo"));
         if (!registrata)
             return messages::registrationDateInvalid;
+        if (const Problem problem = DocumentRequest::checkYear(*registrata, QStringLiteral("Data di registrazione")))
+            return problem;
         d.destinatarioDataProtocollo = *registrata;
     }
     d.destinatarioLiquidato = DocumentRequest::flag(p, QStringLiteral("destinatarioLiquidato"));

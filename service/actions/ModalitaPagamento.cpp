@@ -8,6 +8,7 @@
 #include "accounts/PaymentMethodStore.h"
 #include "http/Endpoints.h"
 #include "http/Messages.h"
+#include "http/TextLength.h"
 #include "store/Store.h"
 
 namespace quillora::service {
@@ -57,9 +58,9 @@ Answer ModalitaPagamento::save(const Parameters& parameters, ActionContext& cont
     const QString testo = parameters.text(QStringLiteral("testo"));
     if (label.isEmpty())
         return refused(messages::fieldRequired.arg(QStringLiteral("Descrizione")));
-    if (label.size() > maxLabel)
+    if (TextLength::of(label) > maxLabel)
         return refused(messages::fieldTooLong.arg(QStringLiteral("Descrizione")).arg(maxLabel));
-    if (testo.size() > maxText)
+    if (TextLength::of(testo) > maxText)
         return refused(messages::fieldTooLong.arg(QStringLiteral("Testo")).arg(maxText));
     const bool makeDefault = parameters.text(QStringLiteral("isDefault")) == u"true";
 

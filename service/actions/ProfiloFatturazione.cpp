@@ -10,6 +10,7 @@
 #include "http/Endpoints.h"
 #include "http/ErrorAnswers.h"
 #include "http/Messages.h"
+#include "http/TextLength.h"
 #include "mail/MailAddress.h"
 #include "store/Store.h"
 
@@ -103,12 +104,12 @@ std::variant<BillingProfile, QString> ProfiloFatturazione::read(const Parameters
     };
     for (const auto& t : texts) {
         const QString value = p.text(QString::fromLatin1(t.name));
-        if (value.size() > t.max)
+        if (TextLength::of(value) > t.max)
             return messages::fieldTooLong.arg(QString::fromUtf8(t.caption)).arg(t.max);
         b.*t.member = value;
     }
     b.nota = p.value(QStringLiteral("nota"));
-    if (b.nota.size() > 4000)
+    if (TextLength::of(b.nota) > 4000)
         return messages::fieldTooLong.arg(QStringLiteral("Note")).arg(4000);
 
     if (b.ragSociale.isEmpty())

@@ -15,6 +15,7 @@
 #include "http/Endpoints.h"
 #include "http/ErrorAnswers.h"
 #include "http/Messages.h"
+#include "http/TextLength.h"
 #include "mail/MailAddress.h"
 #include "store/Store.h"
 
@@ -48,18 +49,18 @@ std::optional<QString> problem(
     for (const auto& f : fields) {
         if (f.value.isEmpty())
             return messages::fieldRequired.arg(QString::fromUtf8(f.caption));
-        if (f.value.size() > f.max)
+        if (TextLength::of(f.value) > f.max)
             return messages::fieldTooLong.arg(QString::fromUtf8(f.caption)).arg(f.max);
     }
-    if (password.size() > PasswordPolicy::maxLength)
+    if (TextLength::of(password) > PasswordPolicy::maxLength)
         return messages::fieldTooLong.arg(QStringLiteral("Password")).arg(PasswordPolicy::maxLength);
     if (!MailAddress::isPlausible(email))
         return messages::emailInvalid;
     if (MailAddress::headerValue(user) != user)
         return messages::userNameInvalid;
-    if (user.size() < Registrazione::minUserName)
+    if (TextLength::of(user) < Registrazione::minUserName)
         return messages::userNameTooShort;
-    if (!password.isEmpty() && password.size() < PasswordPolicy::minLength)
+    if (!password.isEmpty() && TextLength::of(password) < PasswordPolicy::minLength)
         return messages::passwordTooShort;
     return std::nullopt;
 }
@@ -105,7 +106,7 @@ Answer ProfiloUtente::save(const Parameters& parameters, ActionContext& context)
             = SignInThrottle::state(handler.store().connection(), oldKey, env.accounts, handler.now());
         if (SignInThrottle::locked(before, handler.now()))
             return lockedOut(before.lockedUntil, handler.now());
-        currentMatches = current.size() <= PasswordPolicy::maxLength
+        currentMatches = TextLength::of(current) <= PasswordPolicy::maxLength
             && PasswordHasher::verify(account->passwordHash, current) != PasswordHasher::Verdict::NoMatch;
         if (currentMatches && !password.isEmpty())
             newHash = PasswordHasher::hash(password);

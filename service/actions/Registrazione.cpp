@@ -11,6 +11,7 @@
 #include "accounts/PasswordHasher.h"
 #include "accounts/PasswordPolicy.h"
 #include "http/Messages.h"
+#include "http/TextLength.h"
 #include "mail/MailAddress.h"
 #include "store/Store.h"
 
@@ -70,16 +71,16 @@ std::optional<QString> Registrazione::problem(const Parameters& p, const QSqlDat
     } bounded[] = { { nome, "Nome", maxName }, { cognome, "Cognome", maxName }, { email, "Email", maxEmail },
         { user, "Nome utente", maxUserName }, { password, "Password", PasswordPolicy::maxLength } };
     for (const auto& field : bounded) {
-        if (field.value.size() > field.max)
+        if (TextLength::of(field.value) > field.max)
             return messages::fieldTooLong.arg(QString::fromUtf8(field.caption)).arg(field.max);
     }
     if (!MailAddress::isPlausible(email))
         return messages::emailInvalid;
     if (hasControlCharacter(user))
         return messages::userNameInvalid;
-    if (user.size() < minUserName)
+    if (TextLength::of(user) < minUserName)
         return messages::userNameTooShort;
-    if (password.size() < PasswordPolicy::minLength)
+    if (TextLength::of(password) < PasswordPolicy::minLength)
         return messages::passwordTooShort;
     const std::optional<int> id = professionId(p);
     if (!id || !AccountStore::professionExists(db, *id))

@@ -8,6 +8,7 @@
 #include "contacts/ContactStore.h"
 #include "http/Endpoints.h"
 #include "http/Messages.h"
+#include "http/TextLength.h"
 #include "store/Store.h"
 
 #include <variant>
@@ -75,7 +76,7 @@ std::optional<QString> Rubrica::problem(const Contact& contact)
     if (contact.ragSociale.trimmed().isEmpty())
         return messages::fieldRequired.arg(QStringLiteral("Ragione sociale"));
     for (const ContactField& f : ContactFields::all()) {
-        if ((contact.*f.member).size() > f.maxLength)
+        if (TextLength::of(contact.*f.member) > f.maxLength)
             return messages::fieldTooLong.arg(QString::fromUtf8(f.caption)).arg(f.maxLength);
     }
     return std::nullopt;

@@ -14,6 +14,11 @@ inline const QString numberInvalid
     = QStringLiteral("Numero documento non valido: indicare un numero intero da 1 a 999999999.");
 inline const QString dateInvalid = QStringLiteral("Data del documento non valida: indicare gg/mm/aaaa.");
 inline const QString dueDateInvalid = QStringLiteral("Data di scadenza non valida: indicare gg/mm/aaaa.");
+// %1 the date's caption ("Data del documento", ...), %2 and %3 the first and last accounting year.
+inline const QString dateOutsideYears = QStringLiteral("%1 non valida: l'anno deve essere compreso tra %2 e %3.");
+inline const QString documentTextTooLarge
+    = QStringLiteral("Documento troppo grande: le descrizioni delle righe superano in tutto i %1 caratteri. Dividerlo "
+                     "in più documenti.");
 inline const QString clientRequired = QStringLiteral("Il 'Cliente' è obbligatorio.");
 inline const QString clientNotFound = QStringLiteral("Cliente non trovato in rubrica.");
 inline const QString paymentNotFound = QStringLiteral("Modalità di pagamento non trovata.");

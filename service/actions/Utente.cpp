@@ -11,10 +11,12 @@
 #include "accounts/PasswordPolicy.h"
 #include "accounts/PasswordResetLink.h"
 #include "accounts/PasswordResetStore.h"
+#include "accounts/SessionStore.h"
 #include "accounts/SignInThrottle.h"
 #include "http/Endpoints.h"
 #include "http/ErrorAnswers.h"
 #include "http/Messages.h"
+#include "http/TextLength.h"
 #include "mail/MailAddress.h"
 #include "mail/MailQueue.h"
 #include "store/Store.h"
@@ -63,6 +65,8 @@ void Utente::registerActions(ActionRegistry& registry)
         &Registrazione::handle });
     registry.add(
         { endpoints::utente, actionReminder, QStringLiteral("ACTION_UT_PWLOST"), SessionPolicy::None, &reminder });
+    registry.add(
+        { endpoints::utente, actionLogout, QStringLiteral("ACTION_UT_LOGOUT"), SessionPolicy::Required, &logout });
 }
 
 Answer Utente::login(const Parameters& parameters, ActionContext& context)
@@ -72,7 +76,7 @@ Answer Utente::login(const Parameters& parameters, ActionContext& context)
     const QString user = parameters.text(QStringLiteral("user"));
     const QString password = parameters.value(QStringLiteral("password"));
     // No account has such a name: nothing to count or check.
-    if (user.isEmpty() || user.size() > Registrazione::maxUserName)
+    if (user.isEmpty() || TextLength::of(user) > Registrazione::maxUserName)
         return refused(messages::wrongCredentials);
     const QString key = AccountStore::key(user);
 
@@ -86,7 +90,7 @@ Answer Utente::login(const Parameters& parameters, ActionContext& context)
 
     const std::optional<Account> account = AccountStore::byUserName(db, user);
     // An unknown name costs a check against a dummy hash, so timing does not tell it apart.
-    const PasswordHasher::Verdict verdict = password.size() > PasswordPolicy::maxLength
+    const PasswordHasher::Verdict verdict = TextLength::of(password) > PasswordPolicy::maxLength
         ? PasswordHasher::verify(QString(), password.left(PasswordPolicy::maxLength))
         : PasswordHasher::verify(account ? account->passwordHash : QString(), password);
     const bool match = account && verdict != PasswordHasher::Verdict::NoMatch;
@@ -122,6 +126,12 @@ Answer Utente::load(const Parameters&, ActionContext& context)
         return errors::sessionRequired();
     return SessionAnswer::answer(actionLoad, *account, AccountStore::paymentMethods(db, account->idUtente),
         context.session->token, context.session->jsessionid);
+}
+
+Answer Utente::logout(const Parameters&, ActionContext& context)
+{
+    context.store.transaction([&](const QSqlDatabase& tx) { SessionStore::remove(tx, context.session->id); });
+    return Answer::success(actionLogout);
 }
 
 Answer Utente::reminder(const Parameters& parameters, ActionContext& context)

@@ -3,6 +3,7 @@
 #include "DemoAccount.h"
 #include "ServiceOptions.h"
 #include "accounts/Secrets.h"
+#include "store/OwnerOnly.h"
 #include "store/Store.h"
 
 #include <QDateTime>
@@ -14,7 +15,7 @@ namespace quillora::service {
 
 int DemoAccountCommand::run(const ServiceOptions& options, std::FILE* out, std::FILE* err)
 {
-    if (!QDir().mkpath(options.dataDir)) {
+    if (!OwnerOnly::folder(options.dataDir)) {
         std::fprintf(err, "quillora-service: cannot create the data folder %s\n", qPrintable(options.dataDir));
         return 1;
     }

@@ -2,11 +2,16 @@
 
 #include "ItemRowMessages.h"
 #include "fiscal/Decimal.h"
+#include "http/TextLength.h"
+
+#include <QStringDecoder>
+#include <QXmlStreamReader>
 
 #include <pugixml.hpp>
 
 #include <array>
 #include <cstring>
+#include <vector>
 
 namespace quillora::service {
 
@@ -55,6 +60,26 @@ bool isBlank(const pugi::xml_node& node)
             return false;
     }
     return true;
+}
+
+// Whether the rows are well-formed XML as the standard has it, which the tree's lenient reader
+// does not check: a bare "&", an entity no one declared, a character reference to a character
+// XML does not allow ("&#0;"), "]]>" in text. The rows are read as the content of one element.
+bool isWellFormed(const QString& item)
+{
+    QXmlStreamReader reader(QStringLiteral("<rows>") + item + QStringLiteral("</rows>"));
+    // Names are plain names here, as the tree's reader takes them; "a:b" needs no declaration.
+    reader.setNamespaceProcessing(false);
+    while (!reader.atEnd())
+        reader.readNext();
+    return !reader.hasError();
+}
+
+// The text exactly as sent: a leading U+FEFF is a character of the text, not a byte-order mark.
+QString exactUtf8(const QByteArray& utf8)
+{
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    return decoder(utf8);
 }
 
 bool isDigits(const QString& text, qsizetype from = 0)
@@ -118,10 +143,10 @@ QString readRow(const pugi::xml_node& row, qsizetype number, ItemRow& out)
                 return rowError(messages::rowFieldNested, number, field.name);
             utf8 += part.value();
         }
-        QString value = QString::fromUtf8(utf8);
+        QString value = exactUtf8(utf8);
         if (field.kind != Kind::Text)
             value = value.trimmed();
-        if (value.size() > field.maxLength)
+        if (TextLength::of(value) > field.maxLength)
             return rowError(messages::rowFieldTooLong, number, field.name).arg(field.maxLength);
         if (!wellFormed(field, value)) {
             if (field.kind == Kind::Figure)
@@ -164,6 +189,7 @@ ItemRowParser::Result ItemRowParser::parse(const QString& item)
             return result;
         }
     }
+    std::vector<pugi::xml_node> rows;
     for (const pugi::xml_node& node : doc.children()) {
         if (isBlank(node))
             continue;
@@ -171,11 +197,17 @@ ItemRowParser::Result ItemRowParser::parse(const QString& item)
             result.error = messages::itemOnlyRows;
             return result;
         }
-        if (qsizetype(result.rows.size()) == maxRows) {
+        if (qsizetype(rows.size()) == maxRows) {
             result.error = messages::itemTooManyRows.arg(maxRows);
-            result.rows.clear();
             return result;
         }
+        rows.push_back(node);
+    }
+    if (!isWellFormed(item)) {
+        result.error = messages::itemMalformed;
+        return result;
+    }
+    for (const pugi::xml_node& node : rows) {
         ItemRow row;
         result.error = readRow(node, qsizetype(result.rows.size()) + 1, row);
         if (!result.ok()) {

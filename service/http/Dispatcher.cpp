@@ -4,6 +4,7 @@
 #include "ErrorAnswers.h"
 #include "Logging.h"
 #include "SessionAuthenticator.h"
+#include "store/BusyDeadline.h"
 #include "store/StoreError.h"
 
 #include <exception>
@@ -66,6 +67,8 @@ Answer Dispatcher::dispatch(const QString& endpoint, const Parameters& parameter
 Answer Dispatcher::run(const ActionDefinition& definition, const Parameters& parameters) const
 {
     // The log names the action and the kind of failure, never what the request carried.
+    // Every transaction of this request waits for a busy database only within the request's budget.
+    const BusyDeadline deadline(BusyDeadline::requestBudget);
     try {
         std::optional<Session> session;
         if (definition.session == SessionPolicy::Required) {
@@ -78,6 +81,9 @@ Answer Dispatcher::run(const ActionDefinition& definition, const Parameters& par
     } catch (const StoreError& e) {
         qCWarning(
             lcStore, "%s %s: %s", qUtf8Printable(definition.endpoint), qUtf8Printable(definition.action), e.what());
+        // Other work held the database for the whole wait: nothing was done, and trying again works.
+        if (e.busy())
+            return errors::busy();
     } catch (const std::exception& e) {
         qCWarning(lcActions, "%s %s: handler failed with %s", qUtf8Printable(definition.endpoint),
             qUtf8Printable(definition.action), typeid(e).name());

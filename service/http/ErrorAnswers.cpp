@@ -29,6 +29,11 @@ Answer sessionRequired()
     return Answer::failure(messages::codeRefused, messages::sessionRequired);
 }
 
+Answer busy()
+{
+    return Answer::failure(messages::codeRefused, messages::busy);
+}
+
 Answer internalError()
 {
     return Answer::failure(messages::codeFailed, messages::internalError);

@@ -1,5 +1,7 @@
 #include "FormDecoder.h"
 
+#include <QStringDecoder>
+
 #include <string>
 
 namespace quillora::service {
@@ -79,7 +81,9 @@ std::optional<QString> FormDecoder::utf8(std::string_view bytes)
 {
     if (!isValidUtf8(bytes))
         return std::nullopt;
-    return QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
+    // Exactly as sent: a leading U+FEFF is the text's first character, not a byte-order mark to drop.
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    return decoder(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
 }
 
 bool FormDecoder::isValidUtf8(std::string_view bytes)

@@ -21,6 +21,8 @@ inline const QString uriTooLong
 inline const QString unsupportedMedia = QStringLiteral("Formato della richiesta non supportato.");
 inline const QString methodNotAllowed = QStringLiteral("Metodo HTTP non consentito: usare GET o POST.");
 inline const QString sessionRequired = QStringLiteral("Sessione non valida o scaduta: accedere di nuovo.");
+inline const QString busy = QStringLiteral("Il servizio è molto occupato in questo momento: l'operazione non è stata "
+                                           "eseguita. Riprovare tra qualche istante.");
 inline const QString internalError
     = QStringLiteral("Si è verificato un errore interno del servizio. Riprovare più tardi.");
 

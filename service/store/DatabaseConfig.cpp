@@ -21,7 +21,15 @@ std::optional<DatabaseConfig> DatabaseConfig::parse(const QString& value, QStrin
         const QString name = url.path().mid(1);
         if (!url.isValid() || url.host().isEmpty() || name.isEmpty() || name.contains(u'/')) {
             if (error)
-                *error = QStringLiteral("expected postgresql://USER[:PASSWORD]@HOST[:PORT]/DATABASE");
+                *error = QStringLiteral("expected postgresql://USER@HOST[:PORT]/DATABASE");
+            return std::nullopt;
+        }
+        // What the command line carries, every local user reads in the process list.
+        if (!url.password().isEmpty()) {
+            if (error)
+                *error = QStringLiteral("the password does not go into the address, which others can read in the "
+                                        "process list: put it into a file named by --database-password-file, or "
+                                        "into the environment variable QUILLORA_DATABASE_PASSWORD");
             return std::nullopt;
         }
         DatabaseConfig config;
@@ -30,7 +38,6 @@ std::optional<DatabaseConfig> DatabaseConfig::parse(const QString& value, QStrin
         config.port = url.port(5432);
         config.databaseName = name;
         config.user = url.userName();
-        config.password = url.password();
         return config;
     }
     QString path = value;

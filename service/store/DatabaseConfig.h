@@ -8,8 +8,10 @@ namespace quillora::service {
 
 // Which database the service uses, from the --database option:
 //   a file path, or "sqlite:PATH"                     SQLite (the default, no set-up)
-//   "postgresql://USER[:PASSWORD]@HOST[:PORT]/NAME"  PostgreSQL ("postgres://" too; the password
-//                                                    may also come from PGPASSWORD or ~/.pgpass)
+//   "postgresql://USER@HOST[:PORT]/NAME"             PostgreSQL ("postgres://" too). Never with a
+//                                                    password: that comes from a file or from the
+//                                                    environment (ServiceOptions), else libpq's own
+//                                                    PGPASSWORD or ~/.pgpass
 struct DatabaseConfig {
     enum class Kind { Sqlite, Postgres };
 
@@ -19,7 +21,7 @@ struct DatabaseConfig {
     int port = 5432;
     QString databaseName;
     QString user;
-    QString password;
+    QString password; // PostgreSQL: from --database-password-file or the environment, never the address
 
     [[nodiscard]] static DatabaseConfig sqlite(const QString& path);
     // Nullopt with a message for a value that names no database.

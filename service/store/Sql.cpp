@@ -13,6 +13,19 @@ namespace quillora::service::sql {
 
 namespace {
 
+// Whether the driver's error says only that other work held the database: SQLite's SQLITE_BUSY
+// and SQLITE_LOCKED (also as extended codes), PostgreSQL's lock_not_available (the lock timeout),
+// deadlock_detected and serialization_failure.
+bool isBusy(const QSqlDatabase& db, const QString& code)
+{
+    if (db.driverName() == u"QSQLITE") {
+        bool ok = false;
+        const int n = code.toInt(&ok);
+        return ok && ((n & 0xff) == 5 || (n & 0xff) == 6);
+    }
+    return code == u"55P03" || code == u"40P01" || code == u"40001";
+}
+
 [[noreturn]] void fail(const QSqlDatabase& db, const QString& statement, const QSqlError& error)
 {
     // A lost connection (a restarted PostgreSQL server) is closed, so that this thread's next
@@ -27,7 +40,7 @@ namespace {
                              .arg(error.nativeErrorCode().isEmpty() ? QStringLiteral("?") : error.nativeErrorCode())
                              .arg(int(error.type()))
                              .arg(statement.simplified().left(120));
-    throw StoreError(text.toStdString());
+    throw StoreError(text.toStdString(), isBusy(db, error.nativeErrorCode()));
 }
 
 // The prepared queries of one connection. The driver is watched: a connection closed and opened

@@ -1,15 +1,20 @@
 #include "Store.h"
 
+#include "BusyDeadline.h"
+
 #include "Logging.h"
 #include "MigrationRunner.h"
 #include "Migrations.h"
+#include "OwnerOnly.h"
 #include "Sql.h"
 #include "StoreError.h"
 
+#include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QThread>
 
+#include <algorithm>
 #include <atomic>
 #include <vector>
 
@@ -95,6 +100,9 @@ QSqlDatabase Store::createConnection(const QString& name)
 {
     QSqlDatabase db = QSqlDatabase::addDatabase(m_dialect.driver, name);
     if (m_config.kind == DatabaseConfig::Kind::Sqlite) {
+        // A folder or an unreadable path fails in open() below, with the driver's reason.
+        if (!QFileInfo(m_config.path).isDir())
+            (void)OwnerOnly::databaseFiles(m_config.path);
         db.setDatabaseName(m_config.path);
     } else {
         db.setHostName(m_config.host);
@@ -137,6 +145,33 @@ void Store::begin(const QSqlDatabase& db, const QStringList& statements)
 {
     for (const QString& statement : statements)
         sql::execDirect(db, statement);
+}
+
+void Store::pauseBeforeRetry(int attempt)
+{
+    QThread::msleep(20 + 10 * std::min(attempt, 10));
+}
+
+void Store::beginWriting(const QSqlDatabase& db) const
+{
+    const auto start = BusyDeadline::Clock::now();
+    const auto deadline = BusyDeadline::current(start);
+    for (int attempt = 1;; ++attempt) {
+        try {
+            begin(db, m_dialect.beginWrite);
+            return;
+        } catch (const StoreError& e) {
+            // PostgreSQL's BEGIN succeeded before the lock timed out: that transaction is aborted.
+            // (SQLite's refused BEGIN IMMEDIATE opened none.)
+            if (m_config.kind == DatabaseConfig::Kind::Postgres)
+                rollback(db);
+            if (!e.busy() || BusyDeadline::Clock::now() >= deadline)
+                throw;
+            qCInfo(lcStore, "the database is busy: opening the write transaction again (attempt %d)", attempt + 1);
+            // Each attempt already waited the driver's own busy timeout.
+            pauseBeforeRetry(attempt);
+        }
+    }
 }
 
 void Store::commit(const QSqlDatabase& db)

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "BusyDeadline.h"
 #include "DatabaseConfig.h"
 #include "SqlDialect.h"
+#include "StoreError.h"
 
 #include <QSqlDatabase>
 #include <QString>
@@ -31,11 +33,16 @@ public:
     [[nodiscard]] QSqlDatabase connection();
 
     // Runs fn(db) in a write transaction on this thread's connection: commits when fn returns,
-    // rolls back and rethrows when it throws.
+    // rolls back and rethrows when it throws. While another writer holds the database (SQLite's
+    // one write lock, taken as the transaction opens), opening it is tried again until this
+    // thread's BusyDeadline; only then does the busy StoreError leave. fn runs once: a failure
+    // after it began is never retried here, since it may have changed what its caller holds (on
+    // PostgreSQL, where writers lock rows as they go, a row held past the lock timeout fails so;
+    // retryingTransaction runs such an fn again).
     template <typename F> decltype(auto) transaction(F&& fn)
     {
         QSqlDatabase db = connection();
-        begin(db, m_dialect.beginWrite);
+        beginWriting(db);
         try {
             if constexpr (std::is_void_v<decltype(fn(db))>) {
                 fn(db);
@@ -51,6 +58,24 @@ public:
         }
     }
 
+    // As transaction(), and fn runs again from the start when a busy database fails it after it
+    // began (PostgreSQL's lock timeout on a row another writer holds), until this thread's
+    // BusyDeadline. Only for an fn that can run again: one that changes nothing of its caller's
+    // before it returns.
+    template <typename F> decltype(auto) retryingTransaction(F&& fn)
+    {
+        const auto deadline = BusyDeadline::current(BusyDeadline::Clock::now());
+        for (int attempt = 1;; ++attempt) {
+            try {
+                return transaction(fn);
+            } catch (const StoreError& e) {
+                if (!e.busy() || BusyDeadline::Clock::now() >= deadline)
+                    throw;
+                pauseBeforeRetry(attempt);
+            }
+        }
+    }
+
     [[nodiscard]] const DatabaseConfig& config() const { return m_config; }
     [[nodiscard]] const SqlDialect& dialect() const { return m_dialect; }
     [[nodiscard]] int schemaVersion() const { return m_schemaVersion; }
@@ -62,6 +87,10 @@ public:
     static void rollback(const QSqlDatabase& db) noexcept;
 
 private:
+    // A short pause, growing with the attempt, that spreads the waiting writers.
+    static void pauseBeforeRetry(int attempt);
+    // Opens a write transaction on db, waiting for a busy database within the deadline.
+    void beginWriting(const QSqlDatabase& db) const;
     [[nodiscard]] QString connectionName() const;
     [[nodiscard]] QSqlDatabase createConnection(const QString& name);
 

@@ -10,6 +10,7 @@
 #include "accounts/PasswordResetStore.h"
 #include "accounts/SessionStore.h"
 #include "accounts/SignInThrottle.h"
+#include "http/TextLength.h"
 #include "http/XmlWriter.h"
 #include "store/Store.h"
 
@@ -111,9 +112,9 @@ WebPage::Response PasswordResetPage::change(const Parameters& parameters) const
     QString problem;
     if (password != parameters.value(QStringLiteral("password2")))
         problem = mismatch;
-    else if (password.size() < PasswordPolicy::minLength)
+    else if (TextLength::of(password) < PasswordPolicy::minLength)
         problem = tooShort.arg(PasswordPolicy::minLength);
-    else if (password.size() > PasswordPolicy::maxLength)
+    else if (TextLength::of(password) > PasswordPolicy::maxLength)
         problem = tooLong.arg(PasswordPolicy::maxLength);
     if (!problem.isEmpty())
         return form(400, token, account->userName, problem);

@@ -245,6 +245,7 @@ private slots:
         QTRY_COMPARE(app.state(), QStringLiteral("application"));
 
         // She signs out; the next visitor opens the reminder and the registration forms.
+        peer.enqueue(FixtureServer::envelope(QStringLiteral("UT70")));
         peer.enqueue(FixtureServer::envelope(QStringLiteral("160")));
         app.resetApp();
         QTRY_COMPARE(app.state(), QStringLiteral("login"));

@@ -10,9 +10,11 @@
 
 #include <QDir>
 #include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 
 // The way in, end to end: the app against the real service process and the device keystore.
 class TestSigninRoad : public QObject {
@@ -100,9 +102,22 @@ private slots:
         QCOMPARE(app->state(), QStringLiteral("application"));
         QCOMPARE(app->token(), token);
 
-        // Sign-out, then the sign-in form.
+        // Sign-out, then the sign-in form. The token worked until then; the service refuses it after.
+        const QString idUtente = app->idUtenteInLavorazione();
+        const auto ricarica = [&](const QString& t) {
+            QUrl indirizzo(service.baseUrl() + QStringLiteral("GestioneUtente.do"));
+            indirizzo.setQuery(QStringLiteral("action=UT64&token=%1&idUtenteInLavorazione=%2").arg(t, idUtente));
+            QNetworkReply* reply = rete.get(QNetworkRequest(indirizzo));
+            QSignalSpy finito(reply, &QNetworkReply::finished);
+            const bool fatto = reply->isFinished() || finito.wait(15000);
+            const QByteArray corpo = fatto ? reply->readAll() : QByteArray();
+            reply->deleteLater();
+            return corpo;
+        };
+        QVERIFY(ricarica(token).contains("<return_cod>UT64</return_cod>"));
         app->resetApp();
         QTRY_COMPARE_WITH_TIMEOUT(app->state(), QStringLiteral("login"), 15000);
+        QVERIFY(ricarica(token).contains("<return_cod>-1</return_cod>"));
         app->setProperty("user", QStringLiteral("anna.neri"));
         app->setProperty("password", QStringLiteral("Pass-per-Anna-1"));
         app->accedi();

@@ -221,7 +221,8 @@ private slots:
         QTRY_COMPARE(b.app->state(), QStringLiteral("application"));
         QVERIFY(!b.app->vociValutazioneVisibili());
         QVERIFY(b.app->nav()->menu()->vociNascoste());
-        // Another profile signing in shows them again.
+        // Another profile signing in shows them again. The sign-out ends the session first.
+        b.peer.enqueue(FixtureServer::envelope(QStringLiteral("UT70")));
         b.peer.enqueue(liste());
         b.peer.enqueue(accesso(QStringLiteral("3484"), QStringLiteral("X")));
         b.app->resetApp();
@@ -322,6 +323,7 @@ private slots:
         QCOMPARE(reload.queryItemValue(QStringLiteral("token")), QStringLiteral("tok-5"));
         QCOMPARE(reload.queryItemValue(QStringLiteral("idUtenteInLavorazione")), QStringLiteral("u5"));
 
+        b.peer.enqueue(FixtureServer::envelope(QStringLiteral("UT70")));
         b.peer.enqueue(liste());
         b.app->resetApp();
         QCOMPARE(b.app->state(), QStringLiteral("wait"));
@@ -329,8 +331,14 @@ private slots:
         QCOMPARE(b.viste(), QStringList { "Empty" }); // the content stack is emptied
         QVERIFY(!b.app->utente());
         QVERIFY(!letto(b.keystore)); // the stored pair is gone
-        // The lists request after sign-out carries neither the session nor the old pair.
-        const QUrlQuery dopo = b.peer.received().at(3).form;
+        // The sign-out ends the old session on the service, with its token; the lists request after
+        // it carries neither the session nor the old pair.
+        QTRY_COMPARE(b.peer.received().size(), 5);
+        const QUrlQuery uscita = b.peer.received().at(3).form;
+        QCOMPARE(uscita.queryItemValue(QStringLiteral("action")), QStringLiteral("UT70"));
+        QCOMPARE(uscita.queryItemValue(QStringLiteral("token")), QStringLiteral("tok-5"));
+        QCOMPARE(uscita.queryItemValue(QStringLiteral("idUtenteInLavorazione")), QStringLiteral("u5"));
+        const QUrlQuery dopo = b.peer.received().at(4).form;
         for (const char* n : { "token", "idUtenteInLavorazione", "user", "password" })
             QVERIFY2(!dopo.hasQueryItem(QString::fromLatin1(n)), n);
         // Long after the reload's answer was due, the old user has not come back with it.
@@ -339,7 +347,7 @@ private slots:
         QVERIFY(!b.app->utente());
         b.app->attivazione(true);
         QTest::qWait(200);
-        QCOMPARE(b.azioni().join(u','), QStringLiteral("160,UT62,UT64,160"));
+        QCOMPARE(b.azioni().join(u','), QStringLiteral("160,UT62,UT64,UT70,160"));
     }
 
     void reminder()

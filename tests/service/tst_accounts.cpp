@@ -64,6 +64,8 @@ private slots:
     void lockCountsUnknownNamesToo();
     void tokenWorksOnlyWithItsOwnUser();
     void idleSessionExpires();
+    void renewalFollowsEachRequest();
+    void signOutEndsOnlyThatSession();
     void sessionExpiresAfterAbsoluteLifetime();
     void reloadAnswersFreshProfile();
 
@@ -372,6 +374,47 @@ void TestAccounts::idleSessionExpires()
     m_clock->advance(-(12h + 1min));
     QCOMPARE(m_service->reload(token, id)->code(), QStringLiteral("-1"));
     m_clock->advance(12h + 1min);
+}
+
+void TestAccounts::renewalFollowsEachRequest()
+{
+    const auto answer = signedIn("rinnovo.uso");
+    const QString token = answer->text("token");
+    const QString id = answer->text("profilo", "idUtente");
+    // A request 30 s after the sign-in moves the end of the idle time 30 s on, too.
+    m_clock->advance(30s);
+    QCOMPARE(m_service->reload(token, id)->code(), QStringLiteral("UT64"));
+    m_clock->advance(12h - 10s);
+    QCOMPARE(m_service->reload(token, id)->code(), QStringLiteral("UT64"));
+    m_clock->advance(12h);
+    QCOMPARE(m_service->reload(token, id)->message(), invalidSession);
+}
+
+void TestAccounts::signOutEndsOnlyThatSession()
+{
+    const auto first = signedIn("uscita.utente");
+    const auto second = m_service->signIn("uscita.utente", "password-uscita.utente");
+    const auto other = signedIn("uscita.altro");
+    const QString id = first->text("profilo", "idUtente");
+    const QString otherId = other->text("profilo", "idUtente");
+    const auto logout = [&](const QString& token, const QString& user) {
+        return m_service->utente({ { "action", "UT70" }, { "token", token.toStdString() },
+            { "idUtenteInLavorazione", user.toStdString() } });
+    };
+    // Someone else's token with this user's id, and this user's with another id: nothing ends.
+    QCOMPARE(logout(other->text("token"), id)->message(), invalidSession);
+    QCOMPARE(logout(first->text("token"), otherId)->message(), invalidSession);
+    QCOMPARE(m_service->reload(first->text("token"), id)->code(), QStringLiteral("UT64"));
+
+    const auto out = logout(first->text("token"), id);
+    QCOMPARE(out->code(), QStringLiteral("UT70"));
+    QCOMPARE(out->message(), QString());
+    // That token is refused from now on, as an expired one; the user's other device and the
+    // other user stay signed in.
+    QCOMPARE(m_service->reload(first->text("token"), id)->message(), invalidSession);
+    QCOMPARE(logout(first->text("token"), id)->message(), invalidSession);
+    QCOMPARE(m_service->reload(second->text("token"), id)->code(), QStringLiteral("UT64"));
+    QCOMPARE(m_service->reload(other->text("token"), otherId)->code(), QStringLiteral("UT64"));
 }
 
 void TestAccounts::sessionExpiresAfterAbsoluteLifetime()

@@ -466,8 +466,14 @@ void TestConteggi::descriptionsReadWhole_data()
     QTest::newRow("escaped text") << "&lt;i&gt; &amp; &#233;" << QString::fromUtf8("<i> & é");
     QTest::newRow("text and CDATA mixed") << "uno <![CDATA[<due>]]> tre"
                                           << "uno <due> tre";
-    QTest::newRow("unknown entity stays text") << "&xxe;"
-                                               << "&xxe;";
+    QTest::newRow("predefined entities and references")
+        << "&apos;&quot;&#x1F600;&#9;" << QString::fromUtf8("'\"\U0001F600\t");
+    QTest::newRow("a leading U+FEFF kept")
+        << cdata(QChar(0xFEFF) + QStringLiteral("Consulenza")) << QChar(0xFEFF) + QStringLiteral("Consulenza");
+    // Counted in characters: an emoji is one, though it takes two UTF-16 units.
+    QTest::newRow("emoji up to the limit") << cdata(QString::fromUtf8("\U0001F600").repeated(ItemRowParser::maxNota))
+                                           << QString::fromUtf8("\U0001F600").repeated(ItemRowParser::maxNota);
+    QTest::newRow("U+FEFF as a reference, first") << "&#xFEFF;x" << QChar(0xFEFF) + QStringLiteral("x");
     QTest::newRow("carriage return as the editors write it") << "<![CDATA[riga 1]]>&#13;<![CDATA[\nriga 2]]>"
                                                              << "riga 1\r\nriga 2";
     QTest::newRow("several lines and blanks") << cdata("riga 1\n  riga 2\n") << "riga 1\n  riga 2\n";
@@ -512,6 +518,19 @@ void TestConteggi::malformedRowsRefused_data()
     QTest::newRow("tags mismatch") << "<row></riga>" << messages::itemMalformed;
     QTest::newRow("bad CDATA") << with("<![CDATA[Consulenza]]>", "<![CDATA[Consulenza") << messages::itemMalformed;
     QTest::newRow("NUL character") << with("Consulenza", QString(QChar(0))) << messages::itemMalformed;
+    // Not XML, though a lenient reader takes them: each would store something else than was meant.
+    QTest::newRow("bare ampersand") << with("<![CDATA[Consulenza]]>", "Rossi & Figli") << messages::itemMalformed;
+    QTest::newRow("undefined entity") << with("<![CDATA[Consulenza]]>", "&xxe;") << messages::itemMalformed;
+    QTest::newRow("reference to NUL") << with("<![CDATA[Consulenza]]>", "prima&#0;dopo") << messages::itemMalformed;
+    QTest::newRow("reference to a control character")
+        << with("<![CDATA[Consulenza]]>", "a&#x1;b") << messages::itemMalformed;
+    QTest::newRow("reference to a surrogate")
+        << with("<![CDATA[Consulenza]]>", "a&#xD800;b") << messages::itemMalformed;
+    QTest::newRow("reference beyond Unicode")
+        << with("<![CDATA[Consulenza]]>", "a&#x110000;b") << messages::itemMalformed;
+    QTest::newRow("unsplit closing sequence") << with("<![CDATA[Consulenza]]>", "a]]>b") << messages::itemMalformed;
+    QTest::newRow("entity in a figure") << with("<quantita>1</quantita>", "<quantita>&uno;</quantita>")
+                                        << messages::itemMalformed;
     QTest::newRow("no XML") << "Consulenza 100 euro" << messages::itemOnlyRows;
     QTest::newRow("rows inside an element") << "<righe>" + good + "</righe>" << messages::itemOnlyRows;
     QTest::newRow("text after the rows") << good + "altro" << messages::itemOnlyRows;
@@ -544,6 +563,9 @@ void TestConteggi::malformedRowsRefused_data()
                                             << messages::rowIdInvalid.arg(1).arg("idListino");
     QTest::newRow("description too long") << with("Consulenza", QString(ItemRowParser::maxNota + 1, u'x'))
                                           << messages::rowFieldTooLong.arg(1).arg("nota").arg(ItemRowParser::maxNota);
+    QTest::newRow("emoji beyond the limit")
+        << with("Consulenza", QString::fromUtf8("\U0001F600").repeated(ItemRowParser::maxNota + 1))
+        << messages::rowFieldTooLong.arg(1).arg("nota").arg(ItemRowParser::maxNota);
     QTest::newRow("unknown VAT code") << with("<idIva>1</idIva>", "<idIva>999</idIva>")
                                       << messages::rowVatUnknown.arg(1);
     QTest::newRow("discount above 100") << with("<sconto>0</sconto>", "<sconto>101</sconto>")

@@ -6,6 +6,7 @@
 #include "http/DecimalText.h"
 #include "http/Dispatcher.h"
 #include "http/FormDecoder.h"
+#include "http/Messages.h"
 #include "http/SessionAuthenticator.h"
 #include "http/XmlWriter.h"
 #include "store/Store.h"
@@ -138,6 +139,8 @@ void TestEnvelope::formDecoding_data()
     QTest::newRow("plus and escapes") << QByteArray("v=a+b%26c%3D%25") << ok << QStringLiteral("a b&c=%");
     QTest::newRow("utf-8") << QByteArray("v=%E2%82%AC%20%C3%A8") << ok << QStringLiteral("€ è");
     QTest::newRow("raw utf-8") << QByteArray("v=\xE2\x82\xAC") << ok << QStringLiteral("€");
+    QTest::newRow("leading U+FEFF kept") << QByteArray("v=%EF%BB%BFabc") << ok << QChar(0xFEFF) + QStringLiteral("abc");
+    QTest::newRow("raw leading U+FEFF kept") << QByteArray("v=\xEF\xBB\xBF") << ok << QString(QChar(0xFEFF));
     QTest::newRow("no value") << QByteArray("v&x=1") << ok << QString();
     QTest::newRow("empty pairs") << QByteArray("&&v=1&") << ok << QStringLiteral("1");
     QTest::newRow("bad hex") << QByteArray("v=%zz") << badPercent << QString();
@@ -269,9 +272,16 @@ void TestEnvelope::dispatcherRules()
         registry.add({ QStringLiteral("Prova.do"), QStringLiteral("P1"), QStringLiteral("X"), SessionPolicy::None,
             [](const Parameters&, ActionContext&) { return Answer::success({}); } }));
 
+    registry.add({ QStringLiteral("Prova.do"), QStringLiteral("E4"), QStringLiteral("ACTION_E4"), SessionPolicy::None,
+        [](const Parameters&, ActionContext&) -> Answer { throw StoreError("SQL error 5", true); } });
     Store store(DatabaseConfig::sqlite(QStringLiteral("/nonexistent/unused.sqlite")));
     RefusingAuthenticator authenticator;
     const Dispatcher dispatcher(registry, store, authenticator);
+
+    // A database busy past the wait is no internal failure: the user is asked to try again.
+    const Answer busy = dispatcher.dispatch(QStringLiteral("Prova.do"), { { "action", "E4" } });
+    QCOMPARE(busy.code(), QStringLiteral("-1"));
+    QCOMPARE(busy.message(), messages::busy);
 
     const Answer ok = dispatcher.dispatch(QStringLiteral("Prova.do"), { { "action", "P1" } });
     QCOMPARE(ok.code(), QStringLiteral("P1"));

@@ -299,6 +299,12 @@ void TestRubrica::fieldProblems_data()
                                                     .arg(QString::fromUtf8(f.caption))
                                                     .arg(f.maxLength);
     }
+    // Limits count characters: an emoji is one, though it takes two UTF-16 units.
+    for (const ContactField& f : ContactFields::all()) {
+        if (qstrcmp(f.name, "ragSociale") == 0 || qstrcmp(f.name, "nota") == 0)
+            QTest::addRow("%s at its limit in emoji", f.name)
+                << QString::fromLatin1(f.name) << QString::fromUtf8("\U0001F3E2").repeated(f.maxLength) << QString();
+    }
     QTest::newRow("blank name") << "ragSociale"
                                 << "   "
                                 << "Il campo 'Ragione sociale' è obbligatorio";

@@ -25,6 +25,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <atomic>
+#include <thread>
+
 using namespace quillora::service;
 using namespace quillora::service::test;
 
@@ -58,6 +61,7 @@ private slots:
     void otherUsersDocumentRefusedAndUnchanged();
     void badSavesStoreNothing_data();
     void badSavesStoreNothing();
+    void othersSaveWhileABigInvoiceRenders();
     void malformedIdsRefused_data();
     void malformedIdsRefused();
     void currentYearIsTheServiceClocks();
@@ -384,6 +388,17 @@ void TestSalvataggio::badSavesStoreNothing_data()
                                          << "999999";
     QTest::newRow("document id not digits") << "idDocumento"
                                             << "1 OR 1=1";
+    // Dated where no list, count or number sequence would find it again.
+    QTest::newRow("date in year 1") << "data"
+                                    << "01/01/0001";
+    QTest::newRow("date before 1900") << "data"
+                                      << "31/12/1899";
+    QTest::newRow("due date before 1900") << "mittenteDataScadenza"
+                                          << "01/06/1899";
+    // Counted in characters: 1001 emoji are 1001 characters, though 2002 UTF-16 units.
+    QTest::newRow("subject over 1000 characters") << "oggetto" << QString::fromUtf8("\U0001F600").repeated(1001);
+    QTest::newRow("lines' texts over the document's limit")
+        << "item" << item(std::vector<Line>(11, Line { QString(10000, u'x'), m_iva22, "imponibile", "1", "0", "100" }));
 }
 
 void TestSalvataggio::badSavesStoreNothing()
@@ -397,6 +412,53 @@ void TestSalvataggio::badSavesStoreNothing()
     QCOMPARE(a.code(), QStringLiteral("-1"));
     QVERIFY(!a.message().isEmpty());
     QCOMPARE(countDocuments(m_alice), before);
+}
+
+void TestSalvataggio::othersSaveWhileABigInvoiceRenders()
+{
+    // Alice's invoice of the largest size takes seconds to render; Bob saves meanwhile.
+    std::vector<Line> rows;
+    for (int i = 0; i < 1000; ++i)
+        rows.push_back(
+            { QStringLiteral("Voce %1: ").arg(i) + QString(90, u'x'), m_iva22, "imponibile", "1", "0", "10" });
+    Parameters big = document(m_aliceClient, rows, QString());
+    std::atomic<bool> aliceDone { false };
+    Answer aliceAnswer = Answer::failure(QStringLiteral("-9"), QString());
+    std::thread alice([&] {
+        aliceAnswer = m_fixture.call(&DocumentiSalvataggio::save, m_alice, big);
+        aliceDone = true;
+    });
+    const qint64 aliceBefore = countDocuments(m_alice);
+    int bobSaves = 0;
+    int bobSavesWhileAliceRendered = 0;
+    QStringList bobCodes;
+    while (!aliceDone) {
+        // Alice's document is stored (and committed) while her save is still under way: that is
+        // the rendering, outside her transaction.
+        const bool aliceStored = countDocuments(m_alice) > aliceBefore;
+        Parameters p = document(m_bobClient, { { "Voce", m_iva22, "imponibile", "1", "0", "100" } }, QString());
+        p.append(QStringLiteral("idPagamento"), QString());
+        const Answer b = m_fixture.call(&DocumentiSalvataggio::save, m_bob, p);
+        bobCodes.append(b.code());
+        ++bobSaves;
+        if (aliceStored && !aliceDone)
+            ++bobSavesWhileAliceRendered;
+    }
+    alice.join();
+    QCOMPARE(aliceAnswer.code(), QStringLiteral("FA11.1"));
+    // Every one of Bob's saves went through, and some of them while Alice's invoice rendered:
+    // no save waits for another user's rendering.
+    QCOMPARE(bobCodes, QStringList(bobSaves, QStringLiteral("FA11.1")));
+    QVERIFY2(bobSavesWhileAliceRendered > 0, qPrintable(QString::number(bobSaves)));
+
+    // Alice's answer names her PDF, whole and current: the one the document's load answers.
+    const Element* pdf = aliceAnswer.elements("fattura").front()->child("pdf");
+    QVERIFY(!pdf->childText("id").isEmpty());
+    const Answer loaded = m_fixture.call(&DocumentiSalvataggio::load, m_alice,
+        { { "idDocumento", aliceAnswer.elements("fattura").front()->childText("id") } });
+    QCOMPARE(loaded.elements("fattura").front()->child("pdf")->childText("id"), pdf->childText("id"));
+    const std::optional<StoredFile> file = FileStore::find(m_fixture.db(), m_alice, pdf->childText("id").toLongLong());
+    QVERIFY(file && file->contenuto.startsWith("%PDF-"));
 }
 
 void TestSalvataggio::malformedIdsRefused_data()

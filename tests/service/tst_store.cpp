@@ -3,6 +3,8 @@
 // cascades and the statements that must run alike on both databases. With QUILLORA_TEST_POSTGRES_URL set, the migration
 // tests also run on that (throwaway) PostgreSQL database.
 
+#include "ScratchDatabase.h"
+#include "ServiceOptions.h"
 #include "accounts/AccountSettings.h"
 #include "accounts/AccountStore.h"
 #include "accounts/PasswordResetStore.h"
@@ -12,8 +14,10 @@
 #include "contacts/ContactStore.h"
 #include "documents/DocumentStore.h"
 #include "documents/DocumentType.h"
+#include "store/BusyDeadline.h"
 #include "store/MigrationRunner.h"
 #include "store/Migrations.h"
+#include "store/OwnerOnly.h"
 #include "store/ReferenceListStore.h"
 #include "store/Sql.h"
 #include "store/Store.h"
@@ -24,6 +28,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
+#include <future>
+#include <memory>
 #include <thread>
 
 using namespace quillora::service;
@@ -50,6 +58,10 @@ private slots:
     void referenceListsSeeded();
     void unopenableDatabaseIsReported();
     void databaseOption();
+    void databasePasswordNeverOnTheCommandLine();
+    void busyDatabaseWaitsWithinTheDeadline_data();
+    void busyDatabaseWaitsWithinTheDeadline();
+    void dataIsTheOwnersOnly();
 
 private:
     QTemporaryDir m_dir;
@@ -529,16 +541,18 @@ void TestStore::unopenableDatabaseIsReported()
 void TestStore::databaseOption()
 {
     QString error;
-    const auto pg
-        = DatabaseConfig::parse(QStringLiteral("postgresql://mario:segreta@db.example:5433/quillora"), &error);
+    const auto pg = DatabaseConfig::parse(QStringLiteral("postgresql://mario@db.example:5433/quillora"), &error);
     QVERIFY2(pg, qPrintable(error));
     QCOMPARE(pg->kind, DatabaseConfig::Kind::Postgres);
     QCOMPARE(pg->host, QStringLiteral("db.example"));
     QCOMPARE(pg->port, 5433);
     QCOMPARE(pg->databaseName, QStringLiteral("quillora"));
     QCOMPARE(pg->user, QStringLiteral("mario"));
-    QCOMPARE(pg->password, QStringLiteral("segreta"));
-    QVERIFY(!pg->describe().contains(QStringLiteral("segreta")));
+    QCOMPARE(pg->password, QString());
+    // A password in the address would show in the process list: refused, and not repeated.
+    QVERIFY(!DatabaseConfig::parse(QStringLiteral("postgresql://mario:segreta@db.example:5433/quillora"), &error));
+    QVERIFY2(error.contains(QStringLiteral("--database-password-file")), qPrintable(error));
+    QVERIFY(!error.contains(QStringLiteral("segreta")));
     QCOMPARE(DatabaseConfig::parse(QStringLiteral("postgres://h/db"), &error)->port, 5432);
 
     const auto file = DatabaseConfig::parse(QStringLiteral("sqlite:dati/q.sqlite"), &error);
@@ -550,6 +564,151 @@ void TestStore::databaseOption()
     QVERIFY(!DatabaseConfig::parse(QStringLiteral("postgresql://host-only"), &error));
     QVERIFY(!DatabaseConfig::parse(QStringLiteral("mysql://h/db"), &error));
     QVERIFY(!DatabaseConfig::parse(QString(), &error));
+}
+
+void TestStore::databasePasswordNeverOnTheCommandLine()
+{
+    QTemporaryDir dir;
+    const QStringList base { QStringLiteral("quillora-service"), QStringLiteral("--data-dir"), dir.path(),
+        QStringLiteral("--database=postgresql://fatture@db.example/quillora") };
+    const auto inAddress = ServiceOptions::parse({ QStringLiteral("quillora-service"), QStringLiteral("--data-dir"),
+        dir.path(), QStringLiteral("--database=postgresql://fatture:segreta@db.example/quillora") });
+    QCOMPARE(inAddress.outcome, ParsedServiceOptions::Outcome::Error);
+    QVERIFY(!inAddress.text.contains(QStringLiteral("segreta")));
+
+    qputenv(ServiceOptions::databasePasswordVariable, "dall-ambiente");
+    QCOMPARE(ServiceOptions::parse(base).options.database.password, QStringLiteral("dall-ambiente"));
+    // A file wins over the environment; its final line break is not part of the password.
+    QFile file(dir.filePath(QStringLiteral("db-password")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("dal-file\r\n");
+    file.close();
+    const auto fromFile
+        = ServiceOptions::parse(base + QStringList { QStringLiteral("--database-password-file"), file.fileName() });
+    QVERIFY2(fromFile.outcome == ParsedServiceOptions::Outcome::Run, qPrintable(fromFile.text));
+    QCOMPARE(fromFile.options.database.password, QStringLiteral("dal-file"));
+    QVERIFY(!fromFile.options.database.describe().contains(QStringLiteral("dal-file")));
+    qunsetenv(ServiceOptions::databasePasswordVariable);
+    QCOMPARE(ServiceOptions::parse(base).options.database.password, QString());
+    const auto missing = ServiceOptions::parse(
+        base + QStringList { QStringLiteral("--database-password-file"), dir.filePath(QStringLiteral("nessuno")) });
+    QCOMPARE(missing.outcome, ParsedServiceOptions::Outcome::Error);
+    // SQLite has no password to give.
+    QCOMPARE(ServiceOptions::parse({ QStringLiteral("quillora-service"), QStringLiteral("--data-dir"), dir.path(),
+                                       QStringLiteral("--database-password-file"), file.fileName() })
+                 .outcome,
+        ParsedServiceOptions::Outcome::Error);
+}
+
+void TestStore::busyDatabaseWaitsWithinTheDeadline_data()
+{
+    QTest::addColumn<QString>("database");
+    for (const QString& kind : test::ScratchDatabase::kinds())
+        QTest::newRow(qPrintable(kind)) << kind;
+}
+
+void TestStore::busyDatabaseWaitsWithinTheDeadline()
+{
+    QFETCH(QString, database);
+    const bool postgres = database == u"postgresql";
+    std::unique_ptr<test::ScratchDatabase> scratch;
+    DatabaseConfig config = DatabaseConfig::sqlite(m_dir.filePath(QStringLiteral("busy.sqlite")));
+    if (postgres) {
+        scratch = std::make_unique<test::ScratchDatabase>(*test::ScratchDatabase::server());
+        config = scratch->config();
+    }
+    {
+        Store store(config);
+        QString error;
+        QVERIFY2(store.open(&error), qPrintable(error));
+        sql::execDirect(store.connection(), QStringLiteral("CREATE TABLE IF NOT EXISTS prova (n INTEGER)"));
+        sql::execDirect(store.connection(), QStringLiteral("DELETE FROM prova"));
+        sql::execDirect(store.connection(), QStringLiteral("INSERT INTO prova VALUES (0)"));
+        // The driver's own wait shortened for this connection, so that the test waits little; what
+        // is checked is what follows each wait.
+        sql::execDirect(store.connection(),
+            postgres ? QStringLiteral("SET lock_timeout = '100ms'") : QStringLiteral("PRAGMA busy_timeout = 100"));
+
+        // Another writer (another worker, or another instance of the service) holds the row, and
+        // on SQLite the whole database, for a while.
+        std::promise<void> held;
+        std::promise<void> release;
+        std::thread holder([&] {
+            Store other(config);
+            other.transaction([&](const QSqlDatabase& db) {
+                sql::exec(db, QStringLiteral("UPDATE prova SET n = n"));
+                held.set_value();
+                release.get_future().wait();
+                std::this_thread::sleep_for(std::chrono::milliseconds(600));
+            });
+        });
+        held.get_future().wait();
+
+        // A request whose time is up gets a busy failure (no other kind), and nothing is written.
+        bool busy = false;
+        QString failure;
+        try {
+            const BusyDeadline deadline(std::chrono::milliseconds(50));
+            store.retryingTransaction(
+                [](const QSqlDatabase& db) { sql::exec(db, QStringLiteral("UPDATE prova SET n = 1")); });
+        } catch (const StoreError& e) {
+            busy = e.busy();
+            failure = QString::fromUtf8(e.what());
+        }
+        release.set_value();
+        if (!busy)
+            holder.join();
+        QVERIFY2(busy, qPrintable(failure));
+        // One with time left waits until the writer is done: the driver's wait ran out several times
+        // meanwhile, and SQLite's transaction was opened again, PostgreSQL's run again.
+        store.retryingTransaction([&](const QSqlDatabase& db) {
+            sql::exec(db, QStringLiteral("UPDATE prova SET n = n + 1"));
+            sql::exec(db, QStringLiteral("UPDATE prova SET n = n + 1"));
+        });
+        holder.join();
+        QSqlQuery q = sql::exec(store.connection(), QStringLiteral("SELECT n FROM prova"));
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toInt(), 2);
+        QVERIFY(!q.next());
+    }
+}
+
+namespace {
+
+int modeOf(const QString& path)
+{
+    struct stat st { };
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+}
+
+} // namespace
+
+void TestStore::dataIsTheOwnersOnly()
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("dati/servizio"));
+    QVERIFY(OwnerOnly::folder(folder));
+    QCOMPARE(modeOf(folder), 0700);
+    const QString path = folder + QStringLiteral("/quillora.sqlite");
+    const QStringList files { path, path + QStringLiteral("-wal"), path + QStringLiteral("-shm") };
+    {
+        Store store(DatabaseConfig::sqlite(path));
+        QString error;
+        QVERIFY2(store.open(&error), qPrintable(error));
+        for (const QString& f : files)
+            QVERIFY2(modeOf(f) == 0600, qPrintable(f + QStringLiteral(": ") + QString::number(modeOf(f), 8)));
+    }
+    // What an earlier run left readable to every local user becomes the owner's only.
+    QVERIFY(QFile::exists(path));
+    ::chmod(QFile::encodeName(folder).constData(), 0755);
+    ::chmod(QFile::encodeName(path).constData(), 0644);
+    QVERIFY(OwnerOnly::folder(folder));
+    QCOMPARE(modeOf(folder), 0700);
+    Store again(DatabaseConfig::sqlite(path));
+    QString error;
+    QVERIFY2(again.open(&error), qPrintable(error));
+    for (const QString& f : files)
+        QVERIFY2(modeOf(f) == 0600, qPrintable(f + QStringLiteral(": ") + QString::number(modeOf(f), 8)));
 }
 
 QTEST_GUILESS_MAIN(TestStore)

@@ -146,8 +146,9 @@ Answer Allegati::save(const Parameters& parameters, ActionContext& context)
         return refused(*message);
     const AttachmentContent::Prepared& content = std::get<AttachmentContent::Prepared>(prepared);
 
-    return handler.store().transaction([&](const QSqlDatabase& tx) -> Answer {
-        // The user's row lock: two uploads at once cannot both pass the limit below.
+    return handler.store().retryingTransaction([&](const QSqlDatabase& tx) -> Answer {
+        // The user's row lock: two uploads at once cannot both pass the limit below. Run again
+        // from the start when a busy database fails it: it changes nothing of ours before it returns.
         DocumentStore::lockSequences(tx, owner);
         const std::optional<Document> d = ownDocument(parameters, tx, owner);
         if (!d)
@@ -180,7 +181,7 @@ Answer Allegati::cancel(const Parameters& parameters, ActionContext& context)
     const std::optional<qint64> id = parameters.id(QStringLiteral("idFile"));
     if (!id)
         return refused(attachmentNotFound);
-    return handler.store().transaction([&](const QSqlDatabase& tx) -> Answer {
+    return handler.store().retryingTransaction([&](const QSqlDatabase& tx) -> Answer {
         const std::optional<StoredFile> file = FileStore::find(tx, owner, *id);
         if (file && file->tipo == StoredFile::tipoPdf)
             return refused(pdfNotDeletable);

@@ -10,6 +10,7 @@
 #include "BancoSchermi.h"
 #include "Config.h"
 #include "FixtureServer.h"
+#include "FotocameraQt.h"
 #include "MessageBox.h"
 #include "MessageBoxLayer.h"
 #include "Navigatore.h"
@@ -235,6 +236,21 @@ private slots:
         QCOMPARE(b.nav->currentName(), QStringLiteral("AllegatiLista"));
     }
 
+    // The camera through Qt Multimedia on this machine, which has no video input: the message.
+    void realCameraWithoutDevice()
+    {
+        FotocameraQt fotocamera;
+        if (fotocamera.disponibile())
+            QSKIP("this machine has a camera");
+        Banco b(&fotocamera);
+        QVERIFY(b.accesso());
+        AllegatiLista* l = b.apriLista({ kPdf });
+        QVERIFY(l);
+        l->initCamera();
+        QCOMPARE(l->state(), AllegatiLista::STATO_LISTA);
+        QCOMPARE(b.messaggi(), QStringList { "Attenzione: " + AllegatiLista::MSG_SENZA_FOTOCAMERA });
+    }
+
     // A phone's photo from the library, stored sideways with its EXIF orientation, reaches the
     // viewer upright and bounded; the list waits meanwhile. A file that is no picture is refused.
     void photoDelivered()
@@ -318,14 +334,21 @@ private slots:
     {
         Banco b;
         QVERIFY(b.accesso());
+        b.app->setLarghezzaFinestra(360);
+        const double disponibile = b.app->getWith() - 60;
+        QVERIFY(disponibile > 0);
         AllegatiDettaglio* d = b.apriFoto(QImage(QSize(600, 900), QImage::Format_RGB32));
         QVERIFY(d);
         d->init();
         QCOMPARE(d->state(), AllegatiDettaglio::STATO_IMMAGINE);
+        QCOMPARE(d->myScaleX(), disponibile / 600);
         d->giraD();
         QCOMPARE(d->state(), Schermata::STATO_ATTESA);
         QTRY_COMPARE(d->state(), AllegatiDettaglio::STATO_IMMAGINE);
         QCOMPARE(d->foto().size(), QSize(900, 600));
+        // Turned, and fitted again to the screen's width less 60.
+        QCOMPARE(d->myScaleX(), disponibile / 900);
+        QCOMPARE(d->myScaleY(), disponibile / 900);
         QVERIFY(d->modificheNonSalvate());
 
         b.rete.accoda(FixtureServer::envelope("-1", "Il file è troppo grande: al massimo 10 MB."));

@@ -62,6 +62,7 @@ Page {
                 Layout.fillWidth: true
                 leftPadding: 12
                 text: logica.nomeFile !== "" ? logica.nomeFile : vista.titolo
+                textFormat: Text.PlainText
                 color: "#32394A"
                 font.bold: true
                 elide: Text.ElideMiddle
@@ -160,6 +161,7 @@ Page {
         ColumnLayout {
             Label {
                 text: logica.nomeFile
+                textFormat: Text.PlainText
                 font.bold: true
             }
 
@@ -229,6 +231,8 @@ Page {
                 objectName: "cornice"
                 visible: vista.ritaglio
                 color: "transparent"
+                Accessible.role: Accessible.Grip
+                Accessible.name: "Cornice del ritaglio: trascinare per spostarla"
                 border.color: "#FACC15"
                 border.width: 3
 

@@ -23,6 +23,8 @@ ItemDelegate {
             Label {
                 Layout.fillWidth: true
                 text: riga.record.file_name || ""
+                // A file's name is shown as it is, never read as markup.
+                textFormat: Text.PlainText
                 font.bold: true
                 color: "#32394A"
                 elide: Text.ElideMiddle

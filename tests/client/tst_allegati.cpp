@@ -284,6 +284,60 @@ private slots:
         QCOMPARE(b.nav->currentName(), QStringLiteral("AllegatiLista"));
     }
 
+    // A PDF from the device: shown by its name and size, saved as it is; a file past 10 MB is
+    // refused on the device, before anything is sent.
+    void pdfPickedAndSaved()
+    {
+        SorgenteDiProva archivio;
+        archivio.dati = QByteArrayLiteral("%PDF-1.4\n1 0 obj << >> endobj\ntrailer << >>\n%%EOF\n");
+        archivio.nome = "contratto.pdf";
+        Banco b(nullptr, &archivio);
+        QVERIFY(b.accesso());
+        AllegatiLista* l = b.apriLista({ kPdf });
+        QVERIFY(l);
+        l->initLibreria();
+        QTRY_COMPARE(b.nav->currentName(), QStringLiteral("AllegatiDettaglio"));
+        auto* d = b.cima<AllegatiDettaglio>();
+        QVERIFY(d);
+        d->init();
+        QVERIFY(d->pdf());
+        QCOMPARE(d->state(), AllegatiDettaglio::STATO_IMMAGINE);
+        QCOMPARE(d->nomeFile(), QStringLiteral("contratto.pdf"));
+        QVERIFY(d->descrizionePdf().startsWith(QStringLiteral("Documento PDF, ")));
+        b.rete.accoda(FixtureServer::envelope(
+            Config::ACTION_AL_SAVE, {}, "<file><id>46</id><file_name>contratto.pdf</file_name></file>"));
+        d->salva();
+        QTRY_VERIFY(b.nav->currentName() != QStringLiteral("AllegatiDettaglio"));
+        // The list below lists the files again after it: the upload is the send before.
+        QList<ReteRegistrata::Inviata> caricamenti;
+        for (const ReteRegistrata::Inviata& i : b.inviate()) {
+            if (i.azione() == Config::ACTION_AL_SAVE)
+                caricamenti.append(i);
+        }
+        QCOMPARE(caricamenti.size(), 1);
+        const ReteRegistrata::Inviata& q = caricamenti.constFirst();
+        QCOMPARE(q.file.size(), 1);
+        QCOMPARE(q.file[0].nomeFile, QStringLiteral("contratto.pdf"));
+        QCOMPARE(q.file[0].tipo, QByteArray("application/pdf"));
+        QCOMPARE(q.file[0].contenuto, archivio.dati);
+    }
+
+    void tooLargeOnTheDevice()
+    {
+        SorgenteDiProva archivio;
+        archivio.dati = QByteArray(AllegatiLista::MAX_BYTE + 1, 'x');
+        Banco b(nullptr, &archivio);
+        QVERIFY(b.accesso());
+        AllegatiLista* l = b.apriLista({ kPdf });
+        QVERIFY(l);
+        const qsizetype prima = b.inviate().size();
+        l->initLibreria();
+        QTRY_COMPARE(b.messaggi(), QStringList { "Attenzione: " + AllegatiLista::MSG_TROPPO_GRANDE });
+        QCOMPARE(l->state(), AllegatiLista::STATO_LISTA);
+        QCOMPARE(b.nav->currentName(), QStringLiteral("AllegatiLista"));
+        QCOMPARE(b.inviate().size(), prima);
+    }
+
     // An existing file: save disabled, delete behind its question; only a success pops.
     void existingDeleted()
     {

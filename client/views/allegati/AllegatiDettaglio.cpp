@@ -12,6 +12,8 @@
 #include <QLocale>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <cmath>
+
 namespace {
 const QString kAttenzione = QStringLiteral("Attenzione");
 const QString kInfo = QStringLiteral("Info");

@@ -17,6 +17,8 @@ PACKAGES=(
   xvfb xauth dbus gnome-keyring libsecret-1-0 at-spi2-core python3-pyatspi
   qml6-module-qtqml postgresql curl poppler-utils
   clang-format clang-tidy python3
+  # pg_trgm, the substring search index on PostgreSQL
+  postgresql-contrib
 )
 # Only for the benchmarks' baselines; pass --bench to add them.
 BENCH_PACKAGES=(libbenchmark-dev nginx-light wrk wkhtmltopdf libvips-tools)

@@ -19,6 +19,8 @@ constexpr Registro::Schermo kSchermi[] = {
     { "Rating", false },
     { "PagamentoLista", false },
     { "PagamentoDettaglio", false },
+    { "ListinoLista", false },
+    { "ListinoDettaglio", false },
     { "AllegatiLista", false },
     { "AllegatiDettaglio", false },
 };

@@ -8,6 +8,7 @@
 #include "DocumentiSalvataggio.h"
 #include "FattureAcquisto.h"
 #include "Immagini.h"
+#include "Listino.h"
 #include "ModalitaPagamento.h"
 #include "ProfiloFatturazione.h"
 #include "ProfiloUtente.h"
@@ -26,6 +27,7 @@ ActionRegistry buildActionRegistry()
     ProfiloUtente::registerActions(registry);
     ModalitaPagamento::registerActions(registry);
     Rubrica::registerActions(registry);
+    Listino::registerActions(registry);
     Documenti::registerActions(registry);
     Diagrammi::registerActions(registry);
     Conteggi::registerActions(registry);

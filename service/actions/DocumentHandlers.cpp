@@ -13,6 +13,7 @@
 #include "documents/FileStore.h"
 #include "fiscal/FiscalCalculator.h"
 #include "http/Messages.h"
+#include "pricelist/PriceListStore.h"
 #include "store/FiscalDataStore.h"
 #include "store/Store.h"
 
@@ -51,6 +52,12 @@ Problem checkReferences(
         // Issued with the method's text as it is now; a later change of the method rewrites nothing.
         d.pagamentoEtichetta = method->label;
         d.pagamentoTesto = method->testo;
+    }
+    // A line names only one of the user's own price-list entries, or none.
+    for (size_t i = 0; i < d.righe.size(); ++i) {
+        const std::optional<qint64> entry = d.righe[i].idListino;
+        if (entry && !PriceListStore::find(db, owner, *entry))
+            return messages::lineEntryNotFound.arg(i + 1);
     }
     const std::optional<Contact> contact = ContactStore::find(db, owner, r.idControparte);
     if (!contact)

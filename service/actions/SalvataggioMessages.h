@@ -36,5 +36,7 @@ inline const QString supplierNumberRequired = QStringLiteral("Il 'Numero fattura
 inline const QString registrationDateInvalid = QStringLiteral("Data di registrazione non valida: indicare gg/mm/aaaa.");
 inline const QString pdfFailed = QStringLiteral("Non è stato possibile produrre il PDF del documento.");
 inline const QString fileNotFound = QStringLiteral("File non trovato.");
+inline const QString lineEntryNotFound
+    = QStringLiteral("Riga %1: voce di listino non trovata, potrebbe essere stata eliminata.");
 
 } // namespace quillora::service::messages

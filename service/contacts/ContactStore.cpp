@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include <algorithm>
+
 namespace quillora::service {
 
 namespace {
@@ -59,29 +61,36 @@ ContactStore::Page ContactStore::search(
 {
     QString where = QStringLiteral("WHERE idUtente = ? AND tipoId = ?");
     QVariantList bound { idUtente, tipoId };
-    QStringList matches;
-    if (!search.ragSociale.isEmpty()) {
-        matches.append(QStringLiteral("ragSocialeChiave LIKE ?") + SearchText::likeEscape);
-        bound.append(SearchText::likeContaining(search.ragSociale));
+    std::vector<SearchText::Term> terms;
+    if (!search.ragSociale.isEmpty())
+        terms.emplace_back(QStringLiteral("ragSocialeChiave"), search.ragSociale);
+    if (!search.email.isEmpty())
+        terms.emplace_back(QStringLiteral("emailChiave"), search.email);
+    if (!terms.empty()) {
+        const SearchText::Condition c = SearchText::anyContaining(db, QStringLiteral("contatti"), terms);
+        where += QStringLiteral(" AND ") + c.sql;
+        bound += c.bound;
     }
-    if (!search.email.isEmpty()) {
-        matches.append(QStringLiteral("emailChiave LIKE ?") + SearchText::likeEscape);
-        bound.append(SearchText::likeContaining(search.email));
-    }
-    if (!matches.isEmpty())
-        where += QStringLiteral(" AND (") + matches.join(QStringLiteral(" OR ")) + u')';
 
+    // Counted once; a page past the end is not looked for.
     Page page;
     QSqlQuery count = sql::exec(db, QStringLiteral("SELECT COUNT(*) FROM contatti ") + where, bound);
     page.total = count.next() ? count.value(0).toLongLong() : 0;
     if (page.total <= offset)
         return page;
-    QVariantList pageBound = bound;
-    pageBound << limit << offset;
-    QSqlQuery q = sql::exec(
-        db, selectColumns() + where + QStringLiteral(" ORDER BY ragSocialeChiave, id LIMIT ? OFFSET ?"), pageBound);
+    // A page in the second half is read from the end, so that no page skips more than half of
+    // the rows; the index on (idUtente, tipoId, ragSocialeChiave) holds what the offset skips.
+    const bool fromEnd = offset > page.total / 2;
+    const qint64 skip = fromEnd ? std::max<qint64>(0, page.total - offset - limit) : offset;
+    const qint64 take = fromEnd ? std::min<qint64>(limit, page.total - offset) : limit;
+    const QString order = fromEnd ? QStringLiteral(" ORDER BY ragSocialeChiave DESC, id DESC")
+                                  : QStringLiteral(" ORDER BY ragSocialeChiave, id");
+    bound << take << skip;
+    QSqlQuery q = sql::exec(db, selectColumns() + where + order + QStringLiteral(" LIMIT ? OFFSET ?"), bound);
     while (q.next())
         page.rows.push_back(read(q));
+    if (fromEnd)
+        std::reverse(page.rows.begin(), page.rows.end());
     return page;
 }
 

@@ -7,6 +7,7 @@
 #include "accounts/PaymentMethodStore.h"
 #include "contacts/ContactStore.h"
 #include "documents/DocumentStore.h"
+#include "pricelist/PriceListStore.h"
 #include "store/Store.h"
 
 #include <QDateTime>
@@ -130,6 +131,8 @@ void DemoAccount::addData(const QSqlDatabase& db, qint64 idUtente, QDate today, 
     std::vector<Contact> contacts = data.contacts();
     for (Contact& c : contacts)
         c.id = ContactStore::insert(db, idUtente, c, now);
+    for (const PriceListEntry& e : DemoData::priceList())
+        std::ignore = PriceListStore::insert(db, idUtente, e, now);
     std::optional<PaymentMethod> bonifico;
     for (const PaymentMethod& m : AccountStore::paymentMethods(db, idUtente)) {
         if (m.isDefault)

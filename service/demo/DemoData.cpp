@@ -487,4 +487,67 @@ std::vector<Document> DemoData::documents(const std::vector<Contact>& stored, st
     return out;
 }
 
+std::vector<PriceListEntry> DemoData::priceList()
+{
+    struct Row {
+        const char* descrizione;
+        const char* testo;
+        qint64 importo; // cents
+        int idIva; // codice_iva of migration 1: 1 is 22 %, 4 is 4 %, 10 outside the VAT field (N1)
+    };
+    static const Row rows[] = {
+        { "Ora di consulenza informatica",
+            "Consulenza informatica su analisi, architettura e scelte tecnologiche, a ore.", 6500, 1 },
+        { "Giornata di consulenza", "Giornata di consulenza presso il cliente (8 ore).", 48000, 1 },
+        { "Analisi dei requisiti", "Analisi dei requisiti e stesura del documento di specifica.", 90000, 1 },
+        { "Sviluppo software a ore", "Sviluppo software su specifica del cliente, a ore.", 5500, 1 },
+        { "Sviluppo applicazione mobile", "Sviluppo di un'applicazione per smartphone Android e iOS, a corpo.", 650000,
+            1 },
+        { "Progettazione sito web", "Progettazione grafica e struttura del sito web, fino a dieci pagine.", 120000, 1 },
+        { "Realizzazione sito vetrina", "Sito vetrina con pagine informative, modulo di contatto e mappa.", 180000, 1 },
+        { "Negozio online", "Realizzazione di un negozio online con catalogo, carrello e pagamenti.", 420000, 1 },
+        { "Manutenzione sito web mensile",
+            "Aggiornamenti di sicurezza, copie di riserva e piccole modifiche, canone mensile.", 9000, 1 },
+        { "Manutenzione sito web annuale",
+            "Aggiornamenti di sicurezza, copie di riserva e piccole modifiche, canone annuale.", 95000, 1 },
+        { "Hosting annuale", "Spazio web, dominio e caselle di posta per un anno.", 18000, 1 },
+        { "Registrazione dominio", "Registrazione o rinnovo di un nome a dominio per un anno.", 2500, 1 },
+        { "Certificato SSL", "Certificato per la connessione sicura del sito, un anno.", 6000, 1 },
+        { "Assistenza sistemistica", "Assistenza sistemistica su server e rete aziendale, a ore.", 6000, 1 },
+        { "Intervento on-site", "Intervento tecnico presso la sede del cliente, prima ora compresa.", 9000, 1 },
+        { "Assistenza remota", "Assistenza tecnica da remoto, a ore.", 4500, 1 },
+        { "Contratto di assistenza annuale",
+            "Assistenza remota illimitata in orario d'ufficio e due interventi on-site.", 150000, 1 },
+        { "Configurazione rete aziendale", "Configurazione di router, firewall e rete senza fili.", 65000, 1 },
+        { "Backup e disaster recovery", "Progetto e messa in opera delle copie di riserva e del ripristino.", 80000,
+            1 },
+        { "Migrazione posta elettronica", "Migrazione delle caselle di posta al nuovo servizio.", 35000, 1 },
+        { "Formazione del personale", "Corso di formazione per il personale, a giornata.", 52000, 1 },
+        { "Corso di sicurezza informatica", "Corso di sensibilizzazione alla sicurezza informatica, mezza giornata.",
+            30000, 1 },
+        { "Audit di sicurezza", "Verifica della sicurezza dei sistemi con rapporto scritto.", 140000, 1 },
+        { "Adeguamento GDPR", "Adeguamento dei trattamenti informatici al regolamento sulla protezione dei dati.",
+            110000, 1 },
+        { "Ottimizzazione SEO", "Ottimizzazione del sito per i motori di ricerca, intervento una tantum.", 70000, 1 },
+        { "Gestione social media mensile", "Pubblicazione e moderazione dei contenuti sui social, canone mensile.",
+            40000, 1 },
+        { "Licenza software gestionale", "Licenza annuale del software gestionale, per postazione.", 24000, 1 },
+        { "Installazione postazione di lavoro",
+            "Installazione e configurazione di un computer con i programmi d'ufficio.", 12000, 1 },
+        { "Trasferta", "Rimborso forfettario della trasferta fuori comune.", 4500, 1 },
+        { "Manuale di sicurezza informatica", "Copia del manuale \"La sicurezza informatica in azienda\".", 2800, 4 },
+        { "Marca da bollo", "Imposta di bollo su fattura esente da IVA.", 200, 10 },
+    };
+    std::vector<PriceListEntry> out;
+    for (const Row& r : rows) {
+        PriceListEntry e;
+        e.descrizione = QString::fromUtf8(r.descrizione);
+        e.testo = QString::fromUtf8(r.testo);
+        e.importo = r.importo;
+        e.idIva = r.idIva;
+        out.push_back(std::move(e));
+    }
+    return out;
+}
+
 } // namespace quillora::service

@@ -2,6 +2,7 @@
 
 #include "contacts/Contact.h"
 #include "documents/Document.h"
+#include "pricelist/PriceListEntry.h"
 
 #include <QDate>
 
@@ -25,6 +26,9 @@ public:
 
     // The clients, then the suppliers.
     [[nodiscard]] std::vector<Contact> contacts();
+    // The consultant's price list: services by the hour and the day, fixed-price work, the
+    // hosting and support they resell, a book at 4 % and the stamp duty outside the VAT field.
+    [[nodiscard]] static std::vector<PriceListEntry> priceList();
     // The documents, each drawn on one of `stored`: contacts() as stored, with their ids.
     // `idBonifico`: the payment method of the sales invoices and proforma.
     [[nodiscard]] std::vector<Document> documents(const std::vector<Contact>& stored, std::optional<qint64> idBonifico);

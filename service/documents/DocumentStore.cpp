@@ -350,62 +350,91 @@ DocumentStore::Page DocumentStore::list(const QSqlDatabase& db, qint64 idUtente,
     static const QString ofTheYear = QStringLiteral("WHERE idUtente = ? AND tipoDocumento = ? AND anno = ?");
     // Unsearched, the number of rows is the one the database keeps (migration 3's triggers).
     static const QString keptCount = QStringLiteral("SELECT quanti FROM conteggi_documenti ") + ofTheYear;
-    // One statement gives the page and, on each row, the number of all rows; only a page without
-    // rows needs the count on its own. progressivo is unique within one user's kind and year, so
-    // the order is total.
-    const auto pageStatement = [](const QString& count, const QString& where) {
-        return QStringLiteral("SELECT (") + count
-            + QStringLiteral("), id, tipoDocumento, numero, data, ragSociale, oggetto, totale, mittenteLiquidato,"
-                             " destinatarioLiquidato FROM documenti ")
-            + where + QStringLiteral(" ORDER BY data DESC, progressivo DESC LIMIT ? OFFSET ?");
-    };
-    static const QString unsearchedPage = pageStatement(keptCount, ofTheYear);
 
     QVariantList bound { idUtente, tipoDocumento, anno };
-    QStringList matches;
-    const struct {
-        const QString& text;
-        const char* column;
-    } searched[] = { { search.oggetto, "oggettoChiave" }, { search.controparte, "ragSocialeChiave" },
-        { search.numero, "numeroChiave" } };
-    for (const auto& s : searched) {
-        if (s.text.isEmpty())
-            continue;
-        matches.append(QString::fromLatin1(s.column) + QStringLiteral(" LIKE ?") + SearchText::likeEscape);
-        bound.append(SearchText::likeContaining(s.text));
+    std::vector<SearchText::Term> terms;
+    if (!search.oggetto.isEmpty())
+        terms.emplace_back(QStringLiteral("oggettoChiave"), search.oggetto);
+    if (!search.controparte.isEmpty())
+        terms.emplace_back(QStringLiteral("ragSocialeChiave"), search.controparte);
+    if (!search.numero.isEmpty())
+        terms.emplace_back(QStringLiteral("numeroChiave"), search.numero);
+    QString where = ofTheYear;
+    if (!terms.empty()) {
+        const SearchText::Condition c = SearchText::anyContaining(db, QStringLiteral("documenti"), terms);
+        where += QStringLiteral(" AND ") + c.sql;
+        bound += c.bound;
     }
-    const QString where = matches.isEmpty()
-        ? ofTheYear
-        : ofTheYear + QStringLiteral(" AND (") + matches.join(QStringLiteral(" OR ")) + u')';
-    const QString countQuery
-        = matches.isEmpty() ? keptCount : QStringLiteral("SELECT COUNT(*) FROM documenti ") + where;
 
-    QVariantList pageBound = bound;
-    pageBound += bound;
-    pageBound << limit << offset;
+    static const QString columns
+        = QStringLiteral("SELECT d.id, d.tipoDocumento, d.numero, d.data, d.ragSociale, d.oggetto, d.totale,"
+                         " d.mittenteLiquidato, d.destinatarioLiquidato FROM ");
+    static const QString newestFirst = QStringLiteral(" ORDER BY d.data DESC, d.progressivo DESC");
     Page page;
-    page.rows.reserve(size_t(limit));
     const auto readRows = [&](QSqlQuery& q) {
         while (q.next()) {
-            page.total = q.value(0).toLongLong();
             DocumentSummary s;
-            s.id = q.value(1).toLongLong();
-            s.tipoDocumento = q.value(2).toInt();
-            s.numero = q.value(3).toString();
-            s.data = q.value(4).toString();
-            s.ragSociale = q.value(5).toString();
-            s.oggetto = q.value(6).toString();
-            s.totale = q.value(7).toLongLong();
-            s.mittenteLiquidato = q.value(8).toInt() != 0;
-            s.destinatarioLiquidato = q.value(9).toInt() != 0;
+            s.id = q.value(0).toLongLong();
+            s.tipoDocumento = q.value(1).toInt();
+            s.numero = q.value(2).toString();
+            s.data = q.value(3).toString();
+            s.ragSociale = q.value(4).toString();
+            s.oggetto = q.value(5).toString();
+            s.totale = q.value(6).toLongLong();
+            s.mittenteLiquidato = q.value(7).toInt() != 0;
+            s.destinatarioLiquidato = q.value(8).toInt() != 0;
             page.rows.push_back(std::move(s));
         }
     };
-    sql::query(db, matches.isEmpty() ? unsearchedPage : pageStatement(countQuery, where), pageBound, readRows);
-    if (page.rows.empty()) {
-        QSqlQuery count = sql::exec(db, countQuery, bound);
-        page.total = count.next() ? count.value(0).toLongLong() : 0;
+
+    if (!terms.empty()) {
+        // Searched: the matches' ids in the list's order, found once; their number is the count,
+        // and only the page's own rows are read.
+        std::vector<qint64> ids;
+        sql::query(db,
+            QStringLiteral("SELECT id FROM documenti ") + where
+                + QStringLiteral(" ORDER BY data DESC, progressivo DESC"),
+            bound, [&](QSqlQuery& q) {
+                while (q.next())
+                    ids.push_back(q.value(0).toLongLong());
+            });
+        page.total = qint64(ids.size());
+        if (page.total <= offset)
+            return page;
+        const qint64 end = std::min<qint64>(page.total, offset + limit);
+        QStringList marks;
+        QVariantList pageIds;
+        for (qint64 i = offset; i < end; ++i) {
+            marks.append(QStringLiteral("?"));
+            pageIds.append(ids[size_t(i)]);
+        }
+        page.rows.reserve(size_t(end - offset));
+        sql::query(db,
+            columns + QStringLiteral("documenti d WHERE d.id IN (") + marks.join(QStringLiteral(", ")) + u')'
+                + newestFirst,
+            pageIds, readRows);
+        return page;
     }
+
+    // Unsearched: the number the database keeps; a page past the end is not looked for.
+    sql::query(db, keptCount, bound, [&](QSqlQuery& q) { page.total = q.next() ? q.value(0).toLongLong() : 0; });
+    if (page.total <= offset)
+        return page;
+    // The page's ids come from the list's index alone (its entries hold the id), so an offset
+    // skips index entries, not rows; only the page's own rows are read. A page in the second half
+    // is read from the end, so that no page skips more than half of the rows. progressivo is
+    // unique within one user's kind and year, so the order is total.
+    const bool fromEnd = offset > page.total / 2;
+    const qint64 skip = fromEnd ? std::max<qint64>(0, page.total - offset - limit) : offset;
+    const qint64 take = fromEnd ? std::min<qint64>(limit, page.total - offset) : limit;
+    const QString order = fromEnd ? QStringLiteral(" ORDER BY data, progressivo")
+                                  : QStringLiteral(" ORDER BY data DESC, progressivo DESC");
+    bound << take << skip;
+    page.rows.reserve(size_t(take));
+    sql::query(db,
+        columns + QStringLiteral("(SELECT id FROM documenti ") + where + order
+            + QStringLiteral(" LIMIT ? OFFSET ?) AS p JOIN documenti d ON d.id = p.id") + newestFirst,
+        bound, readRows);
     return page;
 }
 

@@ -22,6 +22,11 @@ int readVersion(const QSqlDatabase& db)
     return q.next() ? q.value(0).toInt() : 0;
 }
 
+bool recorded(const QSqlDatabase& db, int version)
+{
+    return sql::exec(db, QStringLiteral("SELECT 1 FROM schema_version WHERE version = ?"), { version }).next();
+}
+
 } // namespace
 
 int MigrationRunner::apply(const QSqlDatabase& db, const SqlDialect& dialect, const std::vector<Migration>& migrations)
@@ -38,11 +43,14 @@ int MigrationRunner::apply(const QSqlDatabase& db, const SqlDialect& dialect, co
                                  .toStdString());
         }
         int applied = 0;
-        int expected = 1;
+        int previous = 0;
+        // Numbers are given out ahead of time, so the list may skip one that is not in this build
+        // yet; a database is then migrated past it, and the skipped one is applied when it comes.
         for (const Migration& m : migrations) {
-            if (m.version != expected++)
-                throw StoreError("migrations are not numbered 1, 2, 3, ...");
-            if (m.version <= current)
+            if (m.version <= previous)
+                throw StoreError("migrations are not numbered in ascending order from 1");
+            previous = m.version;
+            if (m.version <= current && recorded(db, m.version))
                 continue;
             m.apply(db, dialect);
             sql::exec(db,

@@ -6,7 +6,8 @@
 
 namespace quillora::service {
 
-// All migrations, by ascending version, starting at 1 without gaps.
+// All migrations, by ascending version from 1 (a number given out to work not yet in this build may
+// be missing: it is applied when it arrives).
 [[nodiscard]] const std::vector<Migration>& migrations();
 
 // One function per migration, each in store/migrations/.
@@ -18,5 +19,6 @@ namespace quillora::service {
 [[nodiscard]] Migration migration0006BillingProfile();
 [[nodiscard]] Migration migration0007PaymentMethods();
 [[nodiscard]] Migration migration0008QuoteConversions();
+[[nodiscard]] Migration migration0010PriceList();
 
 } // namespace quillora::service

@@ -275,6 +275,9 @@ private slots:
         QCOMPARE(b.cima()->property("titolo").toString(), QStringLiteral("Nuova riga"));
         QVERIFY(b.cima()->isVisible());
         bool spinto = false;
+        // The picker queries at once: its first page.
+        b.rete.accoda(FixtureServer::envelope(
+            Config::ACTION_LS_LIST, {}, QStringLiteral("<pagina>1</pagina><pagine>1</pagine>")));
         QVERIFY(QMetaObject::invokeMethod(b.logica(), "apriListino", Q_RETURN_ARG(bool, spinto)));
         QCOMPARE(spinto, Registro::trova(QStringLiteral("ListinoLista")) != nullptr);
         QCOMPARE(b.nav->depth(), spinto ? 3 : 2);

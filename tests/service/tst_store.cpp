@@ -52,6 +52,7 @@ private slots:
     void paymentMethodsStored_data();
     void paymentMethodsStored();
     void failedMigrationLeavesNothing();
+    void skippedNumberIsAppliedWhenItArrives();
     void newerSchemaIsRefused();
     void sqliteConnectionsPerThread();
     void preparedQueriesAreKeptPerConnection();
@@ -78,12 +79,14 @@ int count(const QSqlDatabase& db, const QString& table)
 // Drops what the migrations create, so that a reused PostgreSQL database starts empty.
 void dropAll(const QSqlDatabase& db)
 {
-    for (const char* table : { "profilo", "file", "righe", "documenti", "conteggi_documenti", "contatti",
-             "modalita_pagamento", "reimpostazione_password", "sessione", "accesso_fallito", "utente", "professione",
-             "codice_iva", "aliquota_iva", "natura_iva", "tipo_documento", "periodo_contabile", "periodicita_iva",
-             "tipo_contatto", "regime_contabile", "tipo_profilo", "schema_version", "prova" })
+    for (const char* table :
+        { "conteggi_listino", "listino", "profilo", "file", "righe", "documenti", "conteggi_documenti", "contatti",
+            "modalita_pagamento", "reimpostazione_password", "sessione", "accesso_fallito", "utente", "professione",
+            "codice_iva", "aliquota_iva", "natura_iva", "tipo_documento", "periodo_contabile", "periodicita_iva",
+            "tipo_contatto", "regime_contabile", "tipo_profilo", "schema_version", "prova" })
         sql::execDirect(db, QStringLiteral("DROP TABLE IF EXISTS %1").arg(QString::fromLatin1(table)));
     sql::execDirect(db, QStringLiteral("DROP FUNCTION IF EXISTS conta_documenti()"));
+    sql::execDirect(db, QStringLiteral("DROP FUNCTION IF EXISTS conta_listino()"));
 }
 
 } // namespace
@@ -390,6 +393,27 @@ void TestStore::failedMigrationLeavesNothing()
         = sql::exec(db, QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name IN ('prova', 'schema_version')"));
     QVERIFY(q.next());
     QCOMPARE(q.value(0).toInt(), 0);
+}
+
+// A build whose list skips a number migrates past it; a later build that has it applies it then,
+// and only it. A list out of order is refused.
+void TestStore::skippedNumberIsAppliedWhenItArrives()
+{
+    Store store(DatabaseConfig::sqlite(m_dir.filePath(QStringLiteral("skipped.sqlite"))));
+    const QSqlDatabase db = store.connection();
+    const auto table = [](int n) {
+        return Migration { n, QStringLiteral("tabella %1").arg(n), [n](const QSqlDatabase& db, const SqlDialect&) {
+                              sql::execDirect(db, QStringLiteral("CREATE TABLE t%1 (id INTEGER PRIMARY KEY)").arg(n));
+                          } };
+    };
+    QCOMPARE(MigrationRunner::apply(db, store.dialect(), { table(1), table(3) }), 2);
+    QCOMPARE(MigrationRunner::currentVersion(db), 3);
+    QCOMPARE(MigrationRunner::apply(db, store.dialect(), { table(1), table(2), table(3) }), 1);
+    QSqlQuery q = sql::exec(db, QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name IN ('t1', 't2', 't3')"));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toInt(), 3);
+    QCOMPARE(MigrationRunner::apply(db, store.dialect(), { table(1), table(2), table(3) }), 0);
+    QVERIFY_THROWS_EXCEPTION(StoreError, MigrationRunner::apply(db, store.dialect(), { table(2), table(1) }));
 }
 
 void TestStore::newerSchemaIsRefused()

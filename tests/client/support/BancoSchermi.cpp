@@ -11,6 +11,8 @@
 #include "Home.h"
 #include "ItemDetail.h"
 #include "ListaDocumenti.h"
+#include "ListinoDettaglio.h"
+#include "ListinoLista.h"
 #include "MessageBox.h"
 #include "MessageBoxLayer.h"
 #include "Navigatore.h"
@@ -70,6 +72,13 @@ QObject* crea(QuilloraSmartphone* a, const QString& nome, const QVariantMap& dat
         return conDati(new PagamentoLista(a));
     if (nome == QLatin1String("PagamentoDettaglio"))
         return conDati(new PagamentoDettaglio(a));
+    if (nome == QLatin1String("ListinoLista")) {
+        auto* lista = new ListinoLista(a, a);
+        lista->setDati(dati);
+        return lista;
+    }
+    if (nome == QLatin1String("ListinoDettaglio"))
+        return conDati(new ListinoDettaglio(a));
     if (nome == QLatin1String("AllegatiLista"))
         return conDati(new AllegatiLista(a));
     if (nome == QLatin1String("AllegatiDettaglio"))

@@ -1,6 +1,7 @@
 #include "QuilloraSmartphone.h"
 
 #include "AccessoSocial.h"
+#include "CondivisioneFile.h"
 #include "CredenzialiPrecedenti.h"
 #include "Densita.h"
 #include "Keystore.h"
@@ -95,6 +96,15 @@ void QuilloraSmartphone::apriIndirizzo(const QUrl& indirizzo) const
         m_piattaforma.browser(indirizzo);
     else
         apriNelBrowser(indirizzo);
+}
+
+Condivisione* QuilloraSmartphone::condivisione() const
+{
+    if (m_piattaforma.condivisione)
+        return m_piattaforma.condivisione;
+    if (!m_scaricati)
+        m_scaricati = std::make_unique<CondivisioneFile>();
+    return m_scaricati.get();
 }
 
 QuilloraSmartphone::~QuilloraSmartphone() = default;

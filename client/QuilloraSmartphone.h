@@ -19,11 +19,14 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class AccessoSocial;
 class CredenzialiPrecedenti;
 class Keystore;
+class Condivisione;
+class CondivisioneFile;
 class SorgenteFoto;
 class MonitorRete;
 class ProfiloSocial;
@@ -69,6 +72,7 @@ public:
         std::function<QDateTime()> orologio; // empty: the system clock
         QString dispositivo; // the platform's version text sent as `device`
         std::function<void(const QUrl&)> browser; // empty: the system browser
+        Condivisione* condivisione = nullptr; // null: the files go to the user's downloads
         SorgenteFoto* fotocamera = nullptr; // the camera, for a new attachment
         SorgenteFoto* archivioFoto = nullptr; // the photo library (a file dialog on Linux)
     };
@@ -89,6 +93,7 @@ public:
     [[nodiscard]] const Settings& settings() const override { return m_settings; }
     [[nodiscard]] QString dispositivo() const override { return m_piattaforma.dispositivo; }
     void apriIndirizzo(const QUrl& indirizzo) const override;
+    [[nodiscard]] Condivisione* condivisione() const override;
     [[nodiscard]] SorgenteFoto* fotocamera() const override { return m_piattaforma.fotocamera; }
     [[nodiscard]] SorgenteFoto* archivioFoto() const override { return m_piattaforma.archivioFoto; }
     [[nodiscard]] Utente* utente() const override { return m_utente; }
@@ -174,6 +179,7 @@ private:
     Settings m_settings;
     QNetworkAccessManager* m_rete;
     Piattaforma m_piattaforma;
+    mutable std::unique_ptr<CondivisioneFile> m_scaricati; // the share where the platform gives none
     Config* m_session;
     MessageBoxLayer* m_messageBoxes;
     AnnoContabile* m_anno;

@@ -165,9 +165,12 @@ ParsedServiceOptions ServiceOptions::parse(const QStringList& arguments)
     const QCommandLineOption createDemoAccount(QStringLiteral("create-demo-account"),
         QStringLiteral("Make the demo account with a random password, print its user name and password, and end "
                        "without serving; nothing is made when it exists."));
+    const QCommandLineOption checkStatistics(QStringLiteral("check-statistics"),
+        QStringLiteral("Recompute the statistics' sums from the documents, print every difference from the kept "
+                       "ones, and end without serving (exit code 3 when they differ)."));
     parser.addOptions({ help, version, host, port, dataDir, database, databasePasswordFile, threads, publicUrl, smtpUrl,
         smtpUser, smtpPasswordFile, smtpStartTls, mailFrom, facebookProfileUrl, sessionIdle, sessionMax, maxFailures,
-        lockout, createDemoAccount });
+        lockout, createDemoAccount, checkStatistics });
 
     ParsedServiceOptions parsed;
     using Outcome = ParsedServiceOptions::Outcome;
@@ -290,6 +293,7 @@ ParsedServiceOptions ServiceOptions::parse(const QStringList& arguments)
     if (values[3])
         o.accounts.lockoutWindow = o.accounts.lockoutDuration = std::chrono::minutes(values[3]);
     o.createDemoAccount = parser.isSet(createDemoAccount);
+    o.checkStatistics = parser.isSet(checkStatistics);
 
     parsed.outcome = Outcome::Run;
     return parsed;

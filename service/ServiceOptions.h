@@ -27,6 +27,7 @@ struct ServiceOptions {
     QString facebookProfileUrl = defaultFacebookProfileUrl(); // empty: no Facebook sign-up
     AccountSettings accounts;
     bool createDemoAccount = false; // --create-demo-account: make it if missing, then end without serving
+    bool checkStatistics = false; // --check-statistics: compare the kept sums with the documents, then end
 
     [[nodiscard]] static int defaultThreads();
     [[nodiscard]] static QString defaultFacebookProfileUrl();

@@ -3,6 +3,7 @@
 
 #include "QuilloraService.h"
 #include "demo/DemoAccountCommand.h"
+#include "documents/StatisticsCheckCommand.h"
 #include "store/SqliteLibrary.h"
 
 #include <QGuiApplication>
@@ -19,6 +20,7 @@ using quillora::service::ParsedServiceOptions;
 using quillora::service::QuilloraService;
 using quillora::service::ServiceOptions;
 using quillora::service::SqliteLibrary;
+using quillora::service::StatisticsCheckCommand;
 
 int main(int argc, char* argv[])
 {
@@ -54,6 +56,8 @@ int main(int argc, char* argv[])
     }
     if (parsed.options.createDemoAccount)
         return DemoAccountCommand::run(parsed.options, stdout, stderr);
+    if (parsed.options.checkStatistics)
+        return StatisticsCheckCommand::run(parsed.options, stdout, stderr);
 
     QuilloraService service(parsed.options);
     QString error;

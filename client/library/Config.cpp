@@ -108,6 +108,9 @@ const QList<Config::Azione>& Config::azioni()
         { QStringLiteral("ACTION_FA_CANCEL"), ACTION_FA_CANCEL, QStringLiteral("GestioneDocumenti.do") },
         { QStringLiteral("ACTION_FA_NUMERO"), ACTION_FA_NUMERO, QStringLiteral("GestioneDocumenti.do") },
         { QStringLiteral("ACTION_FAP_CONTEGGI"), ACTION_FAP_CONTEGGI, QStringLiteral("GestioneDocumenti.do") },
+        { QStringLiteral("ACTION_FA_FATTURAPA"), ACTION_FA_FATTURAPA, QStringLiteral("GestioneDocumenti.do") },
+        { QStringLiteral("ACTION_FA_FATTURAPA_FILE"), ACTION_FA_FATTURAPA_FILE,
+            QStringLiteral("GestioneDocumenti.do") },
         { QStringLiteral("ACTION_PR_LIST"), ACTION_PR_LIST, QStringLiteral("GestioneDocumenti.do") },
         { QStringLiteral("ACTION_PR_LOAD"), ACTION_PR_LOAD, QStringLiteral("GestioneDocumenti.do") },
         { QStringLiteral("ACTION_PR_SAVE_GEN"), ACTION_PR_SAVE_GEN, QStringLiteral("GestioneDocumenti.do") },
@@ -142,6 +145,7 @@ const QList<Config::Azione>& Config::azioni()
         { QStringLiteral("ACTION_DI_DATI_IVA"), ACTION_DI_DATI_IVA, QStringLiteral("GestioneDiagrammi.do") },
         { QStringLiteral("ACTION_DI_XCLIENTE"), ACTION_DI_XCLIENTE, QStringLiteral("GestioneDiagrammi.do") },
         { QStringLiteral("ACTION_DI_XFORNITORE"), ACTION_DI_XFORNITORE, QStringLiteral("GestioneDiagrammi.do") },
+        { QStringLiteral("ACTION_TAG_LIST"), ACTION_TAG_LIST, QStringLiteral("Tag.do") },
     };
     return all;
 }

@@ -82,6 +82,9 @@ public:
     static inline const QString ACTION_FA_CANCEL = QStringLiteral("FA12");
     static inline const QString ACTION_FA_NUMERO = QStringLiteral("FA19");
     static inline const QString ACTION_FAP_CONTEGGI = QStringLiteral("FA15");
+    // A sales invoice as its e-invoice file (FatturaPA): in the answer's text, or as a download by address.
+    static inline const QString ACTION_FA_FATTURAPA = QStringLiteral("FA40");
+    static inline const QString ACTION_FA_FATTURAPA_FILE = QStringLiteral("FA41");
     static inline const QString ACTION_PR_LIST = QStringLiteral("PR08");
     static inline const QString ACTION_PR_LOAD = QStringLiteral("PR01");
     static inline const QString ACTION_PR_SAVE_GEN = QStringLiteral("PR03");

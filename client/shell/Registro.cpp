@@ -21,6 +21,11 @@ constexpr Registro::Schermo kSchermi[] = {
     { "PagamentoDettaglio", false },
     { "ListinoLista", false },
     { "ListinoDettaglio", false },
+    { "XMese", false },
+    { "XIva", false },
+    { "XCliente", false },
+    { "XFornitore", false },
+    { "UltimiTreAnni", false },
     { "AllegatiLista", false },
     { "AllegatiDettaglio", false },
 };

@@ -8,6 +8,7 @@
 
 class AnnoContabile;
 class Avviso;
+class Condivisione;
 class Config;
 class MessageBoxLayer;
 class Navigatore;
@@ -64,6 +65,8 @@ public:
     // Opens an address outside the app: a web page in the browser, a store page, a mailto in the
     // mail program.
     virtual void apriIndirizzo(const QUrl& indirizzo) const = 0;
+    // Hands a file the app made to the device (the share sheet; on the desktop, the downloads).
+    [[nodiscard]] virtual Condivisione* condivisione() const = 0;
     // The device's camera and photo library, each null where the device has none.
     [[nodiscard]] virtual SorgenteFoto* fotocamera() const = 0;
     [[nodiscard]] virtual SorgenteFoto* archivioFoto() const = 0;

@@ -6,6 +6,7 @@
 #include "Documenti.h"
 #include "DocumentiImportazione.h"
 #include "DocumentiSalvataggio.h"
+#include "FatturaElettronica.h"
 #include "FattureAcquisto.h"
 #include "Immagini.h"
 #include "Listino.h"
@@ -33,6 +34,7 @@ ActionRegistry buildActionRegistry()
     Conteggi::registerActions(registry);
     DocumentiSalvataggio::registerActions(registry);
     FattureAcquisto::registerActions(registry);
+    FatturaElettronica::registerActions(registry);
     DocumentiImportazione::registerActions(registry);
     Allegati::registerActions(registry);
     Immagini::registerActions(registry);

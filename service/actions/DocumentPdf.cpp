@@ -100,9 +100,20 @@ Decimal figure(const QString& text)
     return Decimal::parse(text).value_or(Decimal());
 }
 
+// The document's PDF when it is there, whole, and no older than the document's data.
+std::optional<qint64> freshPdf(const QSqlDatabase& db, qint64 idUtente, const Document& d)
+{
+    const std::optional<FileStore::PdfState> pdf = FileStore::pdfOf(db, idUtente, d.id);
+    if (!pdf || !pdf->complete || pdf->creatoIl < d.aggiornatoIl || d.idPdf != pdf->id)
+        return std::nullopt;
+    return pdf->id;
+}
+
+} // namespace
+
 // The arithmetic's input as the stored document gives it: its lines, its percentages and the
 // owner's profile figures.
-FiscalInput storedInput(const QSqlDatabase& db, qint64 idUtente, const Document& d)
+FiscalInput DocumentPdf::storedInput(const QSqlDatabase& db, qint64 idUtente, const Document& d)
 {
     FiscalInput input;
     const QHash<qint64, VatCode> codes = FiscalDataStore::vatCodes(db);
@@ -126,7 +137,7 @@ FiscalInput storedInput(const QSqlDatabase& db, qint64 idUtente, const Document&
 // The figures a stored document prints: the ones it stores, as the lists and the editor show
 // them, and from the arithmetic only what it does not store (the VAT summary, the non-taxable
 // lines); the stamp duty is what the stored total holds beyond the rest.
-FiscalResult storedResult(const Document& d, const FiscalInput& input)
+FiscalResult DocumentPdf::storedResult(const Document& d, const FiscalInput& input)
 {
     FiscalResult r = FiscalCalculator::compute(input);
     const DocumentTotals& t = d.totali;
@@ -145,17 +156,6 @@ FiscalResult storedResult(const Document& d, const FiscalInput& input)
     r.nettoAPagare = t.nettoAPagare;
     return r;
 }
-
-// The document's PDF when it is there, whole, and no older than the document's data.
-std::optional<qint64> freshPdf(const QSqlDatabase& db, qint64 idUtente, const Document& d)
-{
-    const std::optional<FileStore::PdfState> pdf = FileStore::pdfOf(db, idUtente, d.id);
-    if (!pdf || !pdf->complete || pdf->creatoIl < d.aggiornatoIl || d.idPdf != pdf->id)
-        return std::nullopt;
-    return pdf->id;
-}
-
-} // namespace
 
 PrintedDocument DocumentPdf::prepare(
     const QSqlDatabase& db, qint64 idUtente, const Document& d, const FiscalInput& input, const FiscalResult& r)

@@ -20,6 +20,12 @@ class Store;
 // rendering, and the one stored copy of both. Throws StoreError.
 class DocumentPdf {
 public:
+    // The arithmetic's input as the stored document gives it: its lines with their VAT codes, its
+    // percentages and the owner's profile figures.
+    [[nodiscard]] static FiscalInput storedInput(const QSqlDatabase& db, qint64 idUtente, const Document& document);
+    // The figures of a stored document: the ones it stores, and from the arithmetic what it does
+    // not store (the VAT summary, the non-taxable lines, the stamp duty).
+    [[nodiscard]] static FiscalResult storedResult(const Document& document, const FiscalInput& input);
     [[nodiscard]] static PrintedDocument prepare(const QSqlDatabase& db, qint64 idUtente, const Document& document,
         const FiscalInput& input, const FiscalResult& result);
     // The PDF's file name: the kind, the number in the user's sequence (a purchase invoice's

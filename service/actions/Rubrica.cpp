@@ -2,14 +2,20 @@
 
 #include "HandlerContext.h"
 #include "Paging.h"
+#include "ProfiloMessages.h"
 #include "RubricaMessages.h"
 #include "UtenteMessages.h"
+#include "accounts/Countries.h"
+#include "accounts/ItalianTaxCodes.h"
 #include "contacts/ContactFields.h"
 #include "contacts/ContactStore.h"
 #include "http/Endpoints.h"
 #include "http/Messages.h"
 #include "http/TextLength.h"
+#include "mail/MailAddress.h"
 #include "store/Store.h"
+
+#include <QRegularExpression>
 
 #include <variant>
 
@@ -57,7 +63,43 @@ std::variant<Contact, QString> fromRequest(const Parameters& p)
         const QString name = QString::fromLatin1(f.name);
         c.*f.member = f.multiLine ? p.value(name) : p.text(name);
     }
+    c.codFiscale = c.codFiscale.toUpper();
+    c.codiceDestinatario = c.codiceDestinatario.toUpper();
     return c;
+}
+
+// The tax fields, checked as the billing profile's are where the contact is in Italy: the VAT
+// number (its "IT" prefix and blanks aside) with its check digit, the fiscal code with its control
+// character, a five-digit postcode. Abroad a VAT number is its country's letters and digits.
+std::optional<QString> taxProblem(const Contact& c)
+{
+    QString piva = c.piva;
+    piva.remove(u' ');
+    piva = piva.toUpper();
+    std::optional<QString> country = Countries::code(c.paese);
+    static const QRegularExpression prefixed(QStringLiteral("^([A-Z]{2})([0-9A-Z]+)$"));
+    if (const QRegularExpressionMatch m = prefixed.match(piva); m.hasMatch()) {
+        country = m.captured(1) == u"EL" ? QStringLiteral("GR") : m.captured(1);
+        piva = m.captured(2);
+    }
+    const bool italy = country == QStringLiteral("IT");
+    static const QRegularExpression foreignVat(QStringLiteral("^[0-9A-Z]{1,28}$"));
+    if (!piva.isEmpty() && (italy ? !ItalianTaxCodes::isValidVatNumber(piva) : !foreignVat.match(piva).hasMatch()))
+        return messages::vatNumberInvalid;
+    const bool inItaly = Countries::isItaly(c.paese);
+    if (!c.codFiscale.isEmpty() && inItaly && !ItalianTaxCodes::isValidFiscalCode(c.codFiscale))
+        return messages::fiscalCodeInvalid;
+    static const QRegularExpression fiveDigits(QStringLiteral("^[0-9]{5}$"));
+    if (!c.cap.isEmpty() && inItaly && !fiveDigits.match(c.cap).hasMatch())
+        return messages::postcodeInvalid;
+    static const QRegularExpression recipientCode(QStringLiteral("^[0-9A-Z]{7}$"));
+    if (!c.codiceDestinatario.isEmpty() && !recipientCode.match(c.codiceDestinatario).hasMatch())
+        return messages::recipientCodeInvalid;
+    if (!c.email.isEmpty() && !MailAddress::isPlausible(c.email))
+        return messages::emailFieldInvalid.arg(QStringLiteral("Email"));
+    if (!c.pec.isEmpty() && !MailAddress::isPlausible(c.pec))
+        return messages::emailFieldInvalid.arg(QStringLiteral("PEC"));
+    return std::nullopt;
 }
 
 } // namespace
@@ -79,7 +121,7 @@ std::optional<QString> Rubrica::problem(const Contact& contact)
         if (TextLength::of(contact.*f.member) > f.maxLength)
             return messages::fieldTooLong.arg(QString::fromUtf8(f.caption)).arg(f.maxLength);
     }
-    return std::nullopt;
+    return taxProblem(contact);
 }
 
 Element Rubrica::element(const Contact& contact)

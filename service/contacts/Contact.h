@@ -23,6 +23,10 @@ struct Contact {
     QString paese;
     QString piva;
     QString codFiscale;
+    // The e-invoice delivery: the recipient code of the exchange system (seven characters) and
+    // the certified mail address, either of which routes the client's invoices.
+    QString codiceDestinatario;
+    QString pec;
     QString telefono;
     QString cellulare;
     QString fax;

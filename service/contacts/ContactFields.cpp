@@ -4,7 +4,7 @@ namespace quillora::service {
 
 const std::array<ContactField, ContactFields::count>& ContactFields::all()
 {
-    // The lengths match the columns of migration 3.
+    // The lengths match the columns of migrations 3 and 13.
     static const std::array<ContactField, count> fields { {
         { "ragSociale", "Ragione sociale", 200, &Contact::ragSociale, false },
         { "riferimento", "Riferimento", 100, &Contact::riferimento, false },
@@ -14,6 +14,8 @@ const std::array<ContactField, ContactFields::count>& ContactFields::all()
         { "paese", "Paese", 100, &Contact::paese, false },
         { "piva", "Partita IVA", 30, &Contact::piva, false },
         { "codFiscale", "Codice fiscale", 30, &Contact::codFiscale, false },
+        { "codiceDestinatario", "Codice destinatario", 7, &Contact::codiceDestinatario, false },
+        { "pec", "PEC", 254, &Contact::pec, false },
         { "telefono", "Telefono", 30, &Contact::telefono, false },
         { "cellulare", "Cellulare", 30, &Contact::cellulare, false },
         { "fax", "Fax", 30, &Contact::fax, false },

@@ -20,7 +20,7 @@ struct ContactField {
 
 class ContactFields {
 public:
-    static constexpr std::size_t count = 14;
+    static constexpr std::size_t count = 16;
     [[nodiscard]] static const std::array<ContactField, count>& all();
 };
 

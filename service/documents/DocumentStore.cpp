@@ -1,6 +1,7 @@
 #include "DocumentStore.h"
 
 #include "DocumentType.h"
+#include "StatisticsStore.h"
 #include "store/SearchText.h"
 #include "store/Sql.h"
 #include "store/StoreError.h"
@@ -441,26 +442,14 @@ DocumentStore::Page DocumentStore::list(const QSqlDatabase& db, qint64 idUtente,
 std::array<DocumentStore::MonthTotals, 12> DocumentStore::monthlyTotals(
     const QSqlDatabase& db, qint64 idUtente, int anno)
 {
+    // The sums the database keeps (migration 11), not a scan of the year's documents.
+    const StatisticsStore::Year sales
+        = StatisticsStore::months(db, idUtente, DocumentType::fattura, anno, anno).at(anno);
+    const StatisticsStore::Year purchases
+        = StatisticsStore::months(db, idUtente, DocumentType::fatturaAcquisto, anno, anno).at(anno);
     std::array<MonthTotals, 12> months {};
-    QSqlQuery q = sql::exec(db,
-        QStringLiteral("SELECT tipoDocumento,"
-                       " CAST(SUBSTR(COALESCE(destinatarioDataProtocollo, data), 6, 2) AS INTEGER),"
-                       " CAST(SUM(imponibile) AS BIGINT), CAST(SUM(importoIva) AS BIGINT)"
-                       " FROM documenti WHERE idUtente = ? AND anno = ? AND tipoDocumento IN (?, ?)"
-                       " GROUP BY 1, 2"),
-        { idUtente, anno, DocumentType::fattura, DocumentType::fatturaAcquisto });
-    while (q.next()) {
-        const int month = q.value(1).toInt();
-        if (month < 1 || month > 12)
-            continue;
-        MonthTotals& m = months[size_t(month - 1)];
-        if (q.value(0).toInt() == DocumentType::fattura) {
-            m.imponibile = q.value(2).toLongLong();
-            m.importoIva = q.value(3).toLongLong();
-        } else {
-            m.imponibilePassivo = q.value(2).toLongLong();
-            m.importoIvaPassivo = q.value(3).toLongLong();
-        }
+    for (size_t m = 0; m < months.size(); ++m) {
+        months[m] = { sales[m].imponibile, sales[m].importoIva, purchases[m].imponibile, purchases[m].importoIva };
     }
     return months;
 }

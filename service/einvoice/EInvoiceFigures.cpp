@@ -186,10 +186,14 @@ Problem Builder::percentages()
         if (!percent || *percent > 10000 || !importo)
             return messages::figureInvalid.arg(QStringLiteral("AlCassa"), where);
         const bool inps = c.tipoCassa == inpsFund;
-        if ((inps && inpsImporto) || (!inps && cassaImporto))
+        std::optional<qint64>& sofar = inps ? inpsImporto : cassaImporto;
+        int& percentage = inps ? out.inpsPercentuale : out.cassaPercentuale;
+        // One contribution split over several VAT rates is one block per rate, alike in type and
+        // percentage; another fund or percentage beside it is not one contribution.
+        if (sofar && (percentage != *percent || (!inps && cassaTipo != c.tipoCassa)))
             return messages::contributionRepeated.arg(c.tipoCassa);
-        (inps ? out.inpsPercentuale : out.cassaPercentuale) = *percent;
-        (inps ? inpsImporto : cassaImporto) = *importo;
+        percentage = *percent;
+        sofar = sofar.value_or(0) + *importo;
         if (!inps)
             cassaTipo = c.tipoCassa;
     }
@@ -239,6 +243,13 @@ void Builder::computeAll()
     bool again = false;
     if (raImporto && std::llabs(r.ritAcconto - *raImporto) > tolerance) {
         profile.raPercImponibile = share(*raImporto, out.raPercentuale, r.competenzeTotale + r.inpsPrevidenziale);
+        again = true;
+    }
+    // A social-security withholding below its percentage of the fees: the supplier's ceiling,
+    // which the file's own amount gives.
+    if (rpImporto && out.rpPercentuale > 0 && std::llabs(r.ritPrevidenziale - *rpImporto) > tolerance
+        && std::llabs(*rpImporto) < std::llabs(r.ritPrevidenziale)) {
+        profile.rpMassimale = qint64(Rounding::divide(Int128(std::llabs(*rpImporto)) * 10000, out.rpPercentuale));
         again = true;
     }
     const std::optional<qint64> total = invoice.importoTotale.isEmpty() ? std::nullopt : cents(invoice.importoTotale);

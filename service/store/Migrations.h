@@ -20,5 +20,7 @@ namespace quillora::service {
 [[nodiscard]] Migration migration0007PaymentMethods();
 [[nodiscard]] Migration migration0008QuoteConversions();
 [[nodiscard]] Migration migration0010PriceList();
+[[nodiscard]] Migration migration0011KeptFigures();
+[[nodiscard]] Migration migration0013ElectronicInvoices();
 
 } // namespace quillora::service

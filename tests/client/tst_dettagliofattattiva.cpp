@@ -18,6 +18,8 @@
 
 #include <QAccessible>
 #include <QDesktopServices>
+#include <QDir>
+#include <QFile>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickStyle>
@@ -308,7 +310,11 @@ private slots:
         QVERIFY(e->idDocumento().isEmpty());
         QVERIFY(!e->tabella()->haTabella());
         QCOMPARE(e->vociMenu().contains(DettaglioFattAttiva::B_CREA_FATTURA), tipo == QLatin1String("5"));
-        QCOMPARE(e->vociMenu().constLast(), DettaglioFattAttiva::B_STAMPA);
+        // Print ends the editor's own entries; an invoice has its e-invoice after them.
+        QStringList voci = e->vociMenu();
+        QCOMPARE(voci.contains(DettaglioFattAttiva::B_FATTURA_ELETTRONICA), tipo == QLatin1String("1"));
+        voci.removeAll(DettaglioFattAttiva::B_FATTURA_ELETTRONICA);
+        QCOMPARE(voci.constLast(), DettaglioFattAttiva::B_STAMPA);
         QVERIFY(!b.waiter());
         QVERIFY(b.messaggi().isEmpty());
         QVERIFY(b.inviate(Config::ACTION_FAP_CONTEGGI).isEmpty());
@@ -634,6 +640,8 @@ private slots:
         QCOMPARE(e->state(), DettaglioFattAttiva::STATO_FATTURA);
         QCOMPARE(e->titolo(), QStringLiteral("Proforma"));
         QCOMPARE(e->labelLiquidato(), QStringLiteral("Fatt. emessa"));
+        // A proforma is no fiscal document: it has no e-invoice.
+        QVERIFY(!e->vociMenu().contains(DettaglioFattAttiva::B_FATTURA_ELETTRONICA));
         QCOMPARE(e->idDocumento(), QStringLiteral("301"));
         QCOMPARE(e->idCliente(), QStringLiteral("41"));
         QCOMPARE(e->ragSociale(), QStringLiteral("Rossi & Figli S.r.l."));
@@ -867,6 +875,77 @@ private slots:
         QCOMPARE(e->oggetto(), QStringLiteral("Oggetto non salvato"));
         QCOMPARE(e->numero(), QStringLiteral("2024/33"));
         QVERIFY(b.messaggi().isEmpty());
+    }
+
+    // A saved invoice's e-invoice: its entry only on an invoice, the service's file kept where the
+    // device's share puts it (here the test's downloads) and its place told; a refusal's reason
+    // shown; unsaved changes and a name that would lead elsewhere keep anything from being written.
+    void fatturaElettronica_data()
+    {
+        QTest::addColumn<QByteArray>("risposta");
+        QTest::addColumn<bool>("modificata");
+        QTest::addColumn<QString>("file"); // kept in the downloads; empty: none
+        QTest::addColumn<QString>("messaggio");
+
+        const QString contenuto = QStringLiteral(
+            "&lt;?xml version=\"1.0\" encoding=\"UTF-8\"?&gt;&lt;p:FatturaElettronica versione=\"FPR12\"&gt;"
+            "&lt;Numero&gt;2024/3 &amp;amp; C.&lt;/Numero&gt;&lt;/p:FatturaElettronica&gt;");
+        const auto file = [&](const QString& nome) {
+            return FixtureServer::envelope(Config::ACTION_FA_FATTURAPA, {},
+                QStringLiteral("<fatturaElettronica><nomeFile>%1</nomeFile><progressivo>00007</progressivo>"
+                               "<contenuto>%2</contenuto></fatturaElettronica>")
+                    .arg(nome, contenuto));
+        };
+        QTest::newRow("kept and told") << file("IT04718290374_00007.xml") << false << "IT04718290374_00007.xml"
+                                       << "Fattura elettronica: La fattura elettronica IT04718290374_00007.xml è "
+                                          "stata salvata in:\n%1";
+        QTest::newRow("refused with its reason")
+            << FixtureServer::envelope("-1", "Manca il codice destinatario o la PEC del cliente.") << false << QString()
+            << "Attenzione: Manca il codice destinatario o la PEC del cliente.";
+        QTest::newRow("unsaved changes") << QByteArray() << true << QString()
+                                         << "Info: Salva la fattura prima di creare la fattura elettronica.";
+        QTest::newRow("a name that leads elsewhere")
+            << file("../IT04718290374_00007.xml") << false << QString() << "Attenzione: Il nome del file non è valido.";
+    }
+    void fatturaElettronica()
+    {
+        QFETCH(QByteArray, risposta);
+        QFETCH(bool, modificata);
+        QFETCH(QString, file);
+        QFETCH(QString, messaggio);
+        Banco b;
+        QVERIFY(b.pronto());
+        DettaglioFattAttiva* e = b.esistente(false, documentoRisposta(false));
+        QVERIFY(e);
+        QCOMPARE(e->vociMenu().constLast(), DettaglioFattAttiva::B_FATTURA_ELETTRONICA);
+        if (modificata)
+            e->setProperty("oggetto", QStringLiteral("Oggetto non salvato"));
+
+        if (!risposta.isEmpty())
+            b.rete.accoda(risposta);
+        e->setAzioniAperte(true);
+        e->esegui(DettaglioFattAttiva::B_FATTURA_ELETTRONICA);
+        QVERIFY(!e->azioniAperte());
+        if (!risposta.isEmpty()) {
+            QVERIFY(b.attendi(Config::ACTION_FA_FATTURAPA, 1));
+            QVERIFY(b.inQuiete());
+            QCOMPARE(valore(b.inviate(Config::ACTION_FA_FATTURAPA).constLast(), "idDocumento"), QStringLiteral("301"));
+        } else {
+            QTest::qWait(50);
+            QVERIFY(b.inviate(Config::ACTION_FA_FATTURAPA).isEmpty());
+        }
+        const QString percorso = QDir(b.scaricati.path()).filePath(file);
+        QCOMPARE(b.messaggi(), QStringList { messaggio.contains(u'%') ? messaggio.arg(percorso) : messaggio });
+        const QStringList kept = QDir(b.scaricati.path()).entryList(QDir::Files);
+        QCOMPARE(kept, file.isEmpty() ? QStringList() : QStringList { file });
+        QVERIFY(QDir(b.scaricati.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot).size() <= 1);
+        if (!file.isEmpty()) {
+            QFile saved(percorso);
+            QVERIFY(saved.open(QIODevice::ReadOnly));
+            QCOMPARE(QString::fromUtf8(saved.readAll()),
+                QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><p:FatturaElettronica versione=\"FPR12\">"
+                               "<Numero>2024/3 &amp; C.</Numero></p:FatturaElettronica>"));
+        }
     }
 
     void newDocumentNotPreparedAgain()

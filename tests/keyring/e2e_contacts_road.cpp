@@ -186,8 +186,8 @@ class TestContactsRoad : public QObject {
             { "cap", "10143" },
             { "citta", "Torino (TO)" },
             { "paese", "Italia" },
-            { "piva", "IT01234567890" },
-            { "codFiscale", "FRRPLA80A41L219X" },
+            { "piva", "IT01234567897" },
+            { "codFiscale", "FRRPLA80A41L219P" },
             { "telefono", "011 7654321" },
             { "cellulare", "+39 347 1234567" },
             { "fax", "011 7654322" },
@@ -306,7 +306,7 @@ private slots:
         const QVariantMap scelto = editor->ritorni.first().toMap();
         QCOMPARE(scelto.value(QStringLiteral("tipologiaDati")).toString(), QStringLiteral("rubricaFornitori"));
         QCOMPARE(scelto.value(QStringLiteral("ragSociale")).toString(), QStringLiteral("Ferramenta Bianchi"));
-        QCOMPARE(scelto.value(QStringLiteral("piva")).toString(), QStringLiteral("IT01234567890"));
+        QCOMPARE(scelto.value(QStringLiteral("piva")).toString(), QStringLiteral("IT01234567897"));
         QCOMPARE(scelto.value(QStringLiteral("tipoId")).toString(), QStringLiteral("2"));
         QVERIFY(!scelto.value(QStringLiteral("id")).toString().isEmpty());
     }

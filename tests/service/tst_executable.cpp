@@ -1,6 +1,10 @@
 // quillora-service as a process: prints its one line and serves on the port it picked, stops
 // cleanly on SIGTERM, exits non-zero with a message when its port is taken or its database
-// cannot be opened, and logs account requests without a password, token, link or user name.
+// cannot be opened, and logs account requests without a password, token, link or user name; its
+// statistics check agrees on the demo account and reports a kept sum changed behind its back.
+
+#include "store/Sql.h"
+#include "store/Store.h"
 
 #include <QDir>
 #include <QProcess>
@@ -18,6 +22,7 @@ private slots:
     void portTakenFails();
     void badDatabaseFails();
     void accountsLogNoSecrets();
+    void checkStatisticsReportsDifferences();
 
 private:
     // Starts the service with --port 0 (or `port`) and returns its port, or 0.
@@ -168,6 +173,44 @@ void TestExecutable::accountsLogNoSecrets()
         { QByteArray::fromStdString(password), QByteArray("sbagliata-456"), QByteArray::fromStdString(token), link,
             QByteArray::fromStdString(user), QByteArray::fromStdString(email), QByteArray("Nomeproprio") })
         QVERIFY2(!log.contains(secret), secret.constData());
+}
+
+void TestExecutable::checkStatisticsReportsDifferences()
+{
+    QTemporaryDir dir;
+    const auto run = [&](const QString& option, QByteArray* out) {
+        QProcess process;
+        process.start(QStringLiteral(QUILLORA_SERVICE_EXE), { "--data-dir", dir.path(), option });
+        if (!process.waitForFinished(60000))
+            return -1;
+        *out = process.readAllStandardOutput();
+        return process.exitCode();
+    };
+    QByteArray out;
+    QCOMPARE(run(QStringLiteral("--create-demo-account"), &out), 0);
+    QCOMPARE(run(QStringLiteral("--check-statistics"), &out), 0);
+    QCOMPARE(out, QByteArray("Statistics: the kept sums agree with the documents.\n"));
+
+    {
+        using namespace quillora::service;
+        Store store(DatabaseConfig::sqlite(QDir(dir.path()).filePath(QStringLiteral("quillora.sqlite"))));
+        QString error;
+        QVERIFY2(store.open(&error), qPrintable(error));
+        store.transaction([](const QSqlDatabase& db) {
+            sql::exec(db,
+                QStringLiteral("UPDATE statistiche_mesi SET importoIva = importoIva + 1 WHERE tipoDocumento = 1"
+                               " AND anno = (SELECT MIN(anno) FROM statistiche_mesi) AND mese = 1"));
+        });
+    }
+    QCOMPARE(run(QStringLiteral("--check-statistics"), &out), 3);
+    const QList<QByteArray> lines = out.trimmed().split('\n');
+    QCOMPARE(lines.size(), 2);
+    QVERIFY2(QRegularExpression(QStringLiteral("^user \\d+, kind 1, year \\d{4}, month 1: kept .* VAT, \\d+ documents;"
+                                               " recomputed .*$"))
+                 .match(QString::fromUtf8(lines[0]))
+                 .hasMatch(),
+        lines[0].constData());
+    QCOMPARE(lines[1], QByteArray("Statistics: 1 kept rows differ from the documents."));
 }
 
 QTEST_GUILESS_MAIN(TestExecutable)

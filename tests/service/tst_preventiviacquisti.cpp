@@ -117,7 +117,7 @@ Party TestPreventiviAcquisti::newParty()
     Party p;
     p.user = fixture().addUser(QStringLiteral("utente%1").arg(++m_users));
     p.client = addContact(p.user, "1", "Rossi Costruzioni S.r.l.", "01234567897");
-    p.supplier = addContact(p.user, "2", "Nuvola Hosting S.p.A.", "09876543210");
+    p.supplier = addContact(p.user, "2", "Nuvola Hosting S.p.A.", "09876543217");
     if (p.user == 0 || p.client == 0 || p.supplier == 0)
         qFatal("the party was not made");
     return p;
@@ -549,7 +549,7 @@ void TestPreventiviAcquisti::supplierNumberOncePerYear()
         { "A", addContact(p.user, "2", "Carta & Toner S.r.l.", "01234567897") },
         { "A2", addContact(p.user, "2", "Carta e Toner (sede di Bari)", "01234567897") },
         { "A3", addContact(p.user, "2", "Carta e Toner (sede di Lecce)", "IT 01234567897") },
-        { "B", addContact(p.user, "2", "Nuvola Hosting S.p.A.", "09876543210") },
+        { "B", addContact(p.user, "2", "Nuvola Hosting S.p.A.", "09876543217") },
         { "C", addContact(p.user, "2", "Mario Bianchi", "") },
         { "D", addContact(p.user, "2", "Luigi Verdi", "") },
     };

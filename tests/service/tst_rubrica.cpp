@@ -1,11 +1,13 @@
 // The address book (GestioneRubrica.do): a contact's whole form saved, loaded, changed and
 // deleted; the list's search (case-insensitive, containing, the user's % and _ literal) and
-// paging; another user's contacts refused and untouched; field limits; and one round trip over
-// HTTP with a real session.
+// paging; another user's contacts refused and untouched; field limits; the tax fields and the
+// e-invoice delivery checked; and one round trip over HTTP with a real session.
 
 #include "HandlerFixture.h"
 #include "ServiceFixture.h"
+#include "actions/ProfiloMessages.h"
 #include "actions/Rubrica.h"
+#include "actions/RubricaMessages.h"
 #include "contacts/ContactFields.h"
 #include "contacts/ContactStore.h"
 
@@ -20,13 +22,20 @@ namespace {
 
 const QString notFound = QStringLiteral("Contatto non trovato: potrebbe essere stato eliminato.");
 
+// The fields whose form is checked, with a value of the right form.
+const QHash<QString, QString> wellFormed { { "piva", "02983740586" }, { "codFiscale", "02983740586" },
+    { "cap", "40121" }, { "email", "info@example.com" }, { "pec", "info@pec.example.com" },
+    { "codiceDestinatario", "M5UXCR1" } };
+
 // Every field of the form with a distinct value, accents and a second line in the note.
 Parameters fullForm(const QString& tipoId)
 {
     Parameters p;
     p.append(QStringLiteral("tipoId"), tipoId);
-    for (const ContactField& f : ContactFields::all())
-        p.append(QString::fromLatin1(f.name), QStringLiteral("%1 è così").arg(QString::fromLatin1(f.name)));
+    for (const ContactField& f : ContactFields::all()) {
+        const QString name = QString::fromLatin1(f.name);
+        p.append(name, wellFormed.value(name, QStringLiteral("%1 è così").arg(name)));
+    }
     p.append(QStringLiteral("nota"), QStringLiteral("prima riga\nseconda riga"));
     return p;
 }
@@ -48,6 +57,8 @@ private slots:
     void otherUsersContactRefused();
     void fieldProblems_data();
     void fieldProblems();
+    void taxFields_data();
+    void taxFields();
     void refusedChangeLeavesContactAsItWas();
     void overHttpWithSession();
 
@@ -291,9 +302,15 @@ void TestRubrica::fieldProblems_data()
     QTest::addColumn<QString>("value");
     QTest::addColumn<QString>("message"); // empty: accepted
 
+    // At its limit a field passes the length check; those whose form is checked are then refused
+    // for their form, naming the field.
+    const QHash<QString, QString> formMessage { { "piva", messages::vatNumberInvalid },
+        { "codFiscale", messages::fiscalCodeInvalid }, { "cap", messages::postcodeInvalid },
+        { "email", messages::emailFieldInvalid.arg("Email") }, { "pec", messages::emailFieldInvalid.arg("PEC") },
+        { "codiceDestinatario", messages::recipientCodeInvalid } };
     for (const ContactField& f : ContactFields::all()) {
         const QString name = QString::fromLatin1(f.name);
-        QTest::addRow("%s at its limit", f.name) << name << QString(f.maxLength, u'è') << QString();
+        QTest::addRow("%s at its limit", f.name) << name << QString(f.maxLength, u'è') << formMessage.value(name);
         QTest::addRow("%s one over", f.name) << name << QString(f.maxLength + 1, u'x')
                                              << QStringLiteral("Il campo '%1' è troppo lungo: al massimo %2 caratteri.")
                                                     .arg(QString::fromUtf8(f.caption))
@@ -342,6 +359,53 @@ void TestRubrica::fieldProblems()
         QCOMPARE(a.code(), QStringLiteral("-1"));
         QCOMPARE(a.message(), message);
         QCOMPARE(stored, 0);
+    }
+}
+
+void TestRubrica::taxFields_data()
+{
+    using Form = QList<std::pair<QString, QString>>;
+    QTest::addColumn<Form>("form");
+    QTest::addColumn<QString>("message"); // empty: accepted
+    QTest::addColumn<QString>("codiceDestinatario"); // as stored
+
+    QTest::newRow("Italian VAT number, its check digit")
+        << Form { { "piva", "02983740587" } } << messages::vatNumberInvalid << QString();
+    QTest::newRow("Italian VAT number with its prefix")
+        << Form { { "piva", "IT 02983740586" } } << QString() << QString();
+    QTest::newRow("foreign VAT number") << Form { { "piva", "DE123456789" }, { "paese", "Germania" } } << QString()
+                                        << QString();
+    QTest::newRow("foreign VAT number, abroad by its prefix")
+        << Form { { "piva", "FRXX999999999" } } << QString() << QString();
+    QTest::newRow("fiscal code, its control letter")
+        << Form { { "codFiscale", "RSSMRA80E17H501A" } } << messages::fiscalCodeInvalid << QString();
+    QTest::newRow("a fiscal code abroad is the country's")
+        << Form { { "codFiscale", "X-123" }, { "paese", "CH" } } << QString() << QString();
+    QTest::newRow("postcode abroad") << Form { { "cap", "SW1A 1AA" }, { "paese", "Regno Unito" } } << QString()
+                                     << QString();
+    QTest::newRow("recipient code, lower case kept upper")
+        << Form { { "codiceDestinatario", "m5uxcr1" } } << QString() << "M5UXCR1";
+    QTest::newRow("recipient code of six (public offices)")
+        << Form { { "codiceDestinatario", "UFY9MH" } } << messages::recipientCodeInvalid << QString();
+    QTest::newRow("PEC") << Form { { "pec", "non una pec" } } << messages::emailFieldInvalid.arg("PEC") << QString();
+}
+
+void TestRubrica::taxFields()
+{
+    using Form = QList<std::pair<QString, QString>>;
+    QFETCH(Form, form);
+    QFETCH(QString, message);
+    QFETCH(QString, codiceDestinatario);
+    Parameters p { { "tipoId", "1" }, { "ragSociale", "Cliente" } };
+    for (const auto& [name, value] : form)
+        p.append(name, value);
+    const Answer a = m_fixture->call(&Rubrica::save, m_alice, p);
+    if (message.isEmpty()) {
+        QVERIFY2(a.code() == u"CO51", qPrintable(a.message()));
+        QCOMPARE(single(a, "contatto", "codiceDestinatario"), codiceDestinatario);
+    } else {
+        QCOMPARE(a.code(), QStringLiteral("-1"));
+        QCOMPARE(a.message(), message);
     }
 }
 

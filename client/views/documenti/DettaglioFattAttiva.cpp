@@ -1,5 +1,6 @@
 #include "DettaglioFattAttiva.h"
 
+#include "Condivisione.h"
 #include "Config.h"
 #include "ContestoApp.h"
 #include "Elemento.h"
@@ -69,6 +70,9 @@ QStringList DettaglioFattAttiva::vociMenu() const
     // Only a proforma can become an invoice; an invoice never becomes a proforma again.
     if (tipodoc() == TIPO_PROFORMA)
         voci.prepend(B_CREA_FATTURA);
+    // A proforma is no fiscal document: only an invoice is issued as an e-invoice.
+    if (tipodoc() == TIPO_FATTURA)
+        voci.append(B_FATTURA_ELETTRONICA);
     return voci;
 }
 
@@ -87,6 +91,8 @@ void DettaglioFattAttiva::esegui(const QString& voce)
         inviaEmail();
     else if (voce == B_STAMPA)
         stampa();
+    else if (voce == B_FATTURA_ELETTRONICA)
+        fatturaElettronica();
     else
         DettaglioDocumento::esegui(voce);
 }
@@ -220,4 +226,42 @@ QVariantMap DettaglioFattAttiva::datiAllegati() const
     QVariantMap d = DettaglioDocumento::datiAllegati();
     d.insert(QStringLiteral("idPDF"), idPDF());
     return d;
+}
+
+void DettaglioFattAttiva::fatturaElettronica()
+{
+    setAzioniAperte(false);
+    ContestoApp* c = contesto();
+    if (!c || idDocumento().isEmpty() || tipodoc() != TIPO_FATTURA)
+        return;
+    // The file is made from the invoice the service holds, never from what is only on screen.
+    if (modificheNonSalvate()) {
+        mostra(QStringLiteral("Info"), QStringLiteral("Salva la fattura prima di creare la fattura elettronica."));
+        return;
+    }
+    m_xmlFatturaElettronica.setAction(Config::ACTION_FA_FATTURAPA);
+    m_xmlFatturaElettronica.set(QStringLiteral("idDocumento"), idDocumento());
+    invia(
+        m_xmlFatturaElettronica, c->session()->DOCUMENTI_URL,
+        [this](const Risposta& risposta) { fileRicevuto(risposta.elemento("fatturaElettronica")); },
+        [this](const Guasto& guasto) { mostraGuasto(guasto); });
+}
+
+void DettaglioFattAttiva::fileRicevuto(const Elemento& file)
+{
+    const QString nome = file.testo("nomeFile");
+    const QString contenuto = file.testo("contenuto");
+    ContestoApp* c = contesto();
+    if (!c || nome.isEmpty() || contenuto.isEmpty()) {
+        mostra(QStringLiteral("Attenzione"), Config::MSG_000);
+        return;
+    }
+    const Condivisione::Esito esito
+        = c->condivisione()->condividi(nome, contenuto.toUtf8(), QStringLiteral("application/xml"));
+    if (!esito.ok) {
+        mostra(QStringLiteral("Attenzione"), esito.errore);
+        return;
+    }
+    mostra(QStringLiteral("Fattura elettronica"),
+        QStringLiteral("La fattura elettronica %1 è stata salvata in:\n%2").arg(nome, esito.percorso));
 }

@@ -15,7 +15,8 @@ class Risposta;
 // The editor of one sales invoice or proforma, on the shared document editor: its client (with
 // the e-mail address the PDF goes to), the payment method, the next free number asked of the
 // service for a new document ("FA19", with today's date and the default payment method), print
-// and e-mail of the PDF, and a proforma turned into a new invoice. It loads with "FA10", saves
+// and e-mail of the PDF, a saved invoice's e-invoice file ("FA40") handed to the device, and a
+// proforma turned into a new invoice. It loads with "FA10", saves
 // with "FA11.1" (the service renders the PDF and may give another number) and deletes with
 // "FA12". The layout DettaglioFattAttiva.qml draws it.
 class DettaglioFattAttiva : public DettaglioDocumento {
@@ -30,6 +31,9 @@ class DettaglioFattAttiva : public DettaglioDocumento {
     Q_PROPERTY(bool pagamentoVisibile READ pagamentoVisibile NOTIFY tipoChanged)
 
 public:
+    // The menu entry of the e-invoice file (FatturaPA) of a saved invoice.
+    static inline const QString B_FATTURA_ELETTRONICA = QStringLiteral("bFatturaElettronica");
+
     explicit DettaglioFattAttiva(QObject* parent = nullptr);
     DettaglioFattAttiva(QObject* app, const QVariantMap& dati, QObject* parent);
 
@@ -59,6 +63,9 @@ public:
     Q_INVOKABLE void proformaToFattura();
     Q_INVOKABLE void stampa();
     Q_INVOKABLE void inviaEmail();
+    // The saved invoice as its e-invoice file, made by the service and handed to the device's
+    // share (on the desktop, kept in the downloads); the box says where, or what is missing.
+    Q_INVOKABLE void fatturaElettronica();
 
     // The address that prints the PDF; empty without a PDF.
     [[nodiscard]] QString indirizzoStampa() const;
@@ -89,10 +96,13 @@ private:
     void getNuovoNumFattura();
     void numeroRicevuto(const Elemento& documento);
     void impostaPagamentoDa(const QString& campo, const QString& valore);
+    void fileRicevuto(const Elemento& file);
 
     Servizio* m_nuovoNumero = nullptr;
     // The number request's own request object.
     Richiesta m_xmlNumFattura;
+    // The e-invoice request's own request object, apart from the document's.
+    Richiesta m_xmlFatturaElettronica;
     QString m_emailCliente;
     QString m_idPagamento = QStringLiteral("-1");
     QString m_desPagamento;

@@ -31,7 +31,8 @@ Page {
             "bSalva": "Salva",
             "bAllegati": "Allegati",
             "bEmail": "Invia per email",
-            "bStampa": "Stampa"
+            "bStampa": "Stampa",
+            "bFatturaElettronica": "Fattura elettronica"
         })
     // The entries that open a screen of their own show only once that screen exists.
     readonly property var schermi: ({
@@ -63,6 +64,7 @@ Page {
             return vista.logica.idPDF !== "";
         case "bCancella":
         case "bAllegati":
+        case "bFatturaElettronica":
             return vista.logica.idDocumento !== "";
         default:
             return true;

@@ -17,8 +17,9 @@ const QString kAttenzione = QStringLiteral("Attenzione");
 
 const QStringList RubricaDettaglio::CAMPI = { QStringLiteral("ragSociale"), QStringLiteral("riferimento"),
     QStringLiteral("indirizzo"), QStringLiteral("cap"), QStringLiteral("citta"), QStringLiteral("paese"),
-    QStringLiteral("piva"), QStringLiteral("codFiscale"), QStringLiteral("telefono"), QStringLiteral("cellulare"),
-    QStringLiteral("fax"), QStringLiteral("email"), QStringLiteral("web"), QStringLiteral("nota") };
+    QStringLiteral("piva"), QStringLiteral("codFiscale"), QStringLiteral("codiceDestinatario"), QStringLiteral("pec"),
+    QStringLiteral("telefono"), QStringLiteral("cellulare"), QStringLiteral("fax"), QStringLiteral("email"),
+    QStringLiteral("web"), QStringLiteral("nota") };
 
 RubricaDettaglio::RubricaDettaglio(QObject* parent)
     : Schermata(parent)

@@ -11,7 +11,7 @@
 
 class Elemento;
 
-// The contact editor: one client or supplier as a form of fourteen fields. It loads the handed
+// The contact editor: one client or supplier as a form of sixteen fields. It loads the handed
 // contact ("CO54") when it becomes active, or shows an empty form for a new one; saves ("CO51",
 // with the shell's brief notice) and deletes ("CO52", after a yes) and then pops back to the list,
 // which queries again. Its unsaved changes are the fields that differ from the loaded contact or
@@ -37,6 +37,9 @@ class RubricaDettaglio : public Schermata {
     Q_PROPERTY(QString paese MEMBER m_paese NOTIFY campiChanged)
     Q_PROPERTY(QString piva MEMBER m_piva NOTIFY campiChanged)
     Q_PROPERTY(QString codFiscale MEMBER m_codFiscale NOTIFY campiChanged)
+    // The client's e-invoice delivery: the recipient code of the exchange system and the PEC.
+    Q_PROPERTY(QString codiceDestinatario MEMBER m_codiceDestinatario NOTIFY campiChanged)
+    Q_PROPERTY(QString pec MEMBER m_pec NOTIFY campiChanged)
     Q_PROPERTY(QString telefono MEMBER m_telefono NOTIFY campiChanged)
     Q_PROPERTY(QString cellulare MEMBER m_cellulare NOTIFY campiChanged)
     Q_PROPERTY(QString fax MEMBER m_fax NOTIFY campiChanged)
@@ -109,6 +112,8 @@ private:
     QString m_paese;
     QString m_piva;
     QString m_codFiscale;
+    QString m_codiceDestinatario;
+    QString m_pec;
     QString m_telefono;
     QString m_cellulare;
     QString m_fax;

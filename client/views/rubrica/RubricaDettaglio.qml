@@ -58,6 +58,16 @@ Page {
             "max": 30,
             "tastiera": "default"
         }, {
+            "campo": "codiceDestinatario",
+            "etichetta": "Codice destinatario",
+            "max": 7,
+            "tastiera": "default"
+        }, {
+            "campo": "pec",
+            "etichetta": "PEC",
+            "max": 254,
+            "tastiera": "email"
+        }, {
             "campo": "telefono",
             "etichetta": "Telefono",
             "max": 30,

@@ -107,6 +107,7 @@ BancoSchermi::BancoSchermi(const Profilo& profilo)
     p.fotocamera = profilo.fotocamera;
     p.archivioFoto = profilo.archivioFoto;
     p.browser = [this](const QUrl& indirizzo) { aperti.append(indirizzo); };
+    p.condivisione = &condivisione;
     app = std::make_unique<QuilloraSmartphone>(s, &rete, p);
     rete.accoda(FixtureServer::envelope(QStringLiteral("160"), {}, profilo.liste));
     app->start();

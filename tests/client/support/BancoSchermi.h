@@ -1,11 +1,13 @@
 #pragma once
 
+#include "CondivisioneFile.h"
 #include "ReteRegistrata.h"
 
 #include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QUrl>
 
 #include <QVariantMap>
@@ -69,6 +71,9 @@ public:
     ReteRegistrata rete;
     // The addresses the application opened outside itself (browser, store, mail), in order.
     QList<QUrl> aperti;
+    // Where the files the app hands to the device are kept: a folder of the test's own.
+    QTemporaryDir scaricati;
+    CondivisioneFile condivisione { scaricati.path() };
     std::unique_ptr<QuilloraSmartphone> app;
     Navigatore* nav = nullptr;
     // Asked first for a screen by its name: a test's own stand-in for a caller (null: none).

@@ -84,7 +84,9 @@ bool QuilloraService::start(QString* error)
     HttpServerSettings settings;
     settings.host = m_options.host;
     settings.port = m_options.port;
-    settings.threads = m_options.threads;
+    settings.connections.workers = m_options.threads;
+    settings.connections.maxConnectionsPerAddress = std::size_t(m_options.maxConnectionsPerAddress);
+    settings.connections.requestTimeout = std::chrono::seconds(m_options.requestTimeoutSeconds);
     m_server = std::make_unique<HttpServer>(settings, *m_dispatcher, std::vector<WebPage> { m_resetPage->page() });
     if (!m_server->bind(error))
         return false;

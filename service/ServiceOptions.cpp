@@ -128,6 +128,13 @@ ParsedServiceOptions ServiceOptions::parse(const QStringList& arguments)
         QStringLiteral("file"));
     const QCommandLineOption threads(QStringLiteral("threads"),
         QStringLiteral("Worker threads serving requests (default %1).").arg(defaultThreads()), QStringLiteral("count"));
+    const QCommandLineOption perAddress(QStringLiteral("max-connections-per-address"),
+        QStringLiteral("Open connections one client address may hold; 0: no bound, behind a proxy (default 128)."),
+        QStringLiteral("count"));
+    const QCommandLineOption requestTimeout(QStringLiteral("request-timeout-seconds"),
+        QStringLiteral("A request's head must arrive whole within this time; a body gets more with its length "
+                       "(default 10)."),
+        QStringLiteral("seconds"));
     const QCommandLineOption publicUrl(QStringLiteral("public-url"),
         QStringLiteral("The service's address as users' browsers reach it, for links in mail "
                        "(default: the address it listens on)."),
@@ -171,6 +178,7 @@ ParsedServiceOptions ServiceOptions::parse(const QStringList& arguments)
     parser.addOptions({ help, version, host, port, dataDir, database, databasePasswordFile, threads, publicUrl, smtpUrl,
         smtpUser, smtpPasswordFile, smtpStartTls, mailFrom, facebookProfileUrl, sessionIdle, sessionMax, maxFailures,
         lockout, createDemoAccount, checkStatistics });
+    parser.addOptions({ perAddress, requestTimeout });
 
     ParsedServiceOptions parsed;
     using Outcome = ParsedServiceOptions::Outcome;
@@ -205,6 +213,20 @@ ParsedServiceOptions ServiceOptions::parse(const QStringList& arguments)
         o.threads = parser.value(threads).toInt(&ok);
         if (!ok || o.threads < 1 || o.threads > 1024) {
             parsed.text = QStringLiteral("--threads: expected a number from 1 to 1024");
+            return parsed;
+        }
+    }
+    if (parser.isSet(perAddress)) {
+        o.maxConnectionsPerAddress = parser.value(perAddress).toInt(&ok);
+        if (!ok || o.maxConnectionsPerAddress < 0 || o.maxConnectionsPerAddress > 100000) {
+            parsed.text = QStringLiteral("--max-connections-per-address: expected a number from 0 to 100000");
+            return parsed;
+        }
+    }
+    if (parser.isSet(requestTimeout)) {
+        o.requestTimeoutSeconds = parser.value(requestTimeout).toInt(&ok);
+        if (!ok || o.requestTimeoutSeconds < 1 || o.requestTimeoutSeconds > 3600) {
+            parsed.text = QStringLiteral("--request-timeout-seconds: expected a number from 1 to 3600");
             return parsed;
         }
     }

@@ -20,6 +20,11 @@ struct ServiceOptions {
     QString dataDir; // default: the user's data folder (QStandardPaths::AppDataLocation, "quillora")
     DatabaseConfig database; // default: SQLite <data-dir>/quillora.sqlite
     int threads = defaultThreads();
+    // Open connections one client address may hold; 0: no bound (behind a proxy, which is every
+    // client's address).
+    int maxConnectionsPerAddress = 128;
+    // A request must arrive whole within this time (a body gets more with its length).
+    int requestTimeoutSeconds = 10;
     // The service's address as users' browsers reach it, for links in mail; empty: the address
     // it listens on.
     QString publicUrl;

@@ -6,12 +6,22 @@
 
 namespace quillora::service {
 
-QString PasswordResetStore::issue(const QSqlDatabase& db, qint64 idUtente, const AccountSettings& settings, qint64 now)
+std::optional<QString> PasswordResetStore::issue(
+    const QSqlDatabase& db, qint64 idUtente, const AccountSettings& settings, qint64 now)
 {
-    sql::exec(
-        db, QStringLiteral("DELETE FROM reimpostazione_password WHERE scade_il <= ? OR usato_il IS NOT NULL"), { now });
-    const QString token = Secrets::newToken();
     const qint64 lifetime = std::chrono::duration_cast<std::chrono::milliseconds>(settings.resetLinkLifetime).count();
+    // Spent and ended links are kept for one lifetime more: they count towards the limit.
+    sql::exec(db, QStringLiteral("DELETE FROM reimpostazione_password WHERE creato_il <= ?"), { now - lifetime });
+    QSqlQuery recent = sql::exec(db,
+        QStringLiteral("SELECT COUNT(*) FROM reimpostazione_password WHERE id_utente = ? AND creato_il > ?"),
+        { idUtente, now - lifetime });
+    if (recent.next() && recent.value(0).toLongLong() >= settings.remindersPerAccount)
+        return std::nullopt;
+    // One live link per account: the newest.
+    sql::exec(db,
+        QStringLiteral("UPDATE reimpostazione_password SET scade_il = ? WHERE id_utente = ? AND scade_il > ?"),
+        { now, idUtente, now });
+    const QString token = Secrets::newToken();
     sql::exec(db,
         QStringLiteral("INSERT INTO reimpostazione_password (token_hash, id_utente, creato_il, scade_il, usato_il)"
                        " VALUES (?, ?, ?, ?, NULL)"),

@@ -13,8 +13,9 @@ struct AccountSettings;
 // mailed once and stored only as its hash; it works once and expires.
 class PasswordResetStore {
 public:
-    // A new token for the user (call inside a write transaction).
-    [[nodiscard]] static QString issue(
+    // A new token for the user, which ends the user's earlier live ones (call inside a write
+    // transaction); nullopt when the user has had remindersPerAccount within a link's lifetime.
+    [[nodiscard]] static std::optional<QString> issue(
         const QSqlDatabase& db, qint64 idUtente, const AccountSettings& settings, qint64 now);
     // The user of an unused, unexpired token; nullopt for any other.
     [[nodiscard]] static std::optional<qint64> userOf(const QSqlDatabase& db, const QString& token, qint64 now);

@@ -16,22 +16,43 @@ qint64 ms(std::chrono::milliseconds d)
 
 } // namespace
 
+QString SignInThrottle::nameFrom(const QString& nameKey, const QString& address)
+{
+    return nameKey + u'\x1f' + address;
+}
+
+QString SignInThrottle::anyNameFrom(const QString& address)
+{
+    return u'\x1f' + address;
+}
+
+QString SignInThrottle::remindersFrom(const QString& address)
+{
+    return u'\x1e' + address;
+}
+
 SignInThrottle::State SignInThrottle::state(
     const QSqlDatabase& db, const QString& key, const AccountSettings& settings, qint64 now)
 {
     QSqlQuery q = sql::exec(db,
-        QStringLiteral(
-            "SELECT tentativi, primo_il, bloccato_fino_il FROM accesso_fallito WHERE nome_utente_chiave = ?"),
+        QStringLiteral("SELECT tentativi, primo_il, bloccato_fino_il, ultimo_il FROM accesso_fallito WHERE "
+                       "nome_utente_chiave = ?"),
         { key });
     if (!q.next())
         return {};
     const qint64 lockedUntil = q.value(2).isNull() ? 0 : q.value(2).toLongLong();
     if (lockedUntil > now)
-        return { q.value(0).toInt(), lockedUntil };
+        return { q.value(0).toInt(), lockedUntil, q.value(3).toLongLong() };
     // A lock that has run out, or failures older than the window, count no more.
     if (lockedUntil != 0 || q.value(1).toLongLong() <= now - ms(settings.lockoutWindow))
         return {};
-    return { q.value(0).toInt(), 0 };
+    return { q.value(0).toInt(), 0, q.value(3).toLongLong() };
+}
+
+std::chrono::milliseconds SignInThrottle::waitLeft(const State& state, const AccountSettings& settings, qint64 now)
+{
+    const qint64 until = state.lastAt + ms(delay(state.failures, settings));
+    return std::chrono::milliseconds(state.failures > 0 && until > now ? until - now : 0);
 }
 
 std::chrono::milliseconds SignInThrottle::delay(int failures, const AccountSettings& settings)
@@ -43,7 +64,7 @@ std::chrono::milliseconds SignInThrottle::delay(int failures, const AccountSetti
 }
 
 SignInThrottle::State SignInThrottle::recordFailure(
-    const QSqlDatabase& db, const QString& key, const AccountSettings& settings, qint64 now)
+    const QSqlDatabase& db, const QString& key, const AccountSettings& settings, qint64 now, int lockAfter)
 {
     const qint64 windowStart = now - ms(settings.lockoutWindow);
     // Names whose failures and lock have both run out are forgotten.
@@ -65,7 +86,7 @@ SignInThrottle::State SignInThrottle::recordFailure(
                        " WHERE nome_utente_chiave = ? AND (bloccato_fino_il IS NULL OR bloccato_fino_il <= ?)"),
         { windowStart, windowStart, now, now, key, now });
     State after = state(db, key, settings, now);
-    if (!locked(after, now) && after.failures >= settings.lockoutFailures) {
+    if (!locked(after, now) && after.failures >= lockAfter) {
         after.lockedUntil = now + ms(settings.lockoutDuration);
         sql::exec(db, QStringLiteral("UPDATE accesso_fallito SET bloccato_fino_il = ? WHERE nome_utente_chiave = ?"),
             { after.lockedUntil, key });
@@ -76,6 +97,19 @@ SignInThrottle::State SignInThrottle::recordFailure(
 void SignInThrottle::reset(const QSqlDatabase& db, const QString& key)
 {
     sql::exec(db, QStringLiteral("DELETE FROM accesso_fallito WHERE nome_utente_chiave = ?"), { key });
+}
+
+} // namespace quillora::service
+
+namespace quillora::service {
+
+void SignInThrottle::resetName(const QSqlDatabase& db, const QString& nameKey)
+{
+    const QString prefix = nameFrom(nameKey, QString());
+    sql::exec(db,
+        QStringLiteral(
+            "DELETE FROM accesso_fallito WHERE nome_utente_chiave = ? OR substr(nome_utente_chiave, 1, ?) = ?"),
+        { nameKey, qint64(prefix.toUcs4().size()), prefix });
 }
 
 } // namespace quillora::service

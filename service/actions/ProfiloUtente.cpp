@@ -117,7 +117,8 @@ Answer ProfiloUtente::save(const Parameters& parameters, ActionContext& context)
         if (credentialsChange && !currentMatches) {
             // A wrong current password counts as a failed sign-in of the name: a stolen session
             // cannot try passwords without limit.
-            const SignInThrottle::State after = SignInThrottle::recordFailure(tx, oldKey, env.accounts, now);
+            const SignInThrottle::State after
+                = SignInThrottle::recordFailure(tx, oldKey, env.accounts, now, env.accounts.lockoutFailures);
             if (SignInThrottle::locked(after, now))
                 return lockedOut(after.lockedUntil, now);
             return refused(messages::currentPasswordWrong);

@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <tuple>
 
 namespace quillora::service {
 
@@ -37,6 +38,12 @@ Answer lockedOut(qint64 lockedUntil, qint64 now)
 {
     const qint64 minutes = std::max<qint64>(1, (lockedUntil - now + 59999) / 60000);
     return refused(minutes == 1 ? messages::tooManyFailuresOneMinute : messages::tooManyFailures.arg(minutes));
+}
+
+Answer tryAgainIn(std::chrono::milliseconds wait)
+{
+    const qint64 seconds = std::max<qint64>(1, (qint64(wait.count()) + 999) / 1000);
+    return refused(seconds == 1 ? messages::tryAgainInOneSecond : messages::tryAgainInSeconds.arg(seconds));
 }
 
 MailMessage reminderMail(const Account& account, const QString& link, const AccountSettings& settings)
@@ -80,13 +87,21 @@ Answer Utente::login(const Parameters& parameters, ActionContext& context)
         return refused(messages::wrongCredentials);
     const QString key = AccountStore::key(user);
 
+    // Failures count per name from this address (its owner elsewhere still signs in) and per
+    // address for every name, which locks sooner than the name does.
+    const QString nameFrom = SignInThrottle::nameFrom(key, parameters.clientAddress());
+    const QString anyName = SignInThrottle::anyNameFrom(parameters.clientAddress());
     const QSqlDatabase db = context.store.connection();
-    const SignInThrottle::State before = SignInThrottle::state(db, key, settings, env.clock.now());
-    if (SignInThrottle::locked(before, env.clock.now()))
-        return lockedOut(before.lockedUntil, env.clock.now());
-    const auto wait = SignInThrottle::delay(before.failures, settings);
+    const qint64 start = env.clock.now();
+    const SignInThrottle::State before = SignInThrottle::state(db, nameFrom, settings, start);
+    const SignInThrottle::State address = SignInThrottle::state(db, anyName, settings, start);
+    if (SignInThrottle::locked(before, start) || SignInThrottle::locked(address, start))
+        return lockedOut(std::max(before.lockedUntil, address.lockedUntil), start);
+    // Too soon after the last failures: refused unchecked and uncounted, at once, so that no
+    // worker sleeps and no password is hashed for it.
+    const auto wait = SignInThrottle::waitLeft(before, settings, start);
     if (wait.count() > 0)
-        env.clock.sleep(wait);
+        return tryAgainIn(wait);
 
     const std::optional<Account> account = AccountStore::byUserName(db, user);
     // An unknown name costs a check against a dummy hash, so timing does not tell it apart.
@@ -100,17 +115,25 @@ Answer Utente::login(const Parameters& parameters, ActionContext& context)
     return context.store.transaction([&](const QSqlDatabase& tx) {
         const qint64 now = env.clock.now();
         // Checked again: a lock reached while this attempt was being checked wins over it.
-        const SignInThrottle::State current = SignInThrottle::state(tx, key, settings, now);
-        if (SignInThrottle::locked(current, now))
-            return lockedOut(current.lockedUntil, now);
+        const SignInThrottle::State current = SignInThrottle::state(tx, nameFrom, settings, now);
+        const SignInThrottle::State currentAddress = SignInThrottle::state(tx, anyName, settings, now);
+        if (SignInThrottle::locked(current, now) || SignInThrottle::locked(currentAddress, now))
+            return lockedOut(std::max(current.lockedUntil, currentAddress.lockedUntil), now);
         if (!match) {
-            const SignInThrottle::State after = SignInThrottle::recordFailure(tx, key, settings, now);
-            if (SignInThrottle::locked(after, now)) {
-                qCInfo(lcAccounts, "a user name was locked after %d failed sign-ins", after.failures);
-                return lockedOut(after.lockedUntil, now);
+            const SignInThrottle::State after
+                = SignInThrottle::recordFailure(tx, nameFrom, settings, now, settings.lockoutFailures);
+            const SignInThrottle::State afterAddress
+                = SignInThrottle::recordFailure(tx, anyName, settings, now, settings.addressLockoutFailures);
+            if (SignInThrottle::locked(after, now) || SignInThrottle::locked(afterAddress, now)) {
+                qCInfo(lcAccounts, "sign-ins were locked after %d failed ones of a name, %d of its address",
+                    after.failures, afterAddress.failures);
+                return lockedOut(std::max(after.lockedUntil, afterAddress.lockedUntil), now);
             }
             return refused(messages::wrongCredentials);
         }
+        // The name's count from this address starts again; the address's own count stays, so
+        // that signing into one account does not buy guesses at others.
+        SignInThrottle::reset(tx, nameFrom);
         if (!rehashed.isEmpty())
             AccountStore::setPasswordHash(tx, account->idUtente, rehashed, now);
         return SessionAnswer::open(
@@ -142,18 +165,27 @@ Answer Utente::reminder(const Parameters& parameters, ActionContext& context)
         return refused(messages::emailInvalid);
 
     const std::vector<Account> accounts = AccountStore::byEmail(context.store.connection(), email);
-    if (!accounts.empty()) {
-        std::vector<MailMessage> mails;
-        context.store.transaction([&](const QSqlDatabase& tx) {
-            for (const Account& a : accounts) {
-                const QString token = PasswordResetStore::issue(tx, a.idUtente, env.accounts, env.clock.now());
-                mails.push_back(reminderMail(a, PasswordResetLink::build(env.publicUrl, token), env.accounts));
-            }
-        });
-        // Posted only once the links are stored; delivery happens in the background.
-        for (MailMessage& m : mails)
-            env.mail.post(std::move(m));
-    }
+    std::vector<MailMessage> mails;
+    // Every reminder asked from an address counts, an account or not behind it; an account over
+    // its own limit gets no further mail, and the answer does not say so.
+    const QString fromAddress = SignInThrottle::remindersFrom(parameters.clientAddress());
+    const bool allowed = context.store.transaction([&](const QSqlDatabase& tx) {
+        const qint64 now = env.clock.now();
+        if (SignInThrottle::locked(SignInThrottle::state(tx, fromAddress, env.accounts, now), now))
+            return false;
+        std::ignore
+            = SignInThrottle::recordFailure(tx, fromAddress, env.accounts, now, env.accounts.remindersPerAddress);
+        for (const Account& a : accounts) {
+            if (const auto token = PasswordResetStore::issue(tx, a.idUtente, env.accounts, now))
+                mails.push_back(reminderMail(a, PasswordResetLink::build(env.publicUrl, *token), env.accounts));
+        }
+        return true;
+    });
+    if (!allowed)
+        return refused(messages::tooManyReminders);
+    // Posted only once the links are stored; delivery happens in the background.
+    for (MailMessage& m : mails)
+        env.mail.post(std::move(m));
     return Answer::success(actionReminder, messages::reminderSent);
 }
 

@@ -20,6 +20,12 @@ inline const QString wrongCredentials = QStringLiteral("Nome utente o password n
 // %1: minutes until the lock ends.
 inline const QString tooManyFailures
     = QStringLiteral("Troppi tentativi di accesso non riusciti: riprovare tra %1 minuti.");
+inline const QString tooManyReminders
+    = QStringLiteral("Troppe richieste di recupero delle credenziali: riprovare più tardi.");
+inline const QString tryAgainInSeconds
+    = QStringLiteral("Troppi tentativi di accesso non riusciti: riprovare tra %1 secondi.");
+inline const QString tryAgainInOneSecond
+    = QStringLiteral("Troppi tentativi di accesso non riusciti: riprovare tra 1 secondo.");
 inline const QString tooManyFailuresOneMinute
     = QStringLiteral("Troppi tentativi di accesso non riusciti: riprovare tra 1 minuto.");
 

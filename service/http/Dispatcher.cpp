@@ -42,6 +42,17 @@ QString Dispatcher::loggableAction(const QString& endpoint, const Parameters& pa
     return m_registry.find(endpoint, action) ? action : QString();
 }
 
+bool Dispatcher::admits(const QString& endpoint, const Parameters& parameters) const
+{
+    try {
+        const ActionDefinition* definition = m_registry.find(endpoint, parameters.value(QStringLiteral("action")));
+        return !definition || definition->session != SessionPolicy::Required
+            || m_authenticator.authenticate(parameters, m_store).has_value();
+    } catch (...) {
+        return true; // the dispatch proper reports what failed
+    }
+}
+
 Answer Dispatcher::dispatch(const QString& endpoint, const Parameters& parameters) const noexcept
 {
     try {

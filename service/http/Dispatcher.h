@@ -24,6 +24,9 @@ public:
     [[nodiscard]] bool knowsEndpoint(const QString& endpoint) const;
     // The endpoint table's paths and any other path an action is registered at.
     [[nodiscard]] QStringList endpoints() const;
+    // False when `parameters` name an action at `endpoint` that needs a session and they carry
+    // no valid one: what a large body is checked for before it is decoded.
+    [[nodiscard]] bool admits(const QString& endpoint, const Parameters& parameters) const;
     // The registered action code that `parameters` name at `endpoint`, else empty: what may be logged.
     [[nodiscard]] QString loggableAction(const QString& endpoint, const Parameters& parameters) const;
 

@@ -44,6 +44,8 @@ Answer forHttpStatus(int status)
     switch (status) {
     case 404:
         return unknownEndpoint();
+    case 408:
+        return Answer::failure(messages::codeRefused, messages::requestTimeout, 408);
     case 405:
         return Answer::failure(messages::codeRefused, messages::methodNotAllowed, 405);
     case 413:
@@ -52,6 +54,8 @@ Answer forHttpStatus(int status)
         return Answer::failure(messages::codeRefused, messages::uriTooLong, 414);
     case 415:
         return Answer::failure(messages::codeRefused, messages::unsupportedMedia, 415);
+    case 503:
+        return Answer::failure(messages::codeFailed, messages::overloaded, 503);
     default:
         break;
     }

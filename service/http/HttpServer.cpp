@@ -1,11 +1,13 @@
 #include "HttpServer.h"
 
+#include "ConnectionFront.h"
 #include "Dispatcher.h"
 #include "ErrorAnswers.h"
 #include "FormDecoder.h"
 #include "Logging.h"
 #include "Messages.h"
 #include "Parameters.h"
+#include "RequestLogWriter.h"
 #include "XmlWriter.h"
 
 #include <httplib.h>
@@ -15,11 +17,14 @@
 #include <cctype>
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <typeinfo>
 #include <vector>
 
@@ -127,11 +132,33 @@ struct Body {
     std::vector<httplib::MultipartFormData> parts;
 };
 
-enum class BodyResult { Ok, TooLarge, Broken };
+enum class BodyResult { Ok, TooLarge, Broken, NoSession };
+
+// A body over this size is decoded only once the session it names has been checked.
+constexpr std::size_t checkSessionFirstBytes = 64 * 1024;
+
+// The parameters a session check reads, taken from a form-encoded body without decoding the
+// rest of it.
+void appendSessionFields(std::string_view body, Parameters& params)
+{
+    static constexpr std::string_view names[] = { "action=", "token=", "idUtenteInLavorazione=" };
+    std::size_t start = 0;
+    while (start <= body.size()) {
+        const std::size_t end = std::min(body.find('&', start), body.size());
+        const std::string_view field = body.substr(start, end - start);
+        for (const std::string_view name : names) {
+            if (field.substr(0, name.size()) == name)
+                std::ignore = FormDecoder::decode(field, params);
+        }
+        start = end + 1;
+    }
+}
 
 // Reads the whole body (bounded) before anything is judged, so that a refused request leaves
-// the connection at the start of the next one.
-BodyResult readBody(const Request& req, Response& res, const ContentReader& reader, std::size_t limit, Body& body)
+// the connection at the start of the next one. `admits` is asked, for a large body, before a
+// file part of it is kept, with the query's and the text parts' parameters.
+BodyResult readBody(const Request& req, Response& res, const ContentReader& reader, std::size_t limit, Body& body,
+    const std::function<bool(const std::vector<httplib::MultipartFormData>&)>& admits)
 {
     std::size_t total = 0;
     bool tooLarge = false;
@@ -141,11 +168,19 @@ BodyResult readBody(const Request& req, Response& res, const ContentReader& read
         return !tooLarge;
     };
     bool ok = false;
+    bool checked = !req.has_header("Transfer-Encoding")
+        && std::strtoull(req.get_header_value("Content-Length").c_str(), nullptr, 10) <= checkSessionFirstBytes;
+    bool noSession = false;
     if (req.is_multipart_form_data()) {
         ok = reader(
             [&](const httplib::MultipartFormData& header) {
                 if (body.parts.size() >= maxMultipartParts)
                     return tooLarge = true, false;
+                if (!header.filename.empty() && !checked) {
+                    checked = true;
+                    if (!admits(body.parts))
+                        return noSession = true, false;
+                }
                 body.parts.push_back(header);
                 return true;
             },
@@ -163,6 +198,8 @@ BodyResult readBody(const Request& req, Response& res, const ContentReader& read
             return true;
         });
     }
+    if (noSession)
+        return BodyResult::NoSession;
     if (ok)
         return BodyResult::Ok;
     // httplib sets 413 itself when Content-Length exceeds the payload limit.
@@ -202,13 +239,43 @@ bool appendBody(const Request& req, const Body& body, Parameters& params, bool& 
     return FormDecoder::decode(body.data, params) == FormDecoder::Result::Ok;
 }
 
+// httplib parses and answers the requests; the front owns the connections. Accepted sockets
+// go straight to the front (on the accepting thread: adopting one costs a queue push), and the
+// front's workers run httplib's request processing on the bytes it has read.
+class FrontedServer : public httplib::Server {
+public:
+    ConnectionFront* front = nullptr;
+
+    bool serve(httplib::Stream& stream, bool closeConnection, bool& connectionClosed)
+    {
+        return process_request(stream, closeConnection, connectionClosed, nullptr);
+    }
+
+private:
+    bool process_and_close_socket(socket_t sock) override
+    {
+        front->adopt(sock);
+        return true;
+    }
+};
+
+class OnAcceptingThread : public httplib::TaskQueue {
+public:
+    void enqueue(std::function<void()> fn) override { fn(); }
+    void shutdown() override { }
+};
+
 } // namespace
 
 struct HttpServer::Impl {
     Impl(const HttpServerSettings& settings, const Dispatcher& dispatcher)
         : settings(settings)
         , dispatcher(dispatcher)
+        , front(settings.connections, [this](httplib::Stream& stream, bool closeConnection, bool& closed) {
+            return server.serve(stream, closeConnection, closed);
+        })
     {
+        server.front = &front;
     }
 
     // A request refused before any handler: the answer, and whether the connection must close.
@@ -218,14 +285,17 @@ struct HttpServer::Impl {
     };
 
     // The query string's parameters, then the body's; a refusal when either cannot be read.
-    [[nodiscard]] std::optional<Refusal> parameters(
-        const Request& req, Response& res, const ContentReader* reader, Parameters& params) const;
+    // `endpoint`: the protocol endpoint whose session a large body is checked for; empty for a page.
+    [[nodiscard]] std::optional<Refusal> parameters(const QString& endpoint, const Request& req, Response& res,
+        const ContentReader* reader, Parameters& params) const;
     void handle(const QString& endpoint, const Request& req, Response& res, const ContentReader* reader) const;
     void handlePage(const WebPage& page, const Request& req, Response& res, const ContentReader* reader) const;
 
-    httplib::Server server;
+    FrontedServer server;
     const HttpServerSettings& settings;
     const Dispatcher& dispatcher;
+    RequestLogWriter log; // outlives the front, whose workers write to it
+    ConnectionFront front;
     std::vector<WebPage> pages;
     socket_t listenSocket = INVALID_SOCKET;
     std::mutex mutex;
@@ -234,13 +304,39 @@ struct HttpServer::Impl {
 };
 
 std::optional<HttpServer::Impl::Refusal> HttpServer::Impl::parameters(
-    const Request& req, Response& res, const ContentReader* reader, Parameters& params) const
+    const QString& endpoint, const Request& req, Response& res, const ContentReader* reader, Parameters& params) const
 {
     Body body;
+    // The session of a large body's action is checked from the query and the text fields
+    // before the body is decoded, so that a request without one costs no decoding.
+    const auto admits = [&](const std::vector<httplib::MultipartFormData>& textParts) {
+        Parameters early;
+        const std::size_t query = req.target.find('?');
+        if (query != std::string::npos)
+            std::ignore = FormDecoder::decode(std::string_view(req.target).substr(query + 1), early);
+        for (const auto& part : textParts) {
+            const auto name = FormDecoder::utf8(part.name);
+            const auto value = FormDecoder::utf8(part.content);
+            if (name && value && part.filename.empty())
+                early.append(*name, *value);
+        }
+        return endpoint.isEmpty() || dispatcher.admits(endpoint, early);
+    };
     if (reader) {
-        const BodyResult read = readBody(req, res, *reader, settings.maxBodyBytes, body);
+        const BodyResult read = readBody(req, res, *reader, settings.connections.maxBodyBytes, body, admits);
+        if (read == BodyResult::NoSession)
+            return Refusal { errors::sessionRequired(), true };
         if (read != BodyResult::Ok)
             return Refusal { errors::forHttpStatus(read == BodyResult::TooLarge ? 413 : 400), true };
+        if (body.data.size() > checkSessionFirstBytes && !endpoint.isEmpty()) {
+            Parameters early;
+            const std::size_t query = req.target.find('?');
+            if (query != std::string::npos)
+                std::ignore = FormDecoder::decode(std::string_view(req.target).substr(query + 1), early);
+            appendSessionFields(body.data, early);
+            if (!dispatcher.admits(endpoint, early))
+                return Refusal { errors::sessionRequired(), false };
+        }
     }
     const std::size_t query = req.target.find('?');
     if (query != std::string::npos) {
@@ -262,7 +358,8 @@ void HttpServer::Impl::handle(
 {
     requestLog.endpoint = endpoint;
     Parameters params;
-    if (const auto refusal = parameters(req, res, reader, params)) {
+    params.setClientAddress(QString::fromStdString(req.remote_addr));
+    if (const auto refusal = parameters(endpoint, req, res, reader, params)) {
         writeAnswer(res, refusal->answer);
         if (refusal->closeConnection)
             res.set_header("Connection", "close");
@@ -277,8 +374,9 @@ void HttpServer::Impl::handlePage(
 {
     requestLog.endpoint = page.path;
     Parameters params;
+    params.setClientAddress(QString::fromStdString(req.remote_addr));
     WebPage::Response response;
-    if (const auto refusal = parameters(req, res, reader, params)) {
+    if (const auto refusal = parameters(QString(), req, res, reader, params)) {
         response.status = refusal->answer.httpStatus();
         response.html = errorPage(refusal->answer.message());
         if (refusal->closeConnection)
@@ -306,13 +404,11 @@ HttpServer::HttpServer(HttpServerSettings settings, const Dispatcher& dispatcher
     Impl* impl = m_impl.get();
 
     server.set_tcp_nodelay(true);
-    server.set_keep_alive_max_count(m_settings.keepAliveMaxCount);
-    server.set_keep_alive_timeout(m_settings.keepAliveTimeoutSeconds);
-    server.set_read_timeout(m_settings.readTimeoutSeconds);
-    server.set_write_timeout(m_settings.writeTimeoutSeconds);
-    server.set_payload_max_length(m_settings.maxBodyBytes);
-    const std::size_t threads = std::size_t(std::max(1, m_settings.threads));
-    server.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
+    server.set_keep_alive_max_count(m_settings.connections.keepAliveMaxCount);
+    server.set_keep_alive_timeout(
+        std::chrono::duration_cast<std::chrono::seconds>(m_settings.connections.keepAliveTimeout).count());
+    server.set_payload_max_length(m_settings.connections.maxBodyBytes);
+    server.new_task_queue = [] { return new OnAcceptingThread; };
     // httplib's default sets SO_REUSEPORT on Linux, which would let a second service bind the
     // same port unnoticed; SO_REUSEADDR alone still allows a restart over TIME_WAIT.
     server.set_socket_options([impl](socket_t sock) {
@@ -365,15 +461,15 @@ HttpServer::HttpServer(HttpServerSettings settings, const Dispatcher& dispatcher
         writeAnswer(res, errors::forHttpStatus(500));
     });
 
-    server.set_logger([](const Request& req, const Response& res) {
+    server.set_logger([impl](const Request& req, const Response& res) {
         const QByteArray path
             = requestLog.endpoint.isEmpty() ? loggable(req.path, 64) : '/' + requestLog.endpoint.toUtf8();
         const QByteArray action = requestLog.action.isEmpty() ? QByteArray("-") : requestLog.action.toUtf8();
         const double ms = requestLog.started
             ? std::chrono::duration<double, std::milli>(Clock::now() - requestLog.start).count()
             : 0.0;
-        qCInfo(lcHttp, "%s %s action=%s status=%d %.1f ms", loggable(req.method, 10).constData(), path.constData(),
-            action.constData(), res.status, ms);
+        impl->log.write(QByteArray(loggable(req.method, 10) + ' ' + path + " action=" + action
+            + " status=" + QByteArray::number(res.status) + ' ' + QByteArray::number(ms, 'f', 1) + " ms"));
         requestLog = {};
     });
 }
@@ -416,7 +512,11 @@ bool HttpServer::listen()
             return true;
         m_impl->listening = true;
     }
-    const bool ok = m_impl->server.listen_after_bind();
+    bool ok = m_impl->front.start();
+    if (ok)
+        ok = m_impl->server.listen_after_bind();
+    // Requests under way finish before the front's threads go.
+    m_impl->front.stop();
     std::lock_guard lock(m_impl->mutex);
     m_impl->listening = false;
     return ok;

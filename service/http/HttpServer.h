@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ConnectionFront.h"
 #include "WebPage.h"
 
 #include <QString>
@@ -16,18 +17,15 @@ class Dispatcher;
 struct HttpServerSettings {
     QString host = QStringLiteral("127.0.0.1");
     int port = 8765; // 0: any free port
-    int threads = 16;
-    std::size_t maxBodyBytes = 16 * 1024 * 1024;
-    // Every idle keep-alive connection holds a worker thread: bound both.
-    std::size_t keepAliveMaxCount = 100;
-    int keepAliveTimeoutSeconds = 5;
-    int readTimeoutSeconds = 10;
-    int writeTimeoutSeconds = 10;
+    // Workers serve whole requests only; the limits say what a connection may do before that.
+    ConnectionLimits connections;
 };
 
-// The HTTP side, on cpp-httplib: every endpoint path by GET and POST, parameters from the query
-// string and from a form-encoded or multipart body, one Dispatcher call per request, the answer
-// envelope for every status (also httplib's own 400/404/413/414), one log line per request.
+// The HTTP side: connections in an event-driven front (ConnectionFront: deadlines, limits,
+// framing), requests parsed by cpp-httplib on the front's workers: every endpoint path by GET
+// and POST, parameters from the query string and from a form-encoded or multipart body, one
+// Dispatcher call per request, the answer envelope for every status (also httplib's own
+// 400/404/413/414), one log line per request, written off the request's thread.
 // Web pages, if any, are served beside the endpoints with the same parameter parsing.
 class HttpServer {
 public:

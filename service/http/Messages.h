@@ -20,6 +20,8 @@ inline const QString uriTooLong
     = QStringLiteral("Indirizzo della richiesta troppo lungo: inviare i parametri nel corpo.");
 inline const QString unsupportedMedia = QStringLiteral("Formato della richiesta non supportato.");
 inline const QString methodNotAllowed = QStringLiteral("Metodo HTTP non consentito: usare GET o POST.");
+inline const QString requestTimeout = QStringLiteral("La richiesta non è arrivata per intero in tempo: riprovare.");
+inline const QString overloaded = QStringLiteral("Il servizio è momentaneamente occupato: riprovare tra poco.");
 inline const QString sessionRequired = QStringLiteral("Sessione non valida o scaduta: accedere di nuovo.");
 inline const QString busy = QStringLiteral("Il servizio è molto occupato in questo momento: l'operazione non è stata "
                                            "eseguita. Riprovare tra qualche istante.");

@@ -49,9 +49,15 @@ public:
     [[nodiscard]] const std::vector<UploadedFile>& files() const { return m_files; }
     [[nodiscard]] const UploadedFile* file(const QString& field) const;
 
+    // The address the request came from (the connection's peer), empty outside HTTP: what the
+    // sign-in throttle and the reminder's limits count by. Never a parameter of the request.
+    [[nodiscard]] const QString& clientAddress() const { return m_clientAddress; }
+    void setClientAddress(QString address) { m_clientAddress = std::move(address); }
+
 private:
     std::vector<std::pair<QString, QString>> m_values;
     std::vector<UploadedFile> m_files;
+    QString m_clientAddress;
 };
 
 } // namespace quillora::service

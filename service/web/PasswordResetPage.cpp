@@ -129,7 +129,7 @@ WebPage::Response PasswordResetPage::change(const Parameters& parameters) const
         AccountStore::setPasswordHash(tx, *owner, hash, now);
         PasswordResetStore::removeAllOf(tx, *owner);
         SessionStore::removeAllOf(tx, *owner);
-        SignInThrottle::reset(tx, AccountStore::key(account->userName));
+        SignInThrottle::resetName(tx, AccountStore::key(account->userName));
         return true;
     });
     if (!changed)

@@ -4,6 +4,7 @@
 // A manual clock moves time; every password hash costs about 0.1 s, so accounts are few.
 
 #include "ManualClock.h"
+#include "RawConnection.h"
 #include "ServiceFixture.h"
 #include "store/Sql.h"
 #include "store/Store.h"
@@ -20,6 +21,8 @@ namespace {
 
 const QString wrongCredentials = QStringLiteral("Nome utente o password non corretti.");
 const QString invalidSession = QStringLiteral("Sessione non valida o scaduta: accedere di nuovo.");
+const QString tryAgainInOneSecond
+    = QStringLiteral("Troppi tentativi di accesso non riusciti: riprovare tra 1 secondo.");
 const QString lockedOut = QStringLiteral("Troppi tentativi di accesso non riusciti: riprovare tra 15 minuti.");
 
 // Every element of `profilo` the client reads, in the order the service writes them.
@@ -61,6 +64,8 @@ private slots:
     void passwordStoredAsArgon2idOnly();
     void wrongPasswordAndUnknownUserAlike();
     void repeatedFailuresSlowDownThenLock();
+    void ownerSignsInFromAnotherAddress();
+    void addressLocksSoonerForManyNames();
     void lockCountsUnknownNamesToo();
     void tokenWorksOnlyWithItsOwnUser();
     void idleSessionExpires();
@@ -272,47 +277,93 @@ void TestAccounts::repeatedFailuresSlowDownThenLock()
         QCOMPARE(m_service->signIn(user, "sbagliata")->message(), wrongCredentials);
     QCOMPARE(m_service->signIn(user, password)->code(), QStringLiteral("UT62"));
 
-    // Without that reset the next five failures would lock from the third on.
-    const qint64 sleptBefore = m_clock->slept();
-    QList<qint64> waits;
-    for (int i = 1; i <= 4; ++i) {
-        const qint64 before = m_clock->slept();
+    // Three more failures are refused at once. Then an attempt too soon after the last failure
+    // is refused unchecked and uncounted, the right password too, and the wait doubles with
+    // every failure; no request sleeps for it.
+    const qint64 slept = m_clock->slept();
+    for (int i = 1; i <= 3; ++i)
         QCOMPARE(m_service->signIn(user, "sbagliata")->message(), wrongCredentials);
-        waits.append(m_clock->slept() - before);
-    }
-    // From the fourth attempt (after three failures) each waits, longer each time.
-    QCOMPARE(waits.mid(0, 3), QList<qint64>({ 0, 0, 0 }));
-    QVERIFY(waits[3] > 0);
-    const qint64 fourthWait = waits[3];
+    const auto tooSoon = m_service->signIn(user, password);
+    QCOMPARE(tooSoon->message(), tryAgainInOneSecond);
+    QVERIFY(!tooSoon->root().child("token"));
+    m_clock->advance(500ms);
+    QCOMPARE(m_service->signIn(user, "sbagliata")->message(), wrongCredentials);
+    m_clock->advance(999ms);
+    QCOMPARE(m_service->signIn(user, "sbagliata")->message(), tryAgainInOneSecond);
+    m_clock->advance(1ms);
 
     // The fifth failure locks the name; then even the right password is refused.
-    const qint64 before = m_clock->slept();
     const auto fifth = m_service->signIn(user, "sbagliata");
-    QVERIFY(m_clock->slept() - before > fourthWait);
     QCOMPARE(fifth->code(), QStringLiteral("-1"));
     QCOMPARE(fifth->message(), lockedOut);
     const auto locked = m_service->signIn(" BLOCCO.prova", password);
     QCOMPARE(locked->message(), lockedOut);
     QVERIFY(!locked->root().child("token"));
-    QVERIFY(m_clock->slept() >= sleptBefore);
+    QCOMPARE(m_clock->slept(), slept);
 
     m_clock->advance(10min);
     QCOMPARE(m_service->signIn(user, password)->message(),
         QStringLiteral("Troppi tentativi di accesso non riusciti: riprovare tra 5 minuti."));
     m_clock->advance(5min + 1s);
     QCOMPARE(m_service->signIn(user, password)->code(), QStringLiteral("UT62"));
-    // The success cleared the failures: one more is an ordinary refusal, without waiting.
-    const qint64 last = m_clock->slept();
+    // The success cleared the failures: one more is an ordinary refusal.
     QCOMPARE(m_service->signIn(user, "sbagliata")->message(), wrongCredentials);
-    QCOMPARE(m_clock->slept(), last);
+    QCOMPARE(m_service->signIn(user, "sbagliata")->message(), wrongCredentials);
+}
+
+void TestAccounts::ownerSignsInFromAnotherAddress()
+{
+    const std::string user = "bersaglio.prova";
+    const std::string password = "password-" + user;
+    QCOMPARE(m_service->utente(RunningService::registration(user))->code(), QStringLiteral("1"));
+    const auto from = [&](const char* address, const std::string& pw) {
+        return postFrom(
+            m_service->port(), address, "/GestioneUtente.do", "action=UT62&user=" + user + "&password=" + pw);
+    };
+    // Five failures from one address lock the name there, and only there.
+    for (int i = 0; i < 5; ++i) {
+        m_clock->advance(5s);
+        QCOMPARE(from("127.0.0.6", "sbagliata")->message(), i < 4 ? wrongCredentials : lockedOut);
+    }
+    QCOMPARE(from("127.0.0.6", password)->message(), lockedOut);
+    const auto owner = from("127.0.0.7", password);
+    QCOMPARE(owner->code(), QStringLiteral("UT62"));
+    QVERIFY(!owner->text("token").isEmpty());
+    // The owner's success does not lift the lock of the other address.
+    QCOMPARE(from("127.0.0.6", password)->message(), lockedOut);
+    m_clock->advance(16min);
+}
+
+void TestAccounts::addressLocksSoonerForManyNames()
+{
+    // Twenty failures of as many names from one address lock that address for every name,
+    // before any one name is locked; other addresses are not touched.
+    const std::string user = "vicino.prova";
+    QCOMPARE(m_service->utente(RunningService::registration(user))->code(), QStringLiteral("1"));
+    QStringList answers;
+    for (int i = 0; i < 21; ++i) {
+        answers.append(postFrom(m_service->port(), "127.0.0.8", "/GestioneUtente.do",
+            "action=UT62&user=nome" + std::to_string(i) + "&password=qualcosa")
+                           ->message());
+    }
+    QCOMPARE(answers.mid(0, 19), QStringList(19, wrongCredentials));
+    QCOMPARE(answers.mid(19), QStringList({ lockedOut, lockedOut }));
+    QCOMPARE(postFrom(m_service->port(), "127.0.0.8", "/GestioneUtente.do",
+                 "action=UT62&user=" + user + "&password=password-" + user)
+                 ->message(),
+        lockedOut);
+    QCOMPARE(m_service->signIn(user, "password-" + user)->code(), QStringLiteral("UT62"));
+    m_clock->advance(16min);
 }
 
 void TestAccounts::lockCountsUnknownNamesToo()
 {
-    // The lock does not tell a known name from an unknown one.
+    // The lock does not tell a known name from an unknown one (each attempt after the wait).
     QStringList messages;
-    for (int i = 0; i < 6; ++i)
+    for (int i = 0; i < 6; ++i) {
+        m_clock->advance(5s);
         messages.append(m_service->signIn("nome.inesistente", "qualcosa")->message());
+    }
     QCOMPARE(messages,
         QStringList({ wrongCredentials, wrongCredentials, wrongCredentials, wrongCredentials, lockedOut, lockedOut }));
     // Failures older than the window no longer count.

@@ -238,7 +238,7 @@ void TestListino::otherUsersEntryUntouched()
     const Answer mine = call(&Listino::list, alice, {});
     QCOMPARE(column(mine, "listino", "descrizione"), QStringList { "Di Alice" });
     QCOMPARE(single(mine, "listino", "importo"), QStringLiteral("7.00"));
-    for (const QString& bad : { "0", "-3", "abc" })
+    for (const char* bad : { "0", "-3", "abc" })
         QCOMPARE(call(&Listino::remove, alice, { { "idListino", bad } }).message(), Listino::entryNotFound);
     QCOMPARE(call(&Listino::list, alice, { { "pagina", "0" } }).code(), QStringLiteral("-1"));
 }

@@ -6,6 +6,7 @@
 
 #include "Eml.h"
 #include "ManualClock.h"
+#include "RawConnection.h"
 #include "ServiceFixture.h"
 #include "SmtpSink.h"
 
@@ -53,6 +54,7 @@ private slots:
     void resetPageSetsPasswordOnce();
     void resetLinkExpires();
     void resetPageEscapesWhatItShows();
+    void remindersAreLimited();
     void reminderThroughSmtp();
 
 private:
@@ -224,6 +226,52 @@ void TestReminder::resetPageEscapesWhatItShows()
     const QString bad = html(m_service->client()->Get("/ReimpostaPassword?t=%3Cscript%3E"));
     QVERIFY(bad.contains(invalidLink));
     QVERIFY(!bad.contains(QStringLiteral("<script>")));
+}
+
+void TestReminder::remindersAreLimited()
+{
+    const std::string email = "limite@example.com";
+    QCOMPARE(m_service->utente(RunningService::registration("promemoria.limite", { { "email", email } }))->code(),
+        QStringLiteral("1"));
+    const auto ask = [&](const char* from, const std::string& address) {
+        return postFrom(m_service->port(), from, "/GestioneUtente.do", "action=UT67&email=" + address);
+    };
+    const auto opens = [&](const QString& link) {
+        const std::string path = link.mid(link.indexOf(QStringLiteral("/ReimpostaPassword"))).toStdString();
+        return m_service->client()->Get(path)->status == 200;
+    };
+    // Three reminders within the hour give three mails, and only the newest link works.
+    QStringList sent;
+    for (int i = 0; i < 5; ++i) {
+        const QStringList before = m_service->outbox();
+        const auto answer = ask(i % 2 ? "127.0.0.10" : "127.0.0.11", email);
+        QCOMPARE(answer->code(), QStringLiteral("UT67"));
+        QCOMPARE(answer->message(), reminderNotice);
+        for (const QString& name : m_service->outbox()) {
+            if (before.contains(name))
+                continue;
+            QFile file(QDir(m_service->outboxDir()).filePath(name));
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            sent.append(linkIn(Eml::parse(file.readAll()).body()));
+        }
+        m_clock->advance(1min);
+    }
+    // The fourth and fifth were answered alike but mailed nothing.
+    QCOMPARE(sent.size(), 3);
+    QVERIFY(!opens(sent[0]));
+    QVERIFY(!opens(sent[1]));
+    QVERIFY(opens(sent[2]));
+
+    // One address may ask ten times within the window, any addresses; then it is refused a while.
+    for (int i = 0; i < 10; ++i)
+        QCOMPARE(ask("127.0.0.12", "altro" + std::to_string(i) + "@example.com")->code(), QStringLiteral("UT67"));
+    const auto refused = ask("127.0.0.12", "altro@example.com");
+    QCOMPARE(refused->code(), QStringLiteral("-1"));
+    QCOMPARE(
+        refused->message(), QStringLiteral("Troppe richieste di recupero delle credenziali: riprovare più tardi."));
+    QCOMPARE(ask("127.0.0.13", "altro@example.com")->code(), QStringLiteral("UT67"));
+    m_clock->advance(16min);
+    QCOMPARE(ask("127.0.0.12", "altro@example.com")->code(), QStringLiteral("UT67"));
 }
 
 void TestReminder::reminderThroughSmtp()

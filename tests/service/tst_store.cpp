@@ -189,14 +189,15 @@ void TestStore::accountTables()
     SignInThrottle::State state;
     for (int i = 0; i < settings.lockoutFailures; ++i)
         state = store.transaction([&](const QSqlDatabase& tx) {
-            return SignInThrottle::recordFailure(tx, QStringLiteral("mario.rossi"), settings, now + i);
+            return SignInThrottle::recordFailure(
+                tx, QStringLiteral("mario.rossi"), settings, now + i, settings.lockoutFailures);
         });
     QVERIFY(SignInThrottle::locked(state, now + 10));
     QCOMPARE(state.failures, settings.lockoutFailures);
 
     // A reset token works once; sessions and tokens go with their user.
     const QString token
-        = store.transaction([&](const QSqlDatabase& tx) { return PasswordResetStore::issue(tx, id, settings, now); });
+        = store.transaction([&](const QSqlDatabase& tx) { return *PasswordResetStore::issue(tx, id, settings, now); });
     QCOMPARE(store.transaction([&](const QSqlDatabase& tx) { return PasswordResetStore::consume(tx, token, now); }),
         std::optional<qint64>(id));
     QCOMPARE(store.transaction([&](const QSqlDatabase& tx) { return PasswordResetStore::consume(tx, token, now); }),

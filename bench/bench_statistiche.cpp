@@ -27,6 +27,7 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QDateTime>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -216,8 +217,15 @@ int main(int argc, char* argv[])
 
     SystemClock clock;
     QTemporaryDir outbox;
-    MailQueue mail(std::make_unique<OutboxMailer>(outbox.path(),
-        MailAddress::Mailbox { QStringLiteral("Quillora"), QStringLiteral("noreply@example.com") }, clock));
+    // The outbox lives in a store of its own; no action measured here sends mail.
+    Store mailStore(DatabaseConfig::sqlite(QDir(outbox.path()).filePath(QStringLiteral("mail.sqlite"))));
+    QString error;
+    if (!mailStore.open(&error)) {
+        std::printf("bench_statistiche: the outbox store did not open: %s\n", qPrintable(error));
+        return 1;
+    }
+    MailQueue mail(mailStore, std::make_unique<OutboxMailer>(outbox.path(), clock),
+        MailAddress::Mailbox { QStringLiteral("Quillora"), QStringLiteral("noreply@example.com") }, clock);
     FacebookVerifier facebook { QString() };
     ServiceEnvironment environment { clock, mail, facebook, AccountSettings {}, QString() };
 

@@ -34,8 +34,8 @@ QuilloraService::QuilloraService(ServiceOptions options, std::shared_ptr<const C
 
 QuilloraService::~QuilloraService()
 {
-    // The server (and its worker threads) goes first; mail still queued is delivered before the
-    // store goes.
+    // The server (and its worker threads) goes first; the sender ends its attempt under way
+    // before the store goes, and what still waits is delivered after the next start.
     m_server.reset();
     m_resetPage.reset();
     m_dispatcher.reset();
@@ -70,10 +70,11 @@ bool QuilloraService::start(QString* error)
 
     std::unique_ptr<Mailer> mailer;
     if (m_options.mail.smtpUrl.isEmpty())
-        mailer = std::make_unique<OutboxMailer>(m_options.mail.outboxDir, *from, *m_clock);
+        mailer = std::make_unique<OutboxMailer>(m_options.mail.outboxDir, *m_clock);
     else
-        mailer = std::make_unique<SmtpMailer>(m_options.mail, *from, *m_clock);
-    m_mail = std::make_unique<MailQueue>(std::move(mailer));
+        mailer = std::make_unique<SmtpMailer>(m_options.mail);
+    // Messages stored before the last stop are delivered from now on.
+    m_mail = std::make_unique<MailQueue>(*m_store, std::move(mailer), *from, *m_clock, m_options.mail);
     m_facebook = std::make_unique<FacebookVerifier>(m_options.facebookProfileUrl);
     m_environment = std::make_unique<ServiceEnvironment>(
         ServiceEnvironment { *m_clock, *m_mail, *m_facebook, m_options.accounts, m_options.publicUrl });

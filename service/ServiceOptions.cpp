@@ -169,6 +169,14 @@ ParsedServiceOptions ServiceOptions::parse(const QStringList& arguments)
     const QCommandLineOption lockout(QStringLiteral("signin-lockout-minutes"),
         QStringLiteral("The period those failures are counted in, and how long the lock lasts (default 15)."),
         QStringLiteral("minutes"));
+    const QCommandLineOption mailRetry(QStringLiteral("mail-retry-seconds"),
+        QStringLiteral("Wait before a message that could not be delivered is tried again, doubled on every "
+                       "further attempt (default 60)."),
+        QStringLiteral("seconds"));
+    const QCommandLineOption mailAttempts(QStringLiteral("mail-max-attempts"),
+        QStringLiteral("Delivery attempts before a message is given up (default 10)."), QStringLiteral("count"));
+    const QCommandLineOption mailHourly(QStringLiteral("mail-hourly-limit"),
+        QStringLiteral("Documents one user may send by e-mail in an hour (default 30)."), QStringLiteral("count"));
     const QCommandLineOption createDemoAccount(QStringLiteral("create-demo-account"),
         QStringLiteral("Make the demo account with a random password, print its user name and password, and end "
                        "without serving; nothing is made when it exists."));
@@ -177,7 +185,7 @@ ParsedServiceOptions ServiceOptions::parse(const QStringList& arguments)
                        "ones, and end without serving (exit code 3 when they differ)."));
     parser.addOptions({ help, version, host, port, dataDir, database, databasePasswordFile, threads, publicUrl, smtpUrl,
         smtpUser, smtpPasswordFile, smtpStartTls, mailFrom, facebookProfileUrl, sessionIdle, sessionMax, maxFailures,
-        lockout, createDemoAccount, checkStatistics });
+        lockout, mailRetry, mailAttempts, mailHourly, createDemoAccount, checkStatistics });
     parser.addOptions({ perAddress, requestTimeout });
 
     ParsedServiceOptions parsed;
@@ -290,9 +298,10 @@ ParsedServiceOptions ServiceOptions::parse(const QStringList& arguments)
         const QCommandLineOption& option;
         int max;
         const char* name;
-    } numbers[]
-        = { { sessionIdle, 60 * 24 * 365, "--session-idle-minutes" }, { sessionMax, 3650, "--session-max-days" },
-              { maxFailures, 1000, "--signin-max-failures" }, { lockout, 60 * 24 * 30, "--signin-lockout-minutes" } };
+    } numbers[] = { { sessionIdle, 60 * 24 * 365, "--session-idle-minutes" },
+        { sessionMax, 3650, "--session-max-days" }, { maxFailures, 1000, "--signin-max-failures" },
+        { lockout, 60 * 24 * 30, "--signin-lockout-minutes" }, { mailRetry, 24 * 60 * 60, "--mail-retry-seconds" },
+        { mailAttempts, 100, "--mail-max-attempts" }, { mailHourly, 100000, "--mail-hourly-limit" } };
     int values[std::size(numbers)] = {};
     for (std::size_t i = 0; i < std::size(numbers); ++i) {
         if (!parser.isSet(numbers[i].option))
@@ -314,6 +323,12 @@ ParsedServiceOptions ServiceOptions::parse(const QStringList& arguments)
         o.accounts.lockoutFailures = values[2];
     if (values[3])
         o.accounts.lockoutWindow = o.accounts.lockoutDuration = std::chrono::minutes(values[3]);
+    if (values[4])
+        o.mail.retrySeconds = values[4];
+    if (values[5])
+        o.mail.maxAttempts = values[5];
+    if (values[6])
+        o.mail.hourlyLimit = values[6];
     o.createDemoAccount = parser.isSet(createDemoAccount);
     o.checkStatistics = parser.isSet(checkStatistics);
 

@@ -26,6 +26,9 @@ constexpr Registro::Schermo kSchermi[] = {
     { "XCliente", false },
     { "XFornitore", false },
     { "UltimiTreAnni", false },
+    { "EmailDettaglio", false },
+    { "TemplateLista", false },
+    { "TemplateDettaglio", false },
     { "AllegatiLista", false },
     { "AllegatiDettaglio", false },
 };

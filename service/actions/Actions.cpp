@@ -6,6 +6,7 @@
 #include "Documenti.h"
 #include "DocumentiImportazione.h"
 #include "DocumentiSalvataggio.h"
+#include "Email.h"
 #include "FatturaElettronica.h"
 #include "FattureAcquisto.h"
 #include "Immagini.h"
@@ -14,6 +15,7 @@
 #include "ProfiloFatturazione.h"
 #include "ProfiloUtente.h"
 #include "Rubrica.h"
+#include "Template.h"
 #include "Tipologica.h"
 #include "Utente.h"
 
@@ -38,6 +40,8 @@ ActionRegistry buildActionRegistry()
     DocumentiImportazione::registerActions(registry);
     Allegati::registerActions(registry);
     Immagini::registerActions(registry);
+    Email::registerActions(registry);
+    Template::registerActions(registry);
     return registry;
 }
 

@@ -51,20 +51,13 @@ std::optional<StoredFile> ownFile(const Parameters& parameters, const HandlerCon
     return FileStore::find(handler.store().connection(), handler.userId(), *id);
 }
 
-// The document PDF named by `idFile` as it stands now: rendered again first when the document's
-// data are newer than it (or it lacks its page picture). nullopt for anything but a PDF.
+// The document PDF named by `idFile` as it stands now; nullopt for anything but a PDF.
 std::optional<StoredFile> currentPdf(const Parameters& parameters, const HandlerContext& handler)
 {
-    std::optional<StoredFile> file = ownFile(parameters, handler);
-    if (!file || file->tipo != StoredFile::tipoPdf)
+    const std::optional<qint64> id = parameters.id(QStringLiteral("idFile"));
+    if (!id)
         return std::nullopt;
-    if (!file->idDocumento)
-        return file;
-    const std::optional<qint64> current
-        = DocumentPdf::ensure(handler.store(), handler.userId(), *file->idDocumento, handler.now());
-    if (current && *current != file->id)
-        file = FileStore::find(handler.store().connection(), handler.userId(), *current);
-    return file;
+    return DocumentPdf::current(handler.store(), handler.userId(), *id, handler.now());
 }
 
 } // namespace

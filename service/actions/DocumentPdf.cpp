@@ -4,9 +4,11 @@
 #include "documents/DocumentStore.h"
 #include "documents/DocumentType.h"
 #include "documents/FileStore.h"
+#include "documents/TemplateChoiceStore.h"
 #include "fiscal/FiscalCalculator.h"
 #include "http/DecimalText.h"
 #include "render/DocumentRenderer.h"
+#include "render/PrintTemplates.h"
 #include "store/FiscalDataStore.h"
 #include "store/Sql.h"
 #include "store/Store.h"
@@ -162,6 +164,9 @@ PrintedDocument DocumentPdf::prepare(
 {
     PrintedDocument s;
     s.kind = printedKind(d.tipoDocumento);
+    // The user's template of the kind as it is now; a PDF rendered before keeps the one it had.
+    if (const int kind = PrintTemplates::kindOf(d.tipoDocumento))
+        s.modello = TemplateChoiceStore::templateFor(db, idUtente, kind);
     s.numero = d.numero;
     s.data = d.data;
     s.scadenza = d.mittenteDataScadenza;
@@ -286,6 +291,31 @@ std::optional<qint64> DocumentPdf::store(
             return id;
         throw;
     }
+}
+
+std::optional<StoredFile> DocumentPdf::current(Store& store, qint64 idUtente, qint64 idFile, qint64 now)
+{
+    std::optional<StoredFile> file = FileStore::find(store.connection(), idUtente, idFile);
+    if (!file || file->tipo != StoredFile::tipoPdf)
+        return std::nullopt;
+    if (!file->idDocumento)
+        return file;
+    const std::optional<qint64> id = ensure(store, idUtente, *file->idDocumento, now);
+    if (id && *id != file->id)
+        file = FileStore::find(store.connection(), idUtente, *id);
+    return file;
+}
+
+QString DocumentPdf::mailName(const Document& d)
+{
+    QString kind = QStringLiteral("Fattura");
+    if (d.tipoDocumento == DocumentType::proforma)
+        kind = QStringLiteral("Proforma");
+    else if (d.tipoDocumento == DocumentType::preventivo)
+        kind = QStringLiteral("Preventivo");
+    else if (d.tipoDocumento == DocumentType::fatturaAcquisto)
+        kind = QStringLiteral("Fattura di acquisto");
+    return QStringLiteral("%1 %2-%3.pdf").arg(kind).arg(d.progressivo).arg(d.anno());
 }
 
 QString DocumentPdf::fileName(const Document& d)

@@ -31,6 +31,12 @@ public:
     // The PDF's file name: the kind, the number in the user's sequence (a purchase invoice's
     // registration number) and the year, e.g. "Fattura_12_2024.pdf", "Preventivo_3_2024.pdf".
     [[nodiscard]] static QString fileName(const Document& document);
+    // The name the PDF travels under by e-mail: kind, number and year, "Fattura 12-2026.pdf".
+    [[nodiscard]] static QString mailName(const Document& document);
+    // The working user's document PDF named by `idFile` as it stands now: rendered again first
+    // when the document's data are newer than it; the current one also under an older id it had.
+    // nullopt for another user's file, one that is no document PDF, or none.
+    [[nodiscard]] static std::optional<StoredFile> current(Store& store, qint64 idUtente, qint64 idFile, qint64 now);
     // The PDF and its page picture as a file of the document, not stored yet. Throws
     // std::runtime_error when either could not be rendered.
     [[nodiscard]] static StoredFile render(const Document& document, const PrintedDocument& printed);

@@ -165,9 +165,9 @@ Answer Utente::reminder(const Parameters& parameters, ActionContext& context)
         return refused(messages::emailInvalid);
 
     const std::vector<Account> accounts = AccountStore::byEmail(context.store.connection(), email);
-    std::vector<MailMessage> mails;
     // Every reminder asked from an address counts, an account or not behind it; an account over
-    // its own limit gets no further mail, and the answer does not say so.
+    // its own limit gets no further mail, and the answer does not say so. The messages are stored
+    // in the outbox with their links, in the same transaction; delivery happens in the background.
     const QString fromAddress = SignInThrottle::remindersFrom(parameters.clientAddress());
     const bool allowed = context.store.transaction([&](const QSqlDatabase& tx) {
         const qint64 now = env.clock.now();
@@ -177,15 +177,14 @@ Answer Utente::reminder(const Parameters& parameters, ActionContext& context)
             = SignInThrottle::recordFailure(tx, fromAddress, env.accounts, now, env.accounts.remindersPerAddress);
         for (const Account& a : accounts) {
             if (const auto token = PasswordResetStore::issue(tx, a.idUtente, env.accounts, now))
-                mails.push_back(reminderMail(a, PasswordResetLink::build(env.publicUrl, *token), env.accounts));
+                (void)env.mail.enqueue(
+                    tx, reminderMail(a, PasswordResetLink::build(env.publicUrl, *token), env.accounts));
         }
         return true;
     });
     if (!allowed)
         return refused(messages::tooManyReminders);
-    // Posted only once the links are stored; delivery happens in the background.
-    for (MailMessage& m : mails)
-        env.mail.post(std::move(m));
+    env.mail.wake();
     return Answer::success(actionReminder, messages::reminderSent);
 }
 

@@ -13,6 +13,12 @@ struct MailSettings {
     bool smtpStartTls = false; // smtp:// only: require STARTTLS before anything else is sent
     QString from = QStringLiteral("Quillora <noreply@quillora.invalid>"); // "Name <address>" or an address
     QString outboxDir;
+    // A message that could not be delivered is tried again after retrySeconds, then twice as
+    // long each time (at most four hours), and given up after maxAttempts attempts.
+    int retrySeconds = 60;
+    int maxAttempts = 10;
+    // Documents a user may send by e-mail in any hour.
+    int hourlyLimit = 30;
 };
 
 } // namespace quillora::service

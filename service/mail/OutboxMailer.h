@@ -1,6 +1,5 @@
 #pragma once
 
-#include "MailAddress.h"
 #include "Mailer.h"
 
 #include <QString>
@@ -14,13 +13,12 @@ class Clock;
 // the folder never sees half a message. Files are readable by the owner only: they hold links.
 class OutboxMailer final : public Mailer {
 public:
-    OutboxMailer(QString directory, MailAddress::Mailbox from, const Clock& clock);
+    OutboxMailer(QString directory, const Clock& clock);
 
-    [[nodiscard]] bool deliver(const MailMessage& message, QString* error) override;
+    [[nodiscard]] Delivery deliver(const OutgoingMail& mail) override;
 
 private:
     const QString m_directory;
-    const MailAddress::Mailbox m_from;
     const Clock& m_clock;
 };
 

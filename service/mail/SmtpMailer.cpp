@@ -1,13 +1,13 @@
 #include "SmtpMailer.h"
 
-#include "Clock.h"
 #include "CurlLibrary.h"
-#include "MimeMessage.h"
+#include "MailAddress.h"
 
 #include <curl/curl.h>
 
 #include <cstring>
 #include <memory>
+#include <vector>
 
 namespace quillora::service {
 
@@ -37,34 +37,38 @@ struct ListDeleter {
 
 } // namespace
 
-SmtpMailer::SmtpMailer(MailSettings settings, MailAddress::Mailbox from, const Clock& clock)
+SmtpMailer::SmtpMailer(MailSettings settings)
     : m_settings(std::move(settings))
-    , m_from(std::move(from))
-    , m_clock(clock)
 {
 }
 
-bool SmtpMailer::deliver(const MailMessage& message, QString* error)
+Delivery SmtpMailer::deliver(const OutgoingMail& mail)
 {
-    const auto data = MimeMessage::compose(message, m_from, m_clock.now());
-    if (!data) {
-        *error = QStringLiteral("the recipient is no valid address");
-        return false;
-    }
     CurlLibrary::ensureInitialised();
     const std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
-    if (!curl) {
-        *error = QStringLiteral("libcurl could not start a transfer");
-        return false;
+    if (!curl)
+        return Delivery::retry(QStringLiteral("libcurl could not start a transfer"));
+    // Every address was checked when the message was stored: none carries a CR or LF that could
+    // add an SMTP command. Checked again here, as the row came back from the database.
+    std::unique_ptr<curl_slist, ListDeleter> recipients;
+    std::vector<QByteArray> addresses;
+    for (const QString& address : mail.recipients) {
+        if (!MailAddress::isPlausible(address))
+            return Delivery::refused(QStringLiteral("a stored recipient is no valid address"));
+        addresses.push_back('<' + address.toUtf8() + '>');
+        curl_slist* longer = curl_slist_append(recipients.get(), addresses.back().constData());
+        if (!longer)
+            return Delivery::retry(QStringLiteral("out of memory for the recipients"));
+        (void)recipients.release();
+        recipients.reset(longer);
     }
-    // compose() checked the recipient; it carries no CR or LF that could add an SMTP command.
-    const QByteArray to = '<' + MailAddress::headerValue(message.to).trimmed().toUtf8() + '>';
-    const QByteArray from = '<' + m_from.address.toUtf8() + '>';
+    if (!MailAddress::isPlausible(mail.from) || !recipients)
+        return Delivery::refused(QStringLiteral("the stored sender or recipients are no valid addresses"));
+    const QByteArray from = '<' + mail.from.toUtf8() + '>';
     const QByteArray url = m_settings.smtpUrl.toUtf8();
     const QByteArray user = m_settings.smtpUser.toUtf8();
     const QByteArray password = m_settings.smtpPassword.toUtf8();
-    std::unique_ptr<curl_slist, ListDeleter> recipients(curl_slist_append(nullptr, to.constData()));
-    Upload upload { *data, 0 };
+    Upload upload { mail.data, 0 };
 
     CURL* c = curl.get();
     curl_easy_setopt(c, CURLOPT_URL, url.constData());
@@ -91,12 +95,12 @@ bool SmtpMailer::deliver(const MailMessage& message, QString* error)
         long status = 0;
         curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
         // curl's own text, not the server's reply, which may quote the recipient.
-        *error = QStringLiteral("SMTP delivery failed: %1 (server code %2)")
-                     .arg(QString::fromUtf8(curl_easy_strerror(result)))
-                     .arg(status);
-        return false;
+        const QString why = QStringLiteral("SMTP delivery failed: %1 (server code %2)")
+                                .arg(QString::fromUtf8(curl_easy_strerror(result)))
+                                .arg(status);
+        return status >= 500 && status < 600 ? Delivery::refused(why) : Delivery::retry(why);
     }
-    return true;
+    return Delivery::ok();
 }
 
 } // namespace quillora::service

@@ -14,11 +14,6 @@ namespace {
 using G = PageGeometry;
 using Layout = DocumentLayout;
 
-const QColor ink(0x1f, 0x1f, 0x1f);
-const QColor grey(0x60, 0x60, 0x60);
-const QColor ruleColour(0xb8, 0xb8, 0xb8);
-const QColor shade(0xec, 0xec, 0xec);
-
 constexpr qreal partyLineHeight = 24;
 constexpr int soggettoPx = 17;
 constexpr int minimoPx = 9;
@@ -41,10 +36,18 @@ void drawFigure(QPainter& p, const QRectF& box, const QString& text, QFont font,
     drawText(p, box, text, font, align);
 }
 
-void drawRule(QPainter& p, qreal x1, qreal x2, qreal y)
+void drawRule(QPainter& p, const QColor& colour, qreal x1, qreal x2, qreal y)
 {
-    p.setPen(QPen(ruleColour, 1));
+    p.setPen(QPen(colour, 1));
     p.drawLine(QPointF(x1, y), QPointF(x2, y));
+}
+
+// The template's typeface for the title and the names; the body keeps the measured one.
+QFont headingFont(const PrintTemplate& t, int pixelSize, bool bold)
+{
+    QFont f = PrintText::font(pixelSize, bold && t.headingBold);
+    f.setFamily(t.headingFamily);
+    return f;
 }
 
 QStringList partyLines(const PrintedParty& s)
@@ -106,21 +109,23 @@ void DocumentPainter::paintPage(QPainter& painter, int pagina) const
     painter.restore();
 }
 
-void DocumentPainter::paintParty(QPainter& painter, const PrintedParty& soggetto, const QRectF& box, qreal nomePx) const
+void DocumentPainter::paintParty(
+    QPainter& painter, const PrintedParty& soggetto, const QRectF& box, qreal nomePx, Qt::Alignment align) const
 {
+    const PrintTemplate& t = m_document.modello;
     painter.save();
     painter.setClipRect(box, Qt::IntersectClip);
-    painter.setPen(ink);
+    painter.setPen(t.ink);
     qreal y = box.top();
     const qreal nomeLinea = nomePx * 1.4;
     drawText(painter, QRectF(box.left(), y, box.width(), nomeLinea), PrintText::oneLine(soggetto.denominazione),
-        PrintText::font(int(nomePx), true));
+        headingFont(t, int(nomePx), true), align);
     y += nomeLinea + 2;
     const QFont font = PrintText::font(soggettoPx);
     for (const QString& riga : partyLines(soggetto)) {
         if (y + partyLineHeight > box.bottom())
             break;
-        drawText(painter, QRectF(box.left(), y, box.width(), partyLineHeight), riga, font);
+        drawText(painter, QRectF(box.left(), y, box.width(), partyLineHeight), riga, font, align);
         y += partyLineHeight;
     }
     painter.restore();
@@ -128,36 +133,68 @@ void DocumentPainter::paintParty(QPainter& painter, const PrintedParty& soggetto
 
 void DocumentPainter::paintHeader(QPainter& painter) const
 {
-    QRectF emittente(G::left, G::top, G::issuerWidth, G::titleY - G::top - 10);
-    // The logo, when there is one, stands on the left of the issuer's box, the issuer's data beside it.
+    const PrintTemplate& t = m_document.modello;
+    // The issuer's block and the recipient's box side by side; a template may swap them.
+    const qreal larghezzaRiquadro = G::right - G::recipientX;
+    const QRectF riquadro = t.issuerOnRight ? QRectF(G::left, G::top, larghezzaRiquadro, G::recipientHeight)
+                                            : QRectF(G::recipientX, G::top, larghezzaRiquadro, G::recipientHeight);
+    QRectF emittente = t.issuerOnRight
+        ? QRectF(G::right - G::issuerWidth, G::top, G::issuerWidth, G::titleY - G::top - 10)
+        : QRectF(G::left, G::top, G::issuerWidth, G::titleY - G::top - 10);
+    const Qt::Alignment allineamento = t.issuerOnRight ? Qt::AlignRight : Qt::AlignLeft;
+    // The logo, when there is one, stands at one side of the issuer's box, the issuer's data beside it.
     if (!m_logo.isNull()) {
         const QSizeF size = QSizeF(m_logo.size()).scaled(QSizeF(G::logoWidth, G::logoHeight), Qt::KeepAspectRatio);
-        painter.drawImage(QRectF(QPointF(G::left, G::top), size), m_logo);
-        emittente.setLeft(G::left + size.width() + 16);
+        if (t.logoOnRight) {
+            painter.drawImage(QRectF(QPointF(emittente.right() - size.width(), G::top), size), m_logo);
+            emittente.setRight(emittente.right() - size.width() - 16);
+        } else {
+            painter.drawImage(QRectF(QPointF(emittente.left(), G::top), size), m_logo);
+            emittente.setLeft(emittente.left() + size.width() + 16);
+        }
     }
-    paintParty(painter, m_document.emittente, emittente, G::namePx);
+    paintParty(painter, m_document.emittente, emittente, G::namePx, allineamento);
 
-    const QRectF riquadro(G::recipientX, G::top, G::right - G::recipientX, G::recipientHeight);
-    painter.setPen(QPen(ruleColour, 1.5));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRect(riquadro);
+    if (t.recipient == PrintTemplate::Recipient::Box) {
+        painter.setPen(QPen(t.rule, 1.5));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(riquadro);
+    } else {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(t.accent);
+        painter.drawRect(QRectF(riquadro.left(), riquadro.top(), 4, riquadro.height()));
+        painter.setBrush(Qt::NoBrush);
+    }
     const QRectF dentro = riquadro.adjusted(16, 10, -16, -8);
-    painter.setPen(grey);
+    painter.setPen(t.muted);
     const bool acquisto = m_document.kind == PrintedDocument::Kind::PurchaseInvoice;
     drawText(painter, QRectF(dentro.left(), dentro.top(), dentro.width(), 22),
-        acquisto ? QStringLiteral("Destinatario") : QStringLiteral("Cliente"), PrintText::font(G::smallPx));
-    paintParty(painter, m_document.destinatario, dentro.adjusted(0, 24, 0, 0), 20);
+        acquisto ? QStringLiteral("Destinatario") : t.recipientCaption, PrintText::font(G::smallPx));
+    paintParty(painter, m_document.destinatario, dentro.adjusted(0, 24, 0, 0), 20, Qt::AlignLeft);
 
     QString titolo = PrintText::oneLine(m_document.printedTitle());
+    if (t.titleUppercase)
+        titolo = titolo.toUpper();
     const QString numero = PrintText::oneLine(m_document.numero);
     if (!numero.isEmpty())
         titolo += QStringLiteral(" n. ") + numero;
     if (m_document.data.isValid())
         titolo += QStringLiteral(" del ") + m_document.data.toString(QStringLiteral("dd/MM/yyyy"));
-    painter.setPen(ink);
-    drawText(painter, QRectF(G::left, G::titleY, G::right - G::left, G::titleHeight), titolo,
-        PrintText::font(G::titlePx, true));
+    QRectF riga(G::left, G::titleY, G::right - G::left, G::titleHeight);
+    if (t.title == PrintTemplate::Title::Band) {
+        // The band runs from the page's edge to the other; the title sits in it, white.
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(t.accent);
+        painter.drawRect(QRectF(0, G::titleY - 4, G::width, G::titleHeight + 8));
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(Qt::white);
+        riga.adjust(12, 0, -12, 0);
+    } else {
+        painter.setPen(t.ink);
+    }
+    drawText(painter, riga, titolo, headingFont(t, G::titlePx, true));
 
+    painter.setPen(t.ink);
     QRectF info(G::left, G::infoY, G::right - G::left, 28);
     const QFont font = PrintText::font(17);
     if (m_document.scadenza.isValid()) {
@@ -176,11 +213,22 @@ void DocumentPainter::paintTable(QPainter& painter, const DocumentLayout::Page& 
     const qreal m = G::cellPadding;
     const auto cell = [m](qreal x1, qreal x2, qreal y, qreal h) { return QRectF(x1 + m, y, x2 - x1 - 2 * m, h); };
 
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(shade);
-    painter.drawRect(QRectF(G::left, G::tableY, G::right - G::left, G::tableHeaderHeight));
-    painter.setBrush(Qt::NoBrush);
-    painter.setPen(ink);
+    const PrintTemplate& t = m_document.modello;
+    const QRectF testata(G::left, G::tableY, G::right - G::left, G::tableHeaderHeight);
+    switch (t.table) {
+    case PrintTemplate::Table::Shaded:
+        painter.fillRect(testata, t.shade);
+        painter.setPen(t.ink);
+        break;
+    case PrintTemplate::Table::Banded:
+        painter.fillRect(testata, t.accent);
+        painter.setPen(Qt::white);
+        break;
+    case PrintTemplate::Table::Ruled:
+        drawRule(painter, t.accent, G::left, G::right, testata.bottom());
+        painter.setPen(t.muted);
+        break;
+    }
     const QFont intestazione = PrintText::font(G::smallPx, true);
     const qreal hy = G::tableY;
     const qreal hh = G::tableHeaderHeight;
@@ -198,7 +246,10 @@ void DocumentPainter::paintTable(QPainter& painter, const DocumentLayout::Page& 
         const PrintedLine& riga = m_document.righe[size_t(pezzo.line)];
         const Layout::Line& misurata = m_layout.lines()[size_t(pezzo.line)];
         const qreal top = y + G::rowPadding;
-        painter.setPen(ink);
+        // Tinted rows alternate by the line's number, so that a line going on over a page keeps its tint.
+        if (t.table == PrintTemplate::Table::Banded && pezzo.line % 2 == 1)
+            painter.fillRect(QRectF(G::left, y, G::right - G::left, pezzo.height()), t.shade);
+        painter.setPen(t.ink);
         if (pezzo.from == 0) {
             const qreal h = G::lineHeight;
             const QString prezzo = MoneyText::isDecimal(riga.prezzoUnitario)
@@ -219,20 +270,22 @@ void DocumentPainter::paintTable(QPainter& painter, const DocumentLayout::Page& 
         for (int i = pezzo.from; i < pezzo.to; ++i) {
             const QRectF box = cell(G::left, G::quantityX, top + (i - pezzo.from) * G::lineHeight, G::lineHeight);
             if (i < misurata.description.size()) {
-                painter.setPen(ink);
+                painter.setPen(t.ink);
                 drawText(painter, box, misurata.description[i], corpo);
             } else if (misurata.nonImponibile) {
-                painter.setPen(grey);
+                painter.setPen(t.muted);
                 drawText(painter, box, QStringLiteral("Non imponibile"), segno);
             }
         }
         y += pezzo.height();
-        drawRule(painter, G::left, G::right, y);
+        if (t.table != PrintTemplate::Table::Banded)
+            drawRule(painter, t.rule, G::left, G::right, y);
     }
 }
 
 void DocumentPainter::paintClosing(QPainter& painter, qreal y) const
 {
+    const PrintTemplate& t = m_document.modello;
     // The VAT summary, one row per rate; a 0 % rate names its nature.
     const qreal x0 = G::left;
     const qreal m = G::cellPadding;
@@ -240,12 +293,12 @@ void DocumentPainter::paintClosing(QPainter& painter, qreal y) const
     const qreal colImponibile = x0 + 200;
     const qreal colImposta = x0 + 345;
     const qreal fine = G::vatSummaryRight;
-    painter.setPen(ink);
+    painter.setPen(t.ink);
     drawText(
         painter, QRectF(x0, y, fine - x0, 28), QStringLiteral("Riepilogo IVA"), Layout::fontOf(Layout::Style::Heading));
     qreal ry = y + 28;
     const QFont intestazione = PrintText::font(G::smallPx);
-    painter.setPen(grey);
+    painter.setPen(t.muted);
     drawText(painter, QRectF(x0, ry, colNatura - x0 - m, 26), QStringLiteral("Aliquota"), intestazione);
     drawText(painter, QRectF(colNatura, ry, colImponibile - colNatura - m, 26), QStringLiteral("Natura"), intestazione);
     drawText(painter, QRectF(colImponibile, ry, colImposta - colImponibile - m, 26), QStringLiteral("Imponibile"),
@@ -253,9 +306,9 @@ void DocumentPainter::paintClosing(QPainter& painter, qreal y) const
     drawText(painter, QRectF(colImposta, ry, fine - colImposta, 26), QStringLiteral("Imposta"), intestazione,
         Qt::AlignRight);
     ry += 26;
-    drawRule(painter, x0, fine, ry - 1);
+    drawRule(painter, t.rule, x0, fine, ry - 1);
     const QFont corpo = PrintText::font(17);
-    painter.setPen(ink);
+    painter.setPen(t.ink);
     for (const PrintedVatRate& a : m_document.riepilogoIva) {
         drawText(painter, QRectF(x0, ry, colNatura - x0 - m, 26), PrintText::oneLine(a.aliquota), corpo);
         drawText(
@@ -270,31 +323,27 @@ void DocumentPainter::paintClosing(QPainter& painter, qreal y) const
     const qreal tx = G::totalsX;
     const qreal importoX = G::right - G::amountWidth;
     qreal ty = y;
-    for (const Layout::TotalRow& t : m_layout.totals()) {
-        const qreal linea = Layout::lineHeightOf(t.weight);
-        const QFont font = Layout::fontOf(t.weight);
-        if (t.weight != Layout::Weight::Normal) {
-            drawRule(painter, tx, G::right, ty + 5);
+    for (const Layout::TotalRow& r : m_layout.totals()) {
+        const qreal linea = Layout::lineHeightOf(r.weight);
+        const QFont font = Layout::fontOf(r.weight);
+        if (r.weight != Layout::Weight::Normal) {
+            drawRule(painter, t.rule, tx, G::right, ty + 5);
             ty += 10;
         }
-        if (t.weight == Layout::Weight::Net) {
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(shade);
-            painter.drawRect(QRectF(tx, ty, G::right - tx, linea * t.label.size()));
-            painter.setBrush(Qt::NoBrush);
-        }
-        painter.setPen(ink);
-        for (int i = 0; i < t.label.size(); ++i)
-            drawText(painter, QRectF(tx + m, ty + i * linea, Layout::labelWidth(), linea), t.label[i], font);
-        drawFigure(painter, QRectF(importoX, ty, G::amountWidth - m, linea), t.amount, font);
-        ty += linea * t.label.size();
+        if (r.weight == Layout::Weight::Net)
+            painter.fillRect(QRectF(tx, ty, G::right - tx, linea * r.label.size()), t.shade);
+        painter.setPen(t.ink);
+        for (int i = 0; i < r.label.size(); ++i)
+            drawText(painter, QRectF(tx + m, ty + i * linea, Layout::labelWidth(), linea), r.label[i], font);
+        drawFigure(painter, QRectF(importoX, ty, G::amountWidth - m, linea), r.amount, font);
+        ty += linea * r.label.size();
     }
 
     // Wordings, payment and note across the page, as measured.
     qreal ly = y + m_layout.columnsHeight() + 24;
     for (const Layout::TextLine& l : m_layout.texts()) {
         if (l.style != Layout::Style::Gap) {
-            painter.setPen(l.style == Layout::Style::Small ? grey : ink);
+            painter.setPen(l.style == Layout::Style::Small ? t.muted : t.ink);
             drawText(painter, QRectF(G::left, ly, Layout::textWidth(), l.height), l.text, Layout::fontOf(l.style));
         }
         ly += l.height;
@@ -303,10 +352,11 @@ void DocumentPainter::paintClosing(QPainter& painter, qreal y) const
 
 void DocumentPainter::paintFooter(QPainter& painter, int pagina) const
 {
-    drawRule(painter, G::left, G::right, G::footerY - 12);
+    const PrintTemplate& t = m_document.modello;
+    drawRule(painter, t.rule, G::left, G::right, G::footerY - 12);
     const QFont font = PrintText::font(G::smallPx);
     const qreal meta = (G::right - G::left) / 2;
-    painter.setPen(grey);
+    painter.setPen(t.muted);
     if (pagina + 1 < pageCount())
         drawText(painter, QRectF(G::left, G::footerY, meta, 24), QStringLiteral("segue"), PrintText::font(17));
     drawText(painter, QRectF(G::left + meta, G::footerY, meta, 24),

@@ -10,8 +10,8 @@ class QRectF;
 
 namespace quillora::service {
 
-// Draws the pages of one document. The PDF and the page pictures both come from paintPage, so
-// what the preview shows is what the PDF holds.
+// Draws the pages of one document in the look its template (PrintedDocument::modello) describes. The PDF and the page
+// pictures both come from paintPage, so what the preview shows is what the PDF holds.
 class DocumentPainter {
 public:
     explicit DocumentPainter(PrintedDocument documento);
@@ -23,7 +23,8 @@ public:
 
 private:
     void paintHeader(QPainter& painter) const;
-    void paintParty(QPainter& painter, const PrintedParty& soggetto, const QRectF& box, qreal nomePx) const;
+    void paintParty(
+        QPainter& painter, const PrintedParty& soggetto, const QRectF& box, qreal nomePx, Qt::Alignment align) const;
     void paintTable(QPainter& painter, const DocumentLayout::Page& pagina) const;
     void paintClosing(QPainter& painter, qreal y) const;
     void paintFooter(QPainter& painter, int pagina) const;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PrintTemplate.h"
 #include "PrintedAmount.h"
 #include "PrintedLine.h"
 #include "PrintedParty.h"
@@ -22,6 +23,7 @@ struct PrintedDocument {
         = QStringLiteral("Imposta di bollo assolta in modo virtuale ai sensi del D.M. 17 giugno 2014");
 
     Kind kind = Kind::Invoice;
+    PrintTemplate modello; // the look: the classic template unless another is given
     QString titolo; // empty: the kind's own title
     QString numero;
     QDate data;

@@ -19,6 +19,7 @@ namespace quillora::service {
 [[nodiscard]] Migration migration0006BillingProfile();
 [[nodiscard]] Migration migration0007PaymentMethods();
 [[nodiscard]] Migration migration0008QuoteConversions();
+[[nodiscard]] Migration migration0009MailAndTemplates();
 [[nodiscard]] Migration migration0010PriceList();
 [[nodiscard]] Migration migration0011KeptFigures();
 [[nodiscard]] Migration migration0013ElectronicInvoices();

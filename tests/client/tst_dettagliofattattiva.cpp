@@ -10,6 +10,7 @@
 #include "Navigatore.h"
 #include "PreviewDocumento.h"
 #include "QuilloraSmartphone.h"
+#include "Registro.h"
 #include "RigheDocumentoModel.h"
 #include "Risposta.h"
 #include "RubricaClientiLista.h"
@@ -820,8 +821,8 @@ private slots:
         QVERIFY(b.messaggi().isEmpty());
     }
 
-    // The preview, the print and the views that do not exist yet: none of them prepares the
-    // editor again when it is back on top, so what the user typed stays.
+    // The preview, the print, the e-mail view and the views that do not exist yet: none of them
+    // prepares the editor again when it is back on top, so what the user typed stays.
     void previewPrintAndReturn()
     {
         Banco b;
@@ -852,8 +853,17 @@ private slots:
             b.app->session()->ALLEGATI_URL
                 + QStringLiteral("?action=87&token=tok-7&idUtenteInLavorazione=u7&idFile=900"));
 
+        // The e-mail view opens with the PDF's id and name and the client's id and address.
         const int profondita = b.nav->depth();
         e->inviaEmail();
+        QCOMPARE(b.nav->currentName(), QStringLiteral("EmailDettaglio"));
+        const QVariantMap email = b.nav->dataAt(b.nav->depth() - 1);
+        QCOMPARE(email.value("idPDF").toString(), e->idPDF());
+        QCOMPARE(email.value("nomePDF").toString(), e->nomePDF());
+        QCOMPARE(email.value("idContatto").toString(), e->idCliente());
+        QCOMPARE(email.value("emailContatto").toString(), e->emailCliente());
+        b.nav->popView();
+        QCOMPARE(b.editor(), e);
         QCOMPARE(b.nav->depth(), profondita);
         // The attachments: the list of this document's files, handed its id, its PDF and the files
         // the load listed; it asks the service for them ("86") itself.

@@ -450,13 +450,27 @@ private slots:
         menu->visualizzaPagina(QStringLiteral("views.fatturaAttiva.ListaProforma"));
         QCOMPARE(nav->dataAt(2).value(QStringLiteral("tipoDoc")).toString(), QStringLiteral("proforma"));
 
-        // An unknown key, and the key of a page that does not exist, open nothing but still close the menu.
-        for (const char* chiave : { "views.nonEsiste", "views.configurazione.template.TemplatePreventivo" }) {
+        // An unknown key, and the key of a page whose screen does not exist (yet), open nothing but
+        // still close the menu.
+        QStringList chiavi { QStringLiteral("views.nonEsiste") };
+        const std::pair<const char*, const char*> forseAssenti[]
+            = { { "views.graph.XMese", "XMese" }, { "views.configurazione.listino.ListinoLista", "ListinoLista" } };
+        for (const auto& [chiave, schermo] : forseAssenti) {
+            if (!Registro::trova(QString::fromLatin1(schermo)))
+                chiavi.append(QString::fromLatin1(chiave));
+        }
+        for (const QString& chiave : chiavi) {
             home.apri();
-            menu->visualizzaPagina(QString::fromLatin1(chiave));
+            menu->visualizzaPagina(chiave);
             QCOMPARE(home.state(), QStringLiteral("normal"));
             QCOMPARE(nav->depth(), 3);
         }
+        // The quote templates' entry opens the template list of kind "6".
+        home.apri();
+        menu->visualizzaPagina(QStringLiteral("views.configurazione.template.TemplatePreventivo"));
+        QCOMPARE(nav->currentName(), QStringLiteral("TemplateLista"));
+        QCOMPARE(nav->dataAt(3).value(QStringLiteral("tipoDoc")).toString(), QStringLiteral("6"));
+        nav->popView();
 
         // The contact entry opens the social page and leaves the menu open.
         home.apri();

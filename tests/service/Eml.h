@@ -68,6 +68,44 @@ struct Eml {
     }
 
     [[nodiscard]] QString body() const { return QString::fromUtf8(decodeQuotedPrintable(rawBody)); }
+
+    // The parts of a multipart message, split at the boundary its Content-Type names; none for
+    // a single-part message.
+    [[nodiscard]] QList<Eml> parts() const
+    {
+        const QByteArray type = headers.value("content-type");
+        const qsizetype at = type.indexOf("boundary=\"");
+        if (!type.startsWith("multipart/") || at < 0)
+            return {};
+        const QByteArray boundary = type.mid(at + 10, type.indexOf('"', at + 10) - at - 10);
+        QList<Eml> out;
+        const QList<QByteArray> pieces = ("\r\n" + rawBody).split('\n');
+        QByteArray current;
+        bool inside = false;
+        for (const QByteArray& piece : pieces) {
+            const QByteArray line = piece.endsWith('\r') ? piece.chopped(1) : piece;
+            if (line == "--" + boundary || line == "--" + boundary + "--") {
+                if (inside)
+                    out.append(parse(current.chopped(std::min<qsizetype>(2, current.size()))));
+                current.clear();
+                inside = line == "--" + boundary;
+                continue;
+            }
+            if (inside)
+                current += line + "\r\n";
+        }
+        return out;
+    }
+    // The body as its Content-Transfer-Encoding says: base64 or quoted-printable decoded.
+    [[nodiscard]] QByteArray decoded() const
+    {
+        const QByteArray encoding = headers.value("content-transfer-encoding").toLower();
+        if (encoding == "base64")
+            return QByteArray::fromBase64(rawBody);
+        if (encoding == "quoted-printable")
+            return decodeQuotedPrintable(rawBody);
+        return rawBody;
+    }
     [[nodiscard]] QString subject() const { return decodeHeader(headers.value("subject")); }
 };
 

@@ -40,14 +40,17 @@ public:
             config = m_scratch->config();
         }
         m_store = std::make_unique<Store>(config);
-        m_mail = std::make_unique<MailQueue>(std::make_unique<OutboxMailer>(m_dir.filePath(QStringLiteral("outbox")),
-            MailAddress::Mailbox { QStringLiteral("Quillora"), QStringLiteral("noreply@example.com") }, m_clock));
-        m_environment = std::make_unique<ServiceEnvironment>(
-            ServiceEnvironment { m_clock, *m_mail, m_facebook, AccountSettings {}, QString() });
         QString error;
         m_open = m_store->open(&error);
-        if (!m_open)
+        if (!m_open) {
             qWarning("store did not open: %s", qPrintable(error));
+            return;
+        }
+        m_mail = std::make_unique<MailQueue>(*m_store,
+            std::make_unique<OutboxMailer>(m_dir.filePath(QStringLiteral("outbox")), m_clock),
+            MailAddress::Mailbox { QStringLiteral("Quillora"), QStringLiteral("noreply@example.com") }, m_clock);
+        m_environment = std::make_unique<ServiceEnvironment>(
+            ServiceEnvironment { m_clock, *m_mail, m_facebook, AccountSettings {}, QString() });
     }
 
     [[nodiscard]] bool open() const { return m_open; }
@@ -56,6 +59,8 @@ public:
     [[nodiscard]] QString databaseFile() const { return m_dir.filePath(QStringLiteral("test.sqlite")); }
     // The handlers' clock: it starts at the system's time and moves only when the test moves it.
     [[nodiscard]] ManualClock& clock() { return m_clock; }
+    [[nodiscard]] MailQueue& mail() const { return *m_mail; }
+    [[nodiscard]] QString outboxDir() const { return m_dir.filePath(QStringLiteral("outbox")); }
 
     // A user made as registration makes one (without a password); returns its idUtente.
     [[nodiscard]] qint64 addUser(const QString& userName) const
@@ -84,10 +89,11 @@ private:
     QTemporaryDir m_dir;
     ManualClock m_clock;
     FacebookVerifier m_facebook { QString() };
-    std::unique_ptr<MailQueue> m_mail;
-    std::unique_ptr<ServiceEnvironment> m_environment;
     std::unique_ptr<ScratchDatabase> m_scratch; // outlives the store, whose connections go first
     std::unique_ptr<Store> m_store;
+    // The sender reads the store: it stops before the store goes.
+    std::unique_ptr<MailQueue> m_mail;
+    std::unique_ptr<ServiceEnvironment> m_environment;
     bool m_open = false;
 };
 

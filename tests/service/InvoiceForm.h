@@ -33,6 +33,14 @@ inline Answer saveInvoice(const HandlerFixture& fixture, qint64 user, qint64 cli
             { "idPagamento", idPagamento }, { "item", row } });
 }
 
+// The id of the PDF a save answer names (fattura/pdf/id).
+inline QString pdfIdOf(const Answer& saved)
+{
+    const auto found = saved.elements(QStringLiteral("fattura"));
+    const Element* pdf = found.size() == 1 ? found.front()->child(QStringLiteral("pdf")) : nullptr;
+    return pdf ? pdf->childText(QStringLiteral("id")) : QString();
+}
+
 // The PDF's text as a reader extracts it, the layout kept.
 inline QString pdfText(const QByteArray& pdf)
 {

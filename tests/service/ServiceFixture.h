@@ -56,12 +56,16 @@ using Form = std::multimap<std::string, std::string>;
 
 class RunningService {
 public:
-    // `arguments`: further command-line options; `clock` null: the system clock.
-    explicit RunningService(const QStringList& arguments = {}, std::shared_ptr<const Clock> clock = nullptr)
+    // `arguments`: further command-line options; `clock` null: the system clock; `dataDir`: a
+    // folder that outlives the service, for a test that starts a second one on the same data
+    // (empty: a temporary folder of its own).
+    explicit RunningService(
+        const QStringList& arguments = {}, std::shared_ptr<const Clock> clock = nullptr, const QString& dataDir = {})
+        : m_path(dataDir.isEmpty() ? m_dir.path() : dataDir)
     {
         const QStringList commandLine = QStringList { QStringLiteral("quillora-service"), QStringLiteral("--port"),
-            QStringLiteral("0"), QStringLiteral("--threads"), QStringLiteral("4"), QStringLiteral("--data-dir"),
-            m_dir.path(), QStringLiteral("--database"), m_dir.filePath(QStringLiteral("test.sqlite")) }
+            QStringLiteral("0"), QStringLiteral("--threads"), QStringLiteral("4"), QStringLiteral("--data-dir"), m_path,
+            QStringLiteral("--database"), QDir(m_path).filePath(QStringLiteral("test.sqlite")) }
             + arguments;
         const ParsedServiceOptions parsed = ServiceOptions::parse(commandLine);
         if (parsed.outcome != ParsedServiceOptions::Outcome::Run) {
@@ -89,9 +93,9 @@ public:
     [[nodiscard]] bool started() const { return m_started; }
     [[nodiscard]] int port() const { return m_service->port(); }
     [[nodiscard]] QuilloraService& service() const { return *m_service; }
-    [[nodiscard]] QString dataDir() const { return m_dir.path(); }
-    [[nodiscard]] QString databaseFile() const { return m_dir.filePath(QStringLiteral("test.sqlite")); }
-    [[nodiscard]] QString outboxDir() const { return m_dir.filePath(QStringLiteral("outbox")); }
+    [[nodiscard]] QString dataDir() const { return m_path; }
+    [[nodiscard]] QString databaseFile() const { return QDir(m_path).filePath(QStringLiteral("test.sqlite")); }
+    [[nodiscard]] QString outboxDir() const { return QDir(m_path).filePath(QStringLiteral("outbox")); }
     // The .eml files written so far, once the mail queue has delivered what it holds.
     [[nodiscard]] QStringList outbox() const
     {
@@ -139,6 +143,7 @@ public:
 
 private:
     QTemporaryDir m_dir;
+    QString m_path;
     std::unique_ptr<QuilloraService> m_service;
     std::thread m_thread;
     bool m_started = false;

@@ -1,12 +1,16 @@
 #pragma once
 
-// A tiny SMTP server for tests: speaks just enough of the protocol (220, EHLO/HELO 250,
-// MAIL/RCPT 250, DATA 354, "." 250, QUIT 221, anything else 250) and keeps what it was sent.
-// Runs in the test's thread: wait for it with QTRY_* so that its event loop turns.
+// A small SMTP server for tests, speaking the protocol as a mail server does: the greeting, EHLO
+// with its extensions (multi-line 250 reply) or HELO, MAIL, RCPT, DATA with the dot-stuffing of
+// the message undone, RSET, NOOP and QUIT, and 500 for anything else. It keeps what it accepted.
+// On demand it refuses (a temporary 451 or a final 554 after the data, so that the message
+// is not accepted), and it goes down (its port closed, connections cut) and comes up again on
+// the same port. Runs in the test's thread: wait for it with QTRY_* so that its event loop turns.
 
 #include <QByteArray>
 #include <QHostAddress>
 #include <QList>
+#include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
 
@@ -21,18 +25,38 @@ public:
         QList<QByteArray> rcptTo;
         QByteArray data; // the message as sent, dot-stuffing undone
     };
+    enum class Refusal { None, Temporary, Final };
 
-    SmtpSink()
+    // `port` 0: a free one.
+    explicit SmtpSink(quint16 port = 0)
     {
-        m_server.listen(QHostAddress::LocalHost);
         QObject::connect(&m_server, &QTcpServer::newConnection, [this] {
             while (QTcpSocket* socket = m_server.nextPendingConnection())
                 serve(socket);
         });
+        m_server.listen(QHostAddress::LocalHost, port);
+        m_port = m_server.serverPort();
     }
 
-    [[nodiscard]] quint16 port() const { return m_server.serverPort(); }
+    [[nodiscard]] quint16 port() const { return m_port; }
     [[nodiscard]] const QList<Received>& received() const { return m_received; }
+    // Messages refused after their data, and connections made, since the sink started.
+    [[nodiscard]] int refusals() const { return m_refusals; }
+    [[nodiscard]] int connections() const { return m_connections; }
+
+    void refuse(Refusal refusal) { m_refusal = refusal; }
+    // The port closed and open connections cut: a client finds no server.
+    void goDown()
+    {
+        m_server.close();
+        for (const QPointer<QTcpSocket>& s : m_sockets) {
+            if (s)
+                s->abort();
+        }
+        m_sockets.clear();
+    }
+    // Listening again on the same port.
+    bool comeUp() { return m_server.listen(QHostAddress::LocalHost, m_port); }
 
 private:
     struct Connection {
@@ -43,8 +67,10 @@ private:
 
     void serve(QTcpSocket* socket)
     {
+        ++m_connections;
+        m_sockets.append(socket);
         auto state = std::make_shared<Connection>();
-        socket->write("220 sink ESMTP\r\n");
+        socket->write("220 sink.example ESMTP ready\r\n");
         QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
         QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket, state] {
             state->buffer += socket->readAll();
@@ -55,36 +81,80 @@ private:
                 if (state->inData) {
                     if (line == ".") {
                         state->inData = false;
-                        m_received.append(state->current);
-                        state->current = {};
-                        socket->write("250 queued\r\n");
+                        endOfData(socket, *state);
                     } else {
-                        state->current.data += (line.startsWith("..") ? line.mid(1) : line) + "\r\n";
+                        // A line the client began with "." carries one more "." before it.
+                        state->current.data += (line.startsWith('.') ? line.mid(1) : line) + "\r\n";
                     }
                     continue;
                 }
-                const QByteArray verb = line.left(4).toUpper();
-                if (verb == "MAIL") {
-                    state->current.mailFrom = line.mid(line.indexOf(':') + 1).trimmed();
-                    socket->write("250 ok\r\n");
-                } else if (verb == "RCPT") {
-                    state->current.rcptTo.append(line.mid(line.indexOf(':') + 1).trimmed());
-                    socket->write("250 ok\r\n");
-                } else if (verb == "DATA") {
-                    state->inData = true;
-                    socket->write("354 go ahead\r\n");
-                } else if (verb == "QUIT") {
-                    socket->write("221 bye\r\n");
-                    socket->disconnectFromHost();
-                } else {
-                    socket->write("250 sink\r\n"); // EHLO, HELO, RSET, NOOP
-                }
+                command(socket, *state, line);
             }
         });
     }
 
+    void endOfData(QTcpSocket* socket, Connection& state)
+    {
+        if (m_refusal == Refusal::Temporary) {
+            ++m_refusals;
+            socket->write("451 4.3.0 try again later\r\n");
+        } else if (m_refusal == Refusal::Final) {
+            ++m_refusals;
+            socket->write("554 5.7.1 message refused\r\n");
+        } else {
+            m_received.append(state.current);
+            socket->write("250 2.0.0 queued\r\n");
+        }
+        state.current = {};
+    }
+
+    void command(QTcpSocket* socket, Connection& state, const QByteArray& line)
+    {
+        const qsizetype blank = line.indexOf(' ');
+        const QByteArray verb = (blank < 0 ? line : line.left(blank)).toUpper();
+        if (verb == "EHLO") {
+            socket->write("250-sink.example greets you\r\n250-SIZE 33554432\r\n250-8BITMIME\r\n"
+                          "250-ENHANCEDSTATUSCODES\r\n250 HELP\r\n");
+        } else if (verb == "HELO") {
+            socket->write("250 sink.example\r\n");
+        } else if (verb == "MAIL") {
+            state.current = {};
+            state.current.mailFrom = argument(line);
+            socket->write("250 2.1.0 ok\r\n");
+        } else if (verb == "RCPT") {
+            state.current.rcptTo.append(argument(line));
+            socket->write("250 2.1.5 ok\r\n");
+        } else if (verb == "DATA") {
+            state.inData = true;
+            socket->write("354 end data with <CR><LF>.<CR><LF>\r\n");
+        } else if (verb == "RSET") {
+            state.current = {};
+            socket->write("250 2.0.0 ok\r\n");
+        } else if (verb == "NOOP") {
+            socket->write("250 2.0.0 ok\r\n");
+        } else if (verb == "QUIT") {
+            socket->write("221 2.0.0 bye\r\n");
+            socket->disconnectFromHost();
+        } else {
+            socket->write("500 5.5.1 command not recognised\r\n");
+        }
+    }
+
+    // "<address>" from "MAIL FROM:<address> SIZE=123".
+    static QByteArray argument(const QByteArray& line)
+    {
+        QByteArray value = line.mid(line.indexOf(':') + 1).trimmed();
+        const qsizetype blank = value.indexOf(' ');
+        return blank < 0 ? value : value.left(blank);
+    }
+
     QTcpServer m_server;
+    quint16 m_port = 0;
+    QList<QPointer<QTcpSocket>> m_sockets;
     QList<Received> m_received;
+    Refusal m_refusal = Refusal::None;
+    int m_refusals = 0;
+    int m_connections = 0;
 };
 
 } // namespace quillora::service::test

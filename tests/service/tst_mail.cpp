@@ -51,6 +51,10 @@ private slots:
     void injectedRecipientIsRefused_data();
     void injectedRecipientIsRefused();
     void utf8SubjectAndBodyRoundTrip();
+    void longSubjectIsFolded_data();
+    void longSubjectIsFolded();
+    void noLineStartsWithADot_data();
+    void noLineStartsWithADot();
     void addresses_data();
     void addresses();
     void outboxWritesWholeFiles();
@@ -122,6 +126,50 @@ void TestMail::utf8SubjectAndBodyRoundTrip()
     QVERIFY(!eml.rawBody.contains("\r\n."));
 }
 
+void TestMail::longSubjectIsFolded_data()
+{
+    QTest::addColumn<QString>("subject");
+    QTest::newRow("words") << QStringList(300, QStringLiteral("fattura")).join(u' ');
+    QTest::newRow("one long word") << QString(1500, u'x');
+    QTest::newRow("words and a long one") << QStringLiteral("Fattura ") + QString(200, u'n') + QStringLiteral(" fine");
+}
+
+void TestMail::longSubjectIsFolded()
+{
+    QFETCH(QString, subject);
+    const QByteArray message = composed({ QStringLiteral("mario@example.com"), subject, QStringLiteral("Corpo") });
+    QVERIFY(!message.isEmpty());
+    for (const QByteArray& line : message.split('\n'))
+        QVERIFY2(line.size() <= 79, line.left(100).constData()); // 78 and the CR; the limit is 998
+    QCOMPARE(Eml::parse(message).subject().remove(QStringLiteral(" ")), QString(subject).remove(u' '));
+    // Unfolded, a subject folded at its blanks reads as it was written.
+    const Eml eml = Eml::parse(message);
+    if (!eml.headers.value("subject").startsWith("=?"))
+        QCOMPARE(eml.subject(), subject);
+}
+
+void TestMail::noLineStartsWithADot_data()
+{
+    QTest::addColumn<QString>("body");
+    // 75 characters, then a dot: the soft break falls just before it.
+    QTest::newRow("dot after a soft break") << QString(75, u'a') + QStringLiteral(".fine");
+    QTest::newRow("dot after an encoded char") << QString(24, QChar(0xE8)) + QStringLiteral(".x");
+    QTest::newRow("dot after a line break") << QStringLiteral("riga\n.\n..due");
+    QTest::newRow("only a dot") << QStringLiteral(".");
+}
+
+void TestMail::noLineStartsWithADot()
+{
+    QFETCH(QString, body);
+    const QByteArray message = composed({ QStringLiteral("mario@example.com"), QStringLiteral("Oggetto"), body });
+    const Eml eml = Eml::parse(message);
+    // Whatever the SMTP client does, no line of the message could end it early.
+    QVERIFY2(!("\r\n" + eml.rawBody).contains("\r\n."), eml.rawBody.constData());
+    QString expected = body;
+    expected.replace(u'\n', QStringLiteral("\r\n"));
+    QCOMPARE(eml.body(), expected + QStringLiteral("\r\n"));
+}
+
 void TestMail::addresses_data()
 {
     QTest::addColumn<QString>("address");
@@ -149,15 +197,16 @@ void TestMail::outboxWritesWholeFiles()
     QTemporaryDir dir;
     const ManualClock clock;
     const QString outbox = dir.filePath(QStringLiteral("outbox"));
-    OutboxMailer mailer(outbox, quilloraSender, clock);
-    QString error;
+    OutboxMailer mailer(outbox, clock);
+    const auto deliver = [&mailer](const MailMessage& message) {
+        const auto data = MimeMessage::compose(message, quilloraSender, 0);
+        return data && mailer.deliver({ quilloraSender.address, message.recipients(), *data }).delivered;
+    };
     // Two messages within the same millisecond still get a file each.
-    QVERIFY2(mailer.deliver({ QStringLiteral("a@example.com"), QStringLiteral("Uno"), QStringLiteral("1") }, &error),
-        qPrintable(error));
-    QVERIFY2(mailer.deliver({ QStringLiteral("b@example.com"), QStringLiteral("Due"), QStringLiteral("2") }, &error),
-        qPrintable(error));
-    QVERIFY(!mailer.deliver(
-        { QStringLiteral("a@example.com\r\nBcc: c@example.com"), QStringLiteral("Tre"), QStringLiteral("3") }, &error));
+    QVERIFY(deliver({ QStringLiteral("a@example.com"), QStringLiteral("Uno"), QStringLiteral("1") }));
+    QVERIFY(deliver({ QStringLiteral("b@example.com"), QStringLiteral("Due"), QStringLiteral("2") }));
+    QVERIFY(!deliver(
+        { QStringLiteral("a@example.com\r\nBcc: c@example.com"), QStringLiteral("Tre"), QStringLiteral("3") }));
     const QStringList all = QDir(outbox).entryList(QDir::Files | QDir::Hidden);
     QCOMPARE(all.size(), 2);
     QStringList recipients;

@@ -296,8 +296,9 @@ void TestReminder::reminderThroughSmtp()
     QVERIFY(!eml.body().contains(QStringLiteral("password-via.smtp")));
     QVERIFY2(linkIn(eml.body()).isEmpty(), "the link follows --public-url, https here");
     QVERIFY(eml.body().contains(QStringLiteral("https://fatture.example/quillora/ReimpostaPassword?t=")));
-    // Nothing went to the outbox instead.
-    QCOMPARE(smtp.outbox().size(), 0);
+    // Nothing went to the outbox instead. (Read without waiting for the sender: the sink answers
+    // from this thread, whose event loop must keep turning while the sender talks to it.)
+    QCOMPARE(QDir(smtp.outboxDir()).entryList({ QStringLiteral("*.eml") }, QDir::Files).size(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestReminder)

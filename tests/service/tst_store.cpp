@@ -79,11 +79,12 @@ int count(const QSqlDatabase& db, const QString& table)
 // Drops what the migrations create, so that a reused PostgreSQL database starts empty.
 void dropAll(const QSqlDatabase& db)
 {
-    for (const char* table : { "fatture_elettroniche", "statistiche_mesi", "statistiche_controparti",
-             "conteggi_listino", "listino", "profilo", "file", "righe", "documenti", "conteggi_documenti", "contatti",
-             "modalita_pagamento", "reimpostazione_password", "sessione", "accesso_fallito", "utente", "professione",
-             "codice_iva", "aliquota_iva", "natura_iva", "tipo_documento", "periodo_contabile", "periodicita_iva",
-             "tipo_contatto", "regime_contabile", "tipo_profilo", "schema_version", "prova" })
+    for (const char* table :
+        { "posta_uscita", "modello_predefinito", "fatture_elettroniche", "statistiche_mesi", "statistiche_controparti",
+            "conteggi_listino", "listino", "profilo", "file", "righe", "documenti", "conteggi_documenti", "contatti",
+            "modalita_pagamento", "reimpostazione_password", "sessione", "accesso_fallito", "utente", "professione",
+            "codice_iva", "aliquota_iva", "natura_iva", "tipo_documento", "periodo_contabile", "periodicita_iva",
+            "tipo_contatto", "regime_contabile", "tipo_profilo", "schema_version", "prova" })
         sql::execDirect(db, QStringLiteral("DROP TABLE IF EXISTS %1").arg(QString::fromLatin1(table)));
     sql::execDirect(db, QStringLiteral("DROP FUNCTION IF EXISTS conta_documenti()"));
     sql::execDirect(db, QStringLiteral("DROP FUNCTION IF EXISTS conta_listino()"));

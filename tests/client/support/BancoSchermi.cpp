@@ -7,6 +7,7 @@
 #include "DettaglioFattAttiva.h"
 #include "DettaglioFattPassiva.h"
 #include "DettaglioPreventivo.h"
+#include "EmailDettaglio.h"
 #include "FixtureServer.h"
 #include "Home.h"
 #include "ItemDetail.h"
@@ -27,6 +28,8 @@
 #include "RubricaDettaglio.h"
 #include "RubricaFornitoriLista.h"
 #include "Settings.h"
+#include "TemplateDettaglio.h"
+#include "TemplateLista.h"
 
 #include <QTest>
 
@@ -79,6 +82,12 @@ QObject* crea(QuilloraSmartphone* a, const QString& nome, const QVariantMap& dat
     }
     if (nome == QLatin1String("ListinoDettaglio"))
         return conDati(new ListinoDettaglio(a));
+    if (nome == QLatin1String("EmailDettaglio"))
+        return conDati(new EmailDettaglio(a));
+    if (nome == QLatin1String("TemplateLista"))
+        return conDati(new TemplateLista(a));
+    if (nome == QLatin1String("TemplateDettaglio"))
+        return conDati(new TemplateDettaglio(a));
     if (nome == QLatin1String("AllegatiLista"))
         return conDati(new AllegatiLista(a));
     if (nome == QLatin1String("AllegatiDettaglio"))

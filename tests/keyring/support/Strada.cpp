@@ -44,12 +44,13 @@ void creaAccountDemo(const QString& cartellaDati, QString* utente, QString* pass
     *password = p.captured(1);
 }
 
-void avvia(ServiceProcess& service, Keystore& keystore, QString* utente, QString* password)
+void avvia(
+    ServiceProcess& service, Keystore& keystore, QString* utente, QString* password, const QStringList& argomenti)
 {
     creaAccountDemo(service.dataDir(), utente, password);
     if (QTest::currentTestFailed())
         return;
-    QVERIFY2(service.start(), qPrintable(service.error()));
+    QVERIFY2(service.start(argomenti), qPrintable(service.error()));
     QSignalSpy fatto(&keystore, &Keystore::cancellato);
     keystore.cancella();
     QVERIFY(fatto.wait(kAttesa));

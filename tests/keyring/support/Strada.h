@@ -27,8 +27,9 @@ inline constexpr int kAttesa = 10000;
 void creaAccountDemo(const QString& cartellaDati, QString* utente, QString* password);
 
 // A road's start: the demo account in the service's data folder (its pair given back), the service
-// started, the keystore emptied, the Material style chosen.
-void avvia(ServiceProcess& service, Keystore& keystore, QString* utente, QString* password);
+// started (with `argomenti` on its command line), the keystore emptied, the Material style chosen.
+void avvia(
+    ServiceProcess& service, Keystore& keystore, QString* utente, QString* password, const QStringList& argomenti = {});
 
 // The shell drawn in that view for the app, started: it ends in the sign-in form or, when the
 // keystore holds a pair, signed in.

@@ -27,6 +27,7 @@ class CredenzialiPrecedenti;
 class Keystore;
 class Condivisione;
 class CondivisioneFile;
+class SorgenteFoto;
 class MonitorRete;
 class ProfiloSocial;
 class QUrl;
@@ -72,6 +73,8 @@ public:
         QString dispositivo; // the platform's version text sent as `device`
         std::function<void(const QUrl&)> browser; // empty: the system browser
         Condivisione* condivisione = nullptr; // null: the files go to the user's downloads
+        SorgenteFoto* fotocamera = nullptr; // the camera, for a new attachment
+        SorgenteFoto* archivioFoto = nullptr; // the photo library (a file dialog on Linux)
     };
 
     QuilloraSmartphone(const Settings& settings, QNetworkAccessManager* rete, QObject* parent = nullptr);
@@ -91,6 +94,8 @@ public:
     [[nodiscard]] QString dispositivo() const override { return m_piattaforma.dispositivo; }
     void apriIndirizzo(const QUrl& indirizzo) const override;
     [[nodiscard]] Condivisione* condivisione() const override;
+    [[nodiscard]] SorgenteFoto* fotocamera() const override { return m_piattaforma.fotocamera; }
+    [[nodiscard]] SorgenteFoto* archivioFoto() const override { return m_piattaforma.archivioFoto; }
     [[nodiscard]] Utente* utente() const override { return m_utente; }
     void aggiornaUtente(const Risposta& risposta) override;
     void aggiornaCredenziali(const QString& user, const QString& password) override;

@@ -1,5 +1,7 @@
+#include "ArchivioFile.h"
 #include "CredenzialiPrecedenti.h"
 #include "FacebookAccesso.h"
+#include "FotocameraQt.h"
 #include "QtKeychainKeystore.h"
 #include "QuilloraSmartphone.h"
 #include "ReteQml.h"
@@ -54,6 +56,10 @@ int main(int argc, char* argv[])
     piattaforma.credenzialiPrecedenti = &precedenti;
     piattaforma.social = &facebook;
     piattaforma.dispositivo = dispositivo();
+    FotocameraQt fotocamera;
+    ArchivioFile archivio;
+    piattaforma.fotocamera = &fotocamera;
+    piattaforma.archivioFoto = &archivio;
     QuilloraSmartphone quillora(settings, &rete, piattaforma);
     ascoltaRete(quillora);
     QObject::connect(&app, &QGuiApplication::applicationStateChanged, &quillora,

@@ -23,7 +23,7 @@ PACKAGES=(
 # The fuzzers (clang with libFuzzer and the sanitizers' runtimes) and the two-instance test's load balancer.
 PACKAGES+=(clang libclang-rt-14-dev nginx-light)
 # Only for the benchmarks' baselines; pass --bench to add them.
-BENCH_PACKAGES=(libbenchmark-dev nginx-light wrk wkhtmltopdf)
+BENCH_PACKAGES=(libbenchmark-dev nginx-light wrk wkhtmltopdf libvips-tools)
 
 want=("${PACKAGES[@]}")
 if [[ "${1:-}" == "--bench" ]]; then want+=("${BENCH_PACKAGES[@]}"); fi

@@ -29,6 +29,8 @@ constexpr Registro::Schermo kSchermi[] = {
     { "EmailDettaglio", false },
     { "TemplateLista", false },
     { "TemplateDettaglio", false },
+    { "AllegatiLista", false },
+    { "AllegatiDettaglio", false },
 };
 } // namespace
 

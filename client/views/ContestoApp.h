@@ -15,6 +15,7 @@ class Navigatore;
 class Richiesta;
 class Risposta;
 class Settings;
+class SorgenteFoto;
 class QUrl;
 class Utente;
 
@@ -66,6 +67,9 @@ public:
     virtual void apriIndirizzo(const QUrl& indirizzo) const = 0;
     // Hands a file the app made to the device (the share sheet; on the desktop, the downloads).
     [[nodiscard]] virtual Condivisione* condivisione() const = 0;
+    // The device's camera and photo library, each null where the device has none.
+    [[nodiscard]] virtual SorgenteFoto* fotocamera() const = 0;
+    [[nodiscard]] virtual SorgenteFoto* archivioFoto() const = 0;
 };
 
 #define ContestoApp_iid "quillora.ContestoApp"

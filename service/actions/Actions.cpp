@@ -46,10 +46,10 @@ ActionRegistry buildActionRegistry()
     // registration and the billing profile's save are not among them: their answers carry a
     // session token, which is never stored (a registration sent twice is refused by its taken
     // user name; the billing profile's save replaces the whole profile, so a resend changes nothing).
-    registry.markCreating(
-        { QStringLiteral("ACTION_FA_SAVE_GEN"), QStringLiteral("ACTION_PR_SAVE_GEN"), QStringLiteral("ACTION_FP_SAVE"),
-            QStringLiteral("ACTION_FP_IMPORT"), QStringLiteral("ACTION_CO_SAVE"), QStringLiteral("ACTION_UT_MP_SAVE"),
-            QStringLiteral("ACTION_IM_SAVE"), QStringLiteral("ACTION_UT_SAVE_PU"), QStringLiteral("ACTION_LS_SAVE") });
+    registry.markCreating({ QStringLiteral("ACTION_FA_SAVE_GEN"), QStringLiteral("ACTION_PR_SAVE_GEN"),
+        QStringLiteral("ACTION_FP_SAVE"), QStringLiteral("ACTION_FP_IMPORT"), QStringLiteral("ACTION_CO_SAVE"),
+        QStringLiteral("ACTION_UT_MP_SAVE"), QStringLiteral("ACTION_IM_SAVE"), QStringLiteral("ACTION_UT_SAVE_PU"),
+        QStringLiteral("ACTION_LS_SAVE"), QStringLiteral("ACTION_AL_SAVE") });
     return registry;
 }
 

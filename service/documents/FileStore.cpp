@@ -60,6 +60,36 @@ std::vector<StoredFile> FileStore::ofDocument(const QSqlDatabase& db, qint64 idU
     return files;
 }
 
+std::vector<StoredFile> FileStore::listOfDocument(const QSqlDatabase& db, qint64 idUtente, qint64 idDocumento)
+{
+    QSqlQuery q = sql::exec(db,
+        QStringLiteral("SELECT id, tipo, nome, tipoContenuto, LENGTH(contenuto), creatoIl FROM file"
+                       " WHERE idDocumento = ? AND idUtente = ? AND tipo IN (?, ?)"
+                       " ORDER BY CASE WHEN tipo = ? THEN 0 ELSE 1 END, id"),
+        { idDocumento, idUtente, StoredFile::tipoPdf, StoredFile::tipoAllegato, StoredFile::tipoPdf });
+    std::vector<StoredFile> files;
+    while (q.next()) {
+        StoredFile f;
+        f.id = q.value(0).toLongLong();
+        f.idDocumento = idDocumento;
+        f.tipo = q.value(1).toInt();
+        f.nome = q.value(2).toString();
+        f.tipoContenuto = q.value(3).toString();
+        f.dimensione = q.value(4).toLongLong();
+        f.creatoIl = q.value(5).toLongLong();
+        files.push_back(std::move(f));
+    }
+    return files;
+}
+
+qint64 FileStore::attachmentBytes(const QSqlDatabase& db, qint64 idUtente)
+{
+    QSqlQuery q = sql::exec(db,
+        QStringLiteral("SELECT COALESCE(SUM(LENGTH(contenuto)), 0) FROM file WHERE idUtente = ? AND tipo = ?"),
+        { idUtente, StoredFile::tipoAllegato });
+    return q.next() ? q.value(0).toLongLong() : 0;
+}
+
 std::optional<FileStore::PdfState> FileStore::pdfOf(const QSqlDatabase& db, qint64 idUtente, qint64 idDocumento)
 {
     QSqlQuery q = sql::exec(db,

@@ -27,6 +27,12 @@ public:
     // The document's files without their bytes, oldest first.
     [[nodiscard]] static std::vector<StoredFile> ofDocument(
         const QSqlDatabase& db, qint64 idUtente, qint64 idDocumento);
+    // The document's PDF and attachments without their bytes, with their sizes and dates: the
+    // PDF first, then the attachments oldest first.
+    [[nodiscard]] static std::vector<StoredFile> listOfDocument(
+        const QSqlDatabase& db, qint64 idUtente, qint64 idDocumento);
+    // The bytes that the user's attachments take, all documents together.
+    [[nodiscard]] static qint64 attachmentBytes(const QSqlDatabase& db, qint64 idUtente);
     // The document's PDF (a document has at most one), without its bytes.
     [[nodiscard]] static std::optional<PdfState> pdfOf(const QSqlDatabase& db, qint64 idUtente, qint64 idDocumento);
     // Removes the user's file `id`; false when the user has none of that id.

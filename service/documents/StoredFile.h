@@ -22,6 +22,8 @@ struct StoredFile {
     QString tipoContenuto; // the MIME type of `contenuto`
     QByteArray contenuto;
     QByteArray anteprima; // a PDF's page picture, JPEG; empty for an attachment
+    qint64 dimensione = 0; // the size of `contenuto` in bytes, where a listing reads it without the bytes
+    qint64 creatoIl = 0; // when it was stored, milliseconds since the epoch, where a listing reads it
 };
 
 } // namespace quillora::service

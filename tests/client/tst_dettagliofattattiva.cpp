@@ -865,11 +865,20 @@ private slots:
         b.nav->popView();
         QCOMPARE(b.editor(), e);
         QCOMPARE(b.nav->depth(), profondita);
-        // The attachments open nothing while their screen does not exist.
-        if (!Registro::trova(QStringLiteral("AllegatiLista"))) {
-            e->visualizzaAllegati();
-            QCOMPARE(b.nav->depth(), profondita);
-        }
+        // The attachments: the list of this document's files, handed its id, its PDF and the files
+        // the load listed; it asks the service for them ("86") itself.
+        b.rete.accoda(FixtureServer::envelope(QStringLiteral("86"), {}, QStringLiteral("<allegati></allegati>")));
+        e->visualizzaAllegati();
+        QCOMPARE(b.nav->currentName(), QStringLiteral("AllegatiLista"));
+        const QVariantMap allegati = b.nav->dataAt(b.nav->depth() - 1);
+        QCOMPARE(allegati.value("idDocumento").toString(), e->idDocumento());
+        QCOMPARE(allegati.value("idPDF").toString(), QStringLiteral("900"));
+        QVERIFY(allegati.contains("lista"));
+        QTRY_COMPARE(b.BancoSchermi::inviate(QStringLiteral("/GestioneAllegati.do")).size(), 1);
+        QCOMPARE(
+            b.BancoSchermi::inviate(QStringLiteral("/GestioneAllegati.do")).constLast().azione(), QStringLiteral("86"));
+        b.nav->popView();
+        QCOMPARE(b.editor(), e);
 
         QTest::qWait(100);
         QCOMPARE(b.inviate().size(), invii);

@@ -266,7 +266,8 @@ private slots:
         QVERIFY(QMetaObject::invokeMethod(azioni, "open"));
         QTRY_VERIFY(azioni->property("opened").toBool());
         QTRY_VERIFY(B::voce(azioni, QStringLiteral("bSalva")));
-        QCOMPARE(B::voce(azioni, QStringLiteral("bAllegati"))->isVisible(), false);
+        // The attachments' list is registered: its entry shows.
+        QCOMPARE(B::voce(azioni, QStringLiteral("bAllegati"))->isVisible(), true);
         QVERIFY(!B::voce(azioni, QStringLiteral("bStampa")));
         QVERIFY(!B::voce(azioni, QStringLiteral("bEmail")));
     }

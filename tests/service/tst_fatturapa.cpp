@@ -55,13 +55,6 @@ QString personCode()
         QStringLiteral("Rossi"), QStringLiteral("Mario"), QDate(1980, 5, 17), false, QStringLiteral("H501"));
 }
 
-// cents as the file writes them.
-QString euro(qint64 cents)
-{
-    const qint64 a = std::llabs(cents);
-    return QStringLiteral("%1%2.%3").arg(cents < 0 ? "-" : "").arg(a / 100).arg(a % 100, 2, 10, QLatin1Char('0'));
-}
-
 qint64 cents(const pugi::xml_node& n)
 {
     const QString text = QString::fromUtf8(n.text().get());

@@ -1,5 +1,7 @@
 #include "BancoSchermi.h"
 
+#include "AllegatiDettaglio.h"
+#include "AllegatiLista.h"
 #include "Config.h"
 #include "Dashboard.h"
 #include "DettaglioFattAttiva.h"
@@ -86,6 +88,10 @@ QObject* crea(QuilloraSmartphone* a, const QString& nome, const QVariantMap& dat
         return conDati(new TemplateLista(a));
     if (nome == QLatin1String("TemplateDettaglio"))
         return conDati(new TemplateDettaglio(a));
+    if (nome == QLatin1String("AllegatiLista"))
+        return conDati(new AllegatiLista(a));
+    if (nome == QLatin1String("AllegatiDettaglio"))
+        return conDati(new AllegatiDettaglio(a));
     if (nome == QLatin1String("Empty"))
         return new QObject(a);
     return nullptr;
@@ -107,6 +113,8 @@ BancoSchermi::BancoSchermi(const Profilo& profilo)
         p.orologio = [adesso = profilo.adesso] { return adesso; };
     p.dispositivo = profilo.dispositivo;
     p.keystore = profilo.keystore;
+    p.fotocamera = profilo.fotocamera;
+    p.archivioFoto = profilo.archivioFoto;
     p.browser = [this](const QUrl& indirizzo) { aperti.append(indirizzo); };
     p.condivisione = &condivisione;
     app = std::make_unique<QuilloraSmartphone>(s, &rete, p);

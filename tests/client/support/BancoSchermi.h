@@ -16,6 +16,7 @@
 #include <memory>
 
 class Keystore;
+class SorgenteFoto;
 class MessageBox;
 class Navigatore;
 class QuilloraSmartphone;
@@ -38,6 +39,8 @@ public:
         QDateTime adesso; // invalid: the system clock
         QString dispositivo; // the platform's version text
         Keystore* keystore = nullptr; // the device keystore; none: the app keeps no sign-in pair
+        SorgenteFoto* fotocamera = nullptr; // none: a device without a camera
+        SorgenteFoto* archivioFoto = nullptr; // none: a device without a photo library
         // Runs before the sign-in (to draw the shell, so the sign-in opens real views); with it
         // the stack and the boxes stay as the sign-in left them, and `dopoAccesso` is queued
         // behind the sign-in's answer for the requests of the views it opens.

@@ -133,16 +133,26 @@ Answer DocumentHandlers::save(
     // 2. Rendering, with no lock held: other users' saves go on meanwhile. 3. Its own short
     // transaction stores the result. The document is saved whatever happens here: a PDF that
     // could not be rendered or stored now is rendered when the document is first asked for.
-    std::optional<StoredFile> pdf;
-    try {
-        StoredFile file = DocumentPdf::render(d, *printed);
-        if (const std::optional<qint64> id = DocumentPdf::store(store, owner, d.id, d.aggiornatoIl, file, now)) {
-            file.id = *id;
-            pdf = std::move(file);
+    // Under a request id the transaction above has joined the one that keeps the answer, and
+    // still holds its lock: the rendering then waits for that one's commit and amends only the
+    // answer this request gets (the kept one names no PDF; a resend's load renders or finds it).
+    const auto renderAndStore
+        = [&store, owner, now, document = d, printed = std::move(*printed)]() -> std::optional<StoredFile> {
+        try {
+            StoredFile file = DocumentPdf::render(document, printed);
+            if (const std::optional<qint64> id
+                = DocumentPdf::store(store, owner, document.id, document.aggiornatoIl, file, now)) {
+                file.id = *id;
+                return file;
+            }
+        } catch (const std::exception& e) {
+            qCWarning(lcActions, "a saved document's PDF was left for its first request: %s", e.what());
         }
-    } catch (const std::exception& e) {
-        qCWarning(lcActions, "a saved document's PDF was left for its first request: %s", e.what());
-    }
+        return std::nullopt;
+    };
+    std::vector<std::function<void(Answer&)>>* const afterCommit = handler.afterCommit();
+    const bool deferred = afterCommit && store.inTransaction();
+    const std::optional<StoredFile> pdf = deferred ? std::nullopt : renderAndStore();
 
     Element element(steps.element);
     element.add(QStringLiteral("id"), QString::number(d.id));
@@ -155,6 +165,16 @@ Answer DocumentHandlers::save(
     steps.answer(element, d);
     Answer answer = Answer::success(steps.action);
     answer.add(std::move(element));
+    if (deferred) {
+        afterCommit->push_back([renderAndStore, name = steps.element](Answer& given) {
+            Element* saved = given.element(name);
+            Element* slot = saved ? saved->child(QStringLiteral("pdf")) : nullptr;
+            if (!slot)
+                return;
+            if (const std::optional<StoredFile> file = renderAndStore())
+                *slot = DocumentElement::pdf(*file);
+        });
+    }
     return answer;
 }
 

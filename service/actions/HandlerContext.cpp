@@ -25,6 +25,7 @@ HandlerContext::HandlerContext(const ActionContext& context)
     : m_store(context.store)
     , m_userId(sessionUser(context))
     , m_clock(context.env().clock)
+    , m_afterCommit(context.afterCommit)
 {
 }
 

@@ -3,8 +3,12 @@
 #include <QDate>
 #include <QtGlobal>
 
+#include <functional>
+#include <vector>
+
 namespace quillora::service {
 
+class Answer;
 class Clock;
 class Store;
 struct ActionContext;
@@ -23,11 +27,15 @@ public:
     [[nodiscard]] qint64 now() const;
     // Today's date on the service's local calendar, by the same clock.
     [[nodiscard]] QDate today() const;
+    // Where work for after the request's transaction goes (see ActionContext::afterCommit), or
+    // nullptr when the handler's own transactions are the outermost.
+    [[nodiscard]] std::vector<std::function<void(Answer&)>>* afterCommit() const { return m_afterCommit; }
 
 private:
     Store& m_store;
     qint64 m_userId;
     const Clock& m_clock;
+    std::vector<std::function<void(Answer&)>>* m_afterCommit;
 };
 
 } // namespace quillora::service

@@ -23,6 +23,11 @@ struct ActionContext {
     Store& store;
     const Session* session = nullptr;
     const ServiceEnvironment* environment = nullptr;
+    // Set while the handler runs inside the transaction that keeps its answer under the client's
+    // request id (Dispatcher::runOnce): slow work that needs no lock (a PDF's rendering) goes here
+    // and runs once that transaction has committed, amending the answer this request gets; the
+    // kept answer stays as committed. Null otherwise: the handler does such work itself.
+    std::vector<std::function<void(Answer&)>>* afterCommit = nullptr;
 
     // The environment; throws std::logic_error when the dispatcher was built without one.
     [[nodiscard]] const ServiceEnvironment& env() const;

@@ -41,6 +41,15 @@ Answer& Answer::add(Element element)
     return *this;
 }
 
+Element* Answer::element(const QString& name)
+{
+    for (Element& e : m_payload) {
+        if (e.name() == name)
+            return &e;
+    }
+    return nullptr;
+}
+
 std::vector<const Element*> Answer::elements(const QString& name) const
 {
     std::vector<const Element*> found;

@@ -33,6 +33,8 @@ public:
     [[nodiscard]] const std::vector<Element>& payload() const { return m_payload; }
     // The payload elements of that name, in order.
     [[nodiscard]] std::vector<const Element*> elements(const QString& name) const;
+    // The first payload element of that name, to amend; nullptr when there is none.
+    [[nodiscard]] Element* element(const QString& name);
 
     [[nodiscard]] bool isFile() const { return !m_fileType.isEmpty(); }
     [[nodiscard]] const QByteArray& fileContent() const { return m_fileContent; }

@@ -125,7 +125,12 @@ Answer Dispatcher::runOnce(const ActionDefinition& definition, const Parameters&
     // The handler's own transactions join this one, so that its answer is kept with what it stored
     // or not at all. Two sends of one id at once: the second waits for the first one's key, then
     // runs again and finds its answer.
-    return m_store.retryingTransaction([&](const QSqlDatabase& db) -> Answer {
+    // What the handler leaves for after the commit: a busy database may run the transaction
+    // again, and each run leaves its own.
+    std::vector<std::function<void(Answer&)>> afterCommit;
+    context.afterCommit = &afterCommit;
+    Answer given = m_store.retryingTransaction([&](const QSqlDatabase& db) -> Answer {
+        afterCommit.clear();
         const qint64 now = m_environment ? m_environment->clock.now() : QDateTime::currentMSecsSinceEpoch();
         if (const std::optional<RequestReplay::Kept> kept = RequestReplay::find(db, user, requestId, now)) {
             if (kept->fingerprint != fingerprint)
@@ -140,6 +145,10 @@ Answer Dispatcher::runOnce(const ActionDefinition& definition, const Parameters&
             RequestReplay::keep(db, user, requestId, fingerprint, answer, now);
         return answer;
     });
+    context.afterCommit = nullptr;
+    for (const std::function<void(Answer&)>& step : afterCommit)
+        step(given);
+    return given;
 }
 
 } // namespace quillora::service

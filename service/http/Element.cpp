@@ -37,6 +37,15 @@ const Element* Element::child(const QString& name) const
     return nullptr;
 }
 
+Element* Element::child(const QString& name)
+{
+    for (Element& c : m_children) {
+        if (c.name() == name)
+            return &c;
+    }
+    return nullptr;
+}
+
 QString Element::childText(const QString& name) const
 {
     const Element* c = child(name);

@@ -24,6 +24,7 @@ public:
     [[nodiscard]] const std::vector<Element>& children() const { return m_children; }
     // The first child of that name, or nullptr.
     [[nodiscard]] const Element* child(const QString& name) const;
+    [[nodiscard]] Element* child(const QString& name);
     // The text of the first child of that name; empty when absent.
     [[nodiscard]] QString childText(const QString& name) const;
 

@@ -40,6 +40,10 @@ struct ParsedAnswer {
     {
         return QString::fromUtf8(root().child(parent).child(child).text().get());
     }
+    [[nodiscard]] QString text(const char* parent, const char* child, const char* grandchild) const
+    {
+        return QString::fromUtf8(root().child(parent).child(child).child(grandchild).text().get());
+    }
 };
 
 inline std::unique_ptr<ParsedAnswer> parse(const httplib::Result& result)

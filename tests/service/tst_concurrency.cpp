@@ -91,6 +91,7 @@ private slots:
     void theLastNumberOfAYear();
     void aResendIsAnsweredAsTheFirstSend();
     void resendsAtOnceStoreOnce();
+    void aKeptSaveRendersAfterItsCommit();
     void requestIdsChecked_data();
     void requestIdsChecked();
 };
@@ -203,6 +204,54 @@ void TestConcurrency::aResendIsAnsweredAsTheFirstSend()
     const auto other = post(service, user.save("4b1d0f3e-0c55-4c6b-9a43-5b7e0f2f1a02"));
     QCOMPARE(other->text("fattura", "numero"), QStringLiteral("2"));
     QVERIFY(other->text("fattura", "id") != id);
+}
+
+void TestConcurrency::aKeptSaveRendersAfterItsCommit()
+{
+    // Under its request id a save's answer is kept in the transaction that stores the document;
+    // the PDF of a large invoice is rendered after that commit, so another user's saves go on
+    // meanwhile, and the answer still names the PDF.
+    RunningService service { { QStringLiteral("--threads"), QStringLiteral("8") } };
+    QVERIFY(service.started());
+    const Signed alice = signUp(service, "grande");
+    const Signed bob = signUp(service, "piccolo");
+    QVERIFY(!alice.client.empty() && !bob.client.empty());
+    Form big = alice.save("grande-0000-0001");
+    std::string rows;
+    for (int i = 0; i < 1000; ++i)
+        rows += row;
+    big.find("item")->second = rows;
+
+    std::atomic<bool> aliceDone { false };
+    std::unique_ptr<ParsedAnswer> aliceAnswer;
+    std::thread sender([&] {
+        aliceAnswer = post(service, big);
+        aliceDone = true;
+    });
+    int bobSaves = 0;
+    int bobSavesWhileAliceRendered = 0;
+    QStringList bobCodes;
+    while (!aliceDone) {
+        // Alice's invoice is committed (her next number moved on) while her request is still
+        // under way: that is its rendering, after the commit.
+        const bool aliceStored = post(service, alice.nextNumber())->text("fattura", "numero") == u"2";
+        const auto b = post(service, bob.save("piccolo-" + std::to_string(bobSaves) + "-0000"));
+        bobCodes.append(b->code());
+        ++bobSaves;
+        if (aliceStored && !aliceDone)
+            ++bobSavesWhileAliceRendered;
+    }
+    sender.join();
+    QVERIFY(aliceAnswer);
+    QCOMPARE(aliceAnswer->code(), QStringLiteral("FA11.1"));
+    QVERIFY(!aliceAnswer->text("fattura", "pdf", "id").isEmpty());
+    QCOMPARE(bobCodes, QStringList(bobSaves, QStringLiteral("FA11.1")));
+    QVERIFY2(bobSavesWhileAliceRendered > 0, qPrintable(QString::number(bobSaves)));
+
+    // Sent again: the same document, stored once.
+    const auto again = post(service, big);
+    QCOMPARE(again->text("fattura", "id"), aliceAnswer->text("fattura", "id"));
+    QCOMPARE(post(service, alice.nextNumber())->text("fattura", "numero"), QStringLiteral("2"));
 }
 
 void TestConcurrency::resendsAtOnceStoreOnce()

@@ -34,12 +34,11 @@ std::optional<SessionStore::Stored> SessionStore::find(const QSqlDatabase& db, c
     if (!Secrets::looksLikeToken(token))
         return std::nullopt;
     std::optional<Stored> found;
-    sql::query(db,
+    sql::rows(db,
         QStringLiteral("SELECT id, id_utente, jsessionid, creata_il, ultimo_uso_il FROM sessione WHERE token_hash = ?"),
-        { Secrets::tokenHash(token) }, [&](QSqlQuery& q) {
-            if (q.next())
-                found = Stored { q.value(0).toLongLong(), q.value(1).toLongLong(), q.value(2).toString(),
-                    q.value(3).toLongLong(), q.value(4).toLongLong() };
+        { Secrets::tokenHash(token) }, [&](const sql::Row& r) {
+            if (!found)
+                found = Stored { r.integer(0), r.integer(1), r.text(2), r.integer(3), r.integer(4) };
         });
     return found;
 }

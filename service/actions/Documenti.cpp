@@ -25,7 +25,9 @@ QString clientDate(const QString& iso)
 {
     if (iso.size() != 10)
         return QString();
-    return iso.mid(8, 2) + u'/' + iso.mid(5, 2) + u'/' + iso.left(4);
+    const QChar* d = iso.constData();
+    const QChar text[] = { d[8], d[9], u'/', d[5], d[6], u'/', d[0], d[1], d[2], d[3] };
+    return QString(text, 10);
 }
 
 } // namespace
@@ -68,6 +70,7 @@ Answer Documenti::listPurchaseInvoices(const Parameters& parameters, ActionConte
 Element Documenti::row(const QString& name, const DocumentSummary& s)
 {
     Element e(name);
+    e.reserveChildren(8);
     e.add(QStringLiteral("id"), QString::number(s.id))
         .add(QStringLiteral("numero"), s.numero)
         .add(QStringLiteral("data"), clientDate(s.data))
@@ -85,6 +88,7 @@ Element Documenti::row(const QString& name, const DocumentSummary& s)
 
 void Documenti::addConversion(Element& row, const std::optional<DocumentSummary>& made)
 {
+    row.reserveChildren(row.children().size() + 5);
     row.add(QStringLiteral("convertito"), made ? QStringLiteral("1") : QStringLiteral("0"))
         .add(QStringLiteral("convertitoId"), made ? QString::number(made->id) : QString())
         .add(QStringLiteral("convertitoTipoDocumento"), made ? QString::number(made->tipoDocumento) : QString())

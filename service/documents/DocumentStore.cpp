@@ -401,33 +401,27 @@ DocumentStore::Page DocumentStore::list(const QSqlDatabase& db, qint64 idUtente,
                          " d.mittenteLiquidato, d.destinatarioLiquidato FROM ");
     static const QString newestFirst = QStringLiteral(" ORDER BY d.data DESC, d.progressivo DESC");
     Page page;
-    const auto readRows = [&](QSqlQuery& q) {
-        while (q.next()) {
-            DocumentSummary s;
-            s.id = q.value(0).toLongLong();
-            s.tipoDocumento = q.value(1).toInt();
-            s.numero = q.value(2).toString();
-            s.data = q.value(3).toString();
-            s.ragSociale = q.value(4).toString();
-            s.oggetto = q.value(5).toString();
-            s.totale = q.value(6).toLongLong();
-            s.mittenteLiquidato = q.value(7).toInt() != 0;
-            s.destinatarioLiquidato = q.value(8).toInt() != 0;
-            page.rows.push_back(std::move(s));
-        }
+    const auto readRow = [&](const sql::Row& r) {
+        DocumentSummary& s = page.rows.emplace_back();
+        s.id = r.integer(0);
+        s.tipoDocumento = int(r.integer(1));
+        s.numero = r.text(2);
+        s.data = r.text(3);
+        s.ragSociale = r.text(4);
+        s.oggetto = r.text(5);
+        s.totale = r.integer(6);
+        s.mittenteLiquidato = r.integer(7) != 0;
+        s.destinatarioLiquidato = r.integer(8) != 0;
     };
 
     if (!terms.empty()) {
         // Searched: the matches' ids in the list's order, found once; their number is the count,
         // and only the page's own rows are read.
         std::vector<qint64> ids;
-        sql::query(db,
+        sql::rows(db,
             QStringLiteral("SELECT id FROM documenti ") + where
                 + QStringLiteral(" ORDER BY data DESC, progressivo DESC"),
-            bound, [&](QSqlQuery& q) {
-                while (q.next())
-                    ids.push_back(q.value(0).toLongLong());
-            });
+            bound, [&](const sql::Row& r) { ids.push_back(r.integer(0)); });
         page.total = qint64(ids.size());
         if (page.total <= offset)
             return page;
@@ -439,15 +433,15 @@ DocumentStore::Page DocumentStore::list(const QSqlDatabase& db, qint64 idUtente,
             pageIds.append(ids[size_t(i)]);
         }
         page.rows.reserve(size_t(end - offset));
-        sql::query(db,
+        sql::rows(db,
             columns + QStringLiteral("documenti d WHERE d.id IN (") + marks.join(QStringLiteral(", ")) + u')'
                 + newestFirst,
-            pageIds, readRows);
+            pageIds, readRow);
         return page;
     }
 
     // Unsearched: the number the database keeps; a page past the end is not looked for.
-    sql::query(db, keptCount, bound, [&](QSqlQuery& q) { page.total = q.next() ? q.value(0).toLongLong() : 0; });
+    sql::rows(db, keptCount, bound, [&](const sql::Row& r) { page.total = r.integer(0); });
     if (page.total <= offset)
         return page;
     // The page's ids come from the list's index alone (its entries hold the id), so an offset
@@ -461,10 +455,10 @@ DocumentStore::Page DocumentStore::list(const QSqlDatabase& db, qint64 idUtente,
                                   : QStringLiteral(" ORDER BY data DESC, progressivo DESC");
     bound << take << skip;
     page.rows.reserve(size_t(take));
-    sql::query(db,
+    sql::rows(db,
         columns + QStringLiteral("(SELECT id FROM documenti ") + where + order
             + QStringLiteral(" LIMIT ? OFFSET ?) AS p JOIN documenti d ON d.id = p.id") + newestFirst,
-        bound, readRows);
+        bound, readRow);
     return page;
 }
 

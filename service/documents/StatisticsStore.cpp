@@ -91,18 +91,16 @@ std::map<int, StatisticsStore::Year> StatisticsStore::months(
     std::map<int, Year> out;
     for (int y = firstYear; y <= lastYear; ++y)
         out[y] = Year {};
-    sql::query(db,
+    sql::rows(db,
         QStringLiteral("SELECT anno, mese, imponibile, importoIva FROM statistiche_mesi"
                        " WHERE idUtente = ? AND tipoDocumento = ? AND anno >= ? AND anno <= ?"),
-        { idUtente, tipoDocumento, firstYear, lastYear }, [&](QSqlQuery& q) {
-            while (q.next()) {
-                const int mese = q.value(1).toInt();
-                if (mese < 1 || mese > 12)
-                    continue;
-                Month& m = out[q.value(0).toInt()][size_t(mese - 1)];
-                m.imponibile = q.value(2).toLongLong();
-                m.importoIva = q.value(3).toLongLong();
-            }
+        { idUtente, tipoDocumento, firstYear, lastYear }, [&](const sql::Row& r) {
+            const qint64 mese = r.integer(1);
+            if (mese < 1 || mese > 12)
+                return;
+            Month& m = out[int(r.integer(0))][size_t(mese - 1)];
+            m.imponibile = r.integer(2);
+            m.importoIva = r.integer(3);
         });
     return out;
 }
@@ -111,12 +109,11 @@ std::vector<StatisticsStore::Counterparty> StatisticsStore::counterparties(
     const QSqlDatabase& db, qint64 idUtente, int tipoDocumento, int anno)
 {
     std::vector<Counterparty> out;
-    sql::query(db,
+    sql::rows(db,
         QStringLiteral("SELECT ragSociale, imponibile, quanti FROM statistiche_controparti"
                        " WHERE idUtente = ? AND tipoDocumento = ? AND anno = ? ORDER BY imponibile DESC, chiave"),
-        { idUtente, tipoDocumento, anno }, [&](QSqlQuery& q) {
-            while (q.next())
-                out.push_back({ q.value(0).toString(), q.value(1).toLongLong(), q.value(2).toLongLong() });
+        { idUtente, tipoDocumento, anno }, [&](const sql::Row& r) {
+            out.push_back({ r.text(0), r.integer(1), r.integer(2) });
         });
     return out;
 }

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <cstddef>
 #include <vector>
 
 namespace quillora::service {
@@ -18,6 +19,8 @@ public:
     Element& add(const QString& name, const QString& text = {}) &;
     Element&& add(const QString& name, const QString& text = {}) &&;
     Element& append(Element child);
+    // Room for that many children, so that adding them one by one moves none.
+    void reserveChildren(std::size_t count) { m_children.reserve(count); }
 
     [[nodiscard]] const QString& name() const { return m_name; }
     [[nodiscard]] const QString& text() const { return m_text; }

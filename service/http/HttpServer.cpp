@@ -462,14 +462,26 @@ HttpServer::HttpServer(HttpServerSettings settings, const Dispatcher& dispatcher
     });
 
     server.set_logger([impl](const Request& req, const Response& res) {
-        const QByteArray path
-            = requestLog.endpoint.isEmpty() ? loggable(req.path, 64) : '/' + requestLog.endpoint.toUtf8();
-        const QByteArray action = requestLog.action.isEmpty() ? QByteArray("-") : requestLog.action.toUtf8();
         const double ms = requestLog.started
             ? std::chrono::duration<double, std::milli>(Clock::now() - requestLog.start).count()
             : 0.0;
-        impl->log.write(QByteArray(loggable(req.method, 10) + ' ' + path + " action=" + action
-            + " status=" + QByteArray::number(res.status) + ' ' + QByteArray::number(ms, 'f', 1) + " ms"));
+        // One buffer for the whole line; the writer's thread takes it as it is.
+        QByteArray line;
+        line.reserve(128);
+        line += loggable(req.method, 10);
+        line += ' ';
+        if (requestLog.endpoint.isEmpty())
+            line += loggable(req.path, 64);
+        else
+            line += '/' + requestLog.endpoint.toUtf8();
+        line += " action=";
+        line += requestLog.action.isEmpty() ? QByteArray("-") : requestLog.action.toUtf8();
+        line += " status=";
+        line += QByteArray::number(res.status);
+        line += ' ';
+        line += QByteArray::number(ms, 'f', 1);
+        line += " ms";
+        impl->log.write(std::move(line));
         requestLog = {};
     });
 }

@@ -22,15 +22,20 @@ RequestLogWriter::~RequestLogWriter()
 
 void RequestLogWriter::write(QByteArray line)
 {
+    bool wasEmpty = false;
     {
         std::lock_guard lock(m_mutex);
         if (m_lines.size() >= m_maxQueued) {
             ++m_dropped;
             return;
         }
+        wasEmpty = m_lines.empty();
         m_lines.push_back(std::move(line));
     }
-    m_ready.notify_one();
+    // The writer waits only for an empty queue: a line behind others needs no wake-up, and
+    // requests under load do not each wake the writer's thread.
+    if (wasEmpty)
+        m_ready.notify_one();
 }
 
 void RequestLogWriter::run()

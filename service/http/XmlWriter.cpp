@@ -91,21 +91,29 @@ void XmlWriter::startElement(QStringView name)
     if (!isValidName(name))
         throw std::invalid_argument("XmlWriter: invalid element name");
     // A valid name is ASCII: one byte per character.
-    std::string& open = m_open.emplace_back(std::size_t(name.size()), '\0');
-    for (qsizetype i = 0; i < name.size(); ++i)
-        open[std::size_t(i)] = char(name[i].unicode());
-    m_out.append('<');
-    m_out.append(open.data(), qsizetype(open.size()));
-    m_out.append('>');
+    const std::size_t n = std::size_t(name.size());
+    std::string& open = m_open.emplace_back(n, '\0');
+    const qsizetype at = m_out.size();
+    m_out.resize(at + qsizetype(n) + 2);
+    char* p = m_out.data() + at;
+    *p++ = '<';
+    for (std::size_t i = 0; i < n; ++i)
+        p[i] = open[i] = char(name[qsizetype(i)].unicode());
+    p[n] = '>';
 }
 
 void XmlWriter::endElement()
 {
     if (m_open.empty())
         throw std::logic_error("XmlWriter: no open element");
-    m_out.append("</", 2);
-    m_out.append(m_open.back().data(), qsizetype(m_open.back().size()));
-    m_out.append('>');
+    const std::string& open = m_open.back();
+    const qsizetype at = m_out.size();
+    m_out.resize(at + qsizetype(open.size()) + 3);
+    char* p = m_out.data() + at;
+    *p++ = '<';
+    *p++ = '/';
+    std::memcpy(p, open.data(), open.size());
+    p[open.size()] = '>';
     m_open.pop_back();
 }
 
@@ -181,8 +189,9 @@ bool XmlWriter::isValidName(QStringView name)
         if (!(isAsciiLetter(c) || (c >= u'0' && c <= u'9') || c == u'_' || c == u'-' || c == u'.'))
             return false;
     }
-    // Names beginning with "xml" are reserved.
-    return !name.startsWith(u"xml", Qt::CaseInsensitive);
+    // Names beginning with "xml", in any case, are reserved.
+    const auto is = [&name](qsizetype i, char16_t lower) { return (name[i].unicode() | 0x20) == lower; };
+    return !(name.size() >= 3 && is(0, u'x') && is(1, u'm') && is(2, u'l'));
 }
 
 } // namespace quillora::service

@@ -20,6 +20,26 @@ QSqlQuery exec(const QSqlDatabase& db, const QString& statement, const QVariantL
 void query(const QSqlDatabase& db, const QString& statement, const QVariantList& values,
     const std::function<void(QSqlQuery&)>& read);
 
+// One row of a result, read column by column in the column's own type (0 from the left).
+class Row {
+public:
+    // The column as a whole number; 0 for NULL.
+    [[nodiscard]] qint64 integer(int column) const;
+    // The column as text; a null QString for NULL.
+    [[nodiscard]] QString text(int column) const;
+
+private:
+    friend void rows(const QSqlDatabase&, const QString&, const QVariantList&, const std::function<void(const Row&)>&);
+    void* m_statement = nullptr; // SQLite's own statement, read directly
+    const QSqlQuery* m_query = nullptr; // any other driver's
+};
+
+// Like query(), for reading only: `each` sees the rows one by one. On SQLite the rows come from
+// the library's statement itself, with no QVariant per value; every driver gives the same values.
+// Bound values are whole numbers, texts or null.
+void rows(const QSqlDatabase& db, const QString& statement, const QVariantList& values,
+    const std::function<void(const Row&)>& each);
+
 // A text to bind: Qt binds a null QString as SQL NULL, this binds it as ''.
 [[nodiscard]] QVariant text(const QString& value);
 

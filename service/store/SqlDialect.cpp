@@ -14,6 +14,9 @@ const SqlDialect& SqlDialect::sqlite()
             QStringLiteral("PRAGMA journal_mode = WAL"),
             QStringLiteral("PRAGMA synchronous = NORMAL"),
             QStringLiteral("PRAGMA foreign_keys = ON"),
+            // Pages are read through a mapping of the file (the system's page cache, shared by
+            // every connection) instead of being copied into each connection's own small cache.
+            QStringLiteral("PRAGMA mmap_size = 268435456"),
         },
         { QStringLiteral("BEGIN IMMEDIATE") },
         { QStringLiteral("BEGIN IMMEDIATE") },

@@ -18,6 +18,7 @@
 
 #include <pugixml.hpp>
 
+#include <limits>
 #include <set>
 #include <stdexcept>
 #include <tuple>
@@ -110,6 +111,8 @@ void TestEnvelope::invalidElementNameIsRefused()
     answer.add(Element(QStringLiteral("a b")));
     QVERIFY_THROWS_EXCEPTION(std::invalid_argument, std::ignore = answer.toXml());
     QVERIFY(!XmlWriter::isValidName(u"xmlFoo"));
+    QVERIFY(!XmlWriter::isValidName(u"XmLFoo"));
+    QVERIFY(XmlWriter::isValidName(u"xm"));
     QVERIFY(!XmlWriter::isValidName(u"1a"));
     QVERIFY(XmlWriter::isValidName(u"return_cod"));
 }
@@ -120,10 +123,14 @@ void TestEnvelope::decimalText()
     QCOMPARE(DecimalText::amount(7747), QStringLiteral("77.47"));
     QCOMPARE(DecimalText::amount(3005700), QStringLiteral("30057.00"));
     QCOMPARE(DecimalText::amount(-5), QStringLiteral("-0.05"));
+    QCOMPARE(DecimalText::amount(0), QStringLiteral("0.00"));
+    QCOMPARE(DecimalText::amount(std::numeric_limits<qint64>::min()), QStringLiteral("-92233720368547758.08"));
     QCOMPARE(DecimalText::percent(2200), QStringLiteral("22"));
     QCOMPARE(DecimalText::percent(850), QStringLiteral("8.5"));
     QCOMPARE(DecimalText::percent(425), QStringLiteral("4.25"));
     QCOMPARE(DecimalText::percent(0), QStringLiteral("0"));
+    QCOMPARE(DecimalText::percent(5), QStringLiteral("0.05"));
+    QCOMPARE(DecimalText::percent(-850), QStringLiteral("-8.5"));
 }
 
 void TestEnvelope::formDecoding_data()

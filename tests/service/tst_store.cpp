@@ -31,8 +31,11 @@
 #include <sys/stat.h>
 
 #include <future>
+#include <limits>
 #include <memory>
 #include <thread>
+#include <tuple>
+#include <vector>
 
 using namespace quillora::service;
 
@@ -56,6 +59,8 @@ private slots:
     void newerSchemaIsRefused();
     void sqliteConnectionsPerThread();
     void preparedQueriesAreKeptPerConnection();
+    void rowsReadAlikeOnBothDatabases_data();
+    void rowsReadAlikeOnBothDatabases();
     void referenceListsSeeded();
     void unopenableDatabaseIsReported();
     void databaseOption();
@@ -542,6 +547,69 @@ void TestStore::preparedQueriesAreKeptPerConnection()
     QVERIFY_THROWS_EXCEPTION(
         StoreError, sql::query(reopened, QStringLiteral("SELECT nessuna FROM professione"), {}, [](QSqlQuery&) {}));
     QCOMPARE(upTo(reopened, 12), 12);
+}
+
+void TestStore::rowsReadAlikeOnBothDatabases_data()
+{
+    QTest::addColumn<QString>("database");
+    for (const QString& kind : test::ScratchDatabase::kinds())
+        QTest::newRow(qPrintable(kind)) << kind;
+}
+
+// sql::rows reads each column in its own type, as a QSqlQuery would give it: whole numbers at
+// the ends of their range, texts beyond ASCII, empty and NULL; values bound as numbers, texts,
+// booleans and null.
+void TestStore::rowsReadAlikeOnBothDatabases()
+{
+    QFETCH(QString, database);
+    std::unique_ptr<test::ScratchDatabase> scratch;
+    DatabaseConfig config = DatabaseConfig::sqlite(m_dir.filePath(QStringLiteral("rows.sqlite")));
+    if (database == u"postgresql") {
+        scratch = std::make_unique<test::ScratchDatabase>(*test::ScratchDatabase::server());
+        config = scratch->config();
+    }
+    Store store(config);
+    QString error;
+    QVERIFY2(store.open(&error), qPrintable(error));
+    const QSqlDatabase db = store.connection();
+    sql::execDirect(db, QStringLiteral("CREATE TABLE prova (n BIGINT, t VARCHAR(100), k INTEGER)"));
+    const QString accented = QStringLiteral("Città più bella \u20ac \U0001F600 <&>");
+    const qint64 smallest = std::numeric_limits<qint64>::min();
+    const qint64 largest = std::numeric_limits<qint64>::max();
+    const QString insert = QStringLiteral("INSERT INTO prova (n, t, k) VALUES (?, ?, ?)");
+    sql::exec(db, insert, { smallest, accented, 1 });
+    sql::exec(db, insert, { largest, QStringLiteral(""), 2 });
+    sql::exec(db, insert, { QVariant(), QString(), 3 });
+    const QString select = QStringLiteral("SELECT n, t, k FROM prova WHERE k >= ? AND (t = ? OR t IS NULL OR ?)"
+                                          " ORDER BY k");
+    for (int run = 0; run < 2; ++run) { // the second run on the kept statement
+        std::vector<std::tuple<qint64, QString, qint64>> read;
+        sql::rows(db, select, { 1, accented, true },
+            [&](const sql::Row& r) { read.emplace_back(r.integer(0), r.text(1), r.integer(2)); });
+        QCOMPARE(read.size(), size_t(3));
+        QCOMPARE(std::get<0>(read[0]), smallest);
+        QCOMPARE(std::get<1>(read[0]), accented);
+        QCOMPARE(std::get<0>(read[1]), largest);
+        QVERIFY(std::get<1>(read[1]).isEmpty());
+        QCOMPARE(std::get<0>(read[2]), qint64(0));
+        QVERIFY(std::get<1>(read[2]).isNull());
+        QCOMPARE(std::get<2>(read[2]), qint64(3));
+    }
+    std::vector<qint64> keys;
+    sql::rows(db, select, { 1, accented, false }, [&](const sql::Row& r) { keys.push_back(r.integer(2)); });
+    QCOMPARE(keys, std::vector<qint64>({ 1, 3 }));
+    // A text bound as null matches nothing; a number selects.
+    int matched = 0;
+    sql::rows(db, QStringLiteral("SELECT k FROM prova WHERE t = ? OR k = ?"), { QString(), 2 },
+        [&](const sql::Row& r) { matched += int(r.integer(0)); });
+    QCOMPARE(matched, 2);
+    // A failing statement throws, and the connection goes on serving.
+    QVERIFY_THROWS_EXCEPTION(
+        StoreError, sql::rows(db, QStringLiteral("SELECT nessuna FROM prova"), {}, [](const sql::Row&) {}));
+    qint64 total = 0;
+    sql::rows(db, QStringLiteral("SELECT COUNT(*) FROM prova"), {}, [&](const sql::Row& r) { total = r.integer(0); });
+    QCOMPARE(total, qint64(3));
+    sql::execDirect(db, QStringLiteral("DROP TABLE prova"));
 }
 
 void TestStore::referenceListsSeeded()

@@ -453,8 +453,16 @@ DocumentStore::Page DocumentStore::list(const QSqlDatabase& db, qint64 idUtente,
     const qint64 take = fromEnd ? std::min<qint64>(limit, page.total - offset) : limit;
     const QString order = fromEnd ? QStringLiteral(" ORDER BY data, progressivo")
                                   : QStringLiteral(" ORDER BY data DESC, progressivo DESC");
-    bound << take << skip;
     page.rows.reserve(size_t(take));
+    if (skip == 0 && !fromEnd) {
+        // The first page skips nothing: its rows are read in the index's order as they come,
+        // with no list of ids to hold and no sort after the join.
+        bound << take;
+        sql::rows(db, columns + QStringLiteral("documenti d ") + where + newestFirst + QStringLiteral(" LIMIT ?"),
+            bound, readRow);
+        return page;
+    }
+    bound << take << skip;
     sql::rows(db,
         columns + QStringLiteral("(SELECT id FROM documenti ") + where + order
             + QStringLiteral(" LIMIT ? OFFSET ?) AS p JOIN documenti d ON d.id = p.id") + newestFirst,

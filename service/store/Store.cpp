@@ -84,16 +84,22 @@ bool Store::open(QString* error)
 
 QString Store::connectionName() const
 {
-    return QStringLiteral("quillora-%1-%2").arg(m_id).arg(quintptr(QThread::currentThreadId()));
+    // Asked for on every request: the name a thread gives this store's connection is made once.
+    thread_local QHash<quint64, QString> names;
+    QString& name = names[m_id];
+    if (name.isEmpty())
+        name = QStringLiteral("quillora-%1-%2").arg(m_id).arg(quintptr(QThread::currentThreadId()));
+    return name;
 }
 
 QSqlDatabase Store::connection()
 {
     const QString name = connectionName();
-    if (QSqlDatabase::contains(name)) {
-        QSqlDatabase db = QSqlDatabase::database(name, false);
-        if (db.isOpen())
-            return db;
+    // One look-up in Qt's list of connections: an unknown name gives an invalid one.
+    QSqlDatabase db = QSqlDatabase::database(name, false);
+    if (db.isOpen())
+        return db;
+    if (db.isValid()) {
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(name);
     }

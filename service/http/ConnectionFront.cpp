@@ -681,16 +681,20 @@ Frame ConnectionFront::Impl::frame(Connection& c, int& status)
 void ConnectionFront::Impl::dispatch(Connection& c)
 {
     c.state = State::Busy;
+    bool queued = false;
     {
         std::lock_guard lock(jobsMutex);
         // Whole requests waiting for a worker are bounded too.
         if (jobs.size() < std::size_t(std::max(1, limits.workers)) * 64) {
             jobs.push_back(&c);
-            jobsReady.notify_one();
-            return;
+            queued = true;
         }
     }
-    refuse(c, 503);
+    // Woken after the lock is released, the worker does not wait for it again at once.
+    if (queued)
+        jobsReady.notify_one();
+    else
+        refuse(c, 503);
 }
 
 void ConnectionFront::Impl::refuse(Connection& c, int status)

@@ -1,7 +1,10 @@
 #include "XmlWriter.h"
 
+#include <algorithm>
+#include <array>
 #include <cstring>
 #include <stdexcept>
+#include <string_view>
 #include <utility>
 
 namespace quillora::service {
@@ -19,21 +22,32 @@ bool isAsciiLetter(QChar c)
     return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
 }
 
-// The same characters as XmlWriter::escaped(), escaped and dropped alike, appended as UTF-8.
-// Written through a pointer into room made beforehand: a UTF-16 unit gives at most 6 bytes.
-void appendEscapedUtf8(QByteArray& out, QStringView text)
+// The ASCII characters that are written as they are.
+constexpr std::array<bool, 128> plainAscii = [] {
+    std::array<bool, 128> plain {};
+    for (char16_t c = 0x20; c < 0x80; ++c)
+        plain[c] = c != u'&' && c != u'<' && c != u'>' && c != u'"' && c != u'\'';
+    plain[u'\t'] = plain[u'\n'] = true;
+    return plain;
+}();
+
+// The same characters as XmlWriter::escaped(), escaped and dropped alike, written as UTF-8 from
+// `p` on (room for 6 bytes per UTF-16 unit); returns the end of what was written.
+char* writeEscapedUtf8(char* p, QStringView text)
 {
-    const qsizetype n = text.size();
-    const qsizetype start = out.size();
-    out.resize(start + n * 6);
-    char* p = out.data() + start;
     const auto put = [&p](const char* s, std::size_t size) {
         std::memcpy(p, s, size);
         p += size;
     };
+    const char16_t* const units = text.utf16();
+    const qsizetype n = text.size();
     for (qsizetype i = 0; i < n; ++i) {
-        const char16_t c = text[i].unicode();
+        const char16_t c = units[i];
         if (c < 0x80) {
+            if (plainAscii[c]) {
+                *p++ = char(c);
+                continue;
+            }
             switch (c) {
             case u'&':
                 put("&amp;", 5);
@@ -54,15 +68,14 @@ void appendEscapedUtf8(QByteArray& out, QStringView text)
                 put("&#13;", 5);
                 break; // a literal CR would be normalised away by the reader
             default:
-                if (isXmlChar(c))
-                    *p++ = char(c);
+                break; // a control character XML 1.0 does not allow
             }
         } else if (c < 0x800) {
             *p++ = char(0xC0 | (c >> 6));
             *p++ = char(0x80 | (c & 0x3F));
         } else if (QChar::isHighSurrogate(c)) {
-            if (i + 1 < n && text[i + 1].isLowSurrogate()) {
-                const char32_t u = QChar::surrogateToUcs4(c, text[i + 1].unicode());
+            if (i + 1 < n && QChar::isLowSurrogate(units[i + 1])) {
+                const char32_t u = QChar::surrogateToUcs4(c, units[i + 1]);
                 *p++ = char(0xF0 | (u >> 18));
                 *p++ = char(0x80 | ((u >> 12) & 0x3F));
                 *p++ = char(0x80 | ((u >> 6) & 0x3F));
@@ -75,15 +88,24 @@ void appendEscapedUtf8(QByteArray& out, QStringView text)
             *p++ = char(0x80 | (c & 0x3F));
         }
     }
-    out.truncate(p - out.constData());
+    return p;
 }
 
 } // namespace
 
 XmlWriter::XmlWriter()
 {
-    m_out.reserve(8192);
-    m_out.append("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
+    m_out.resize(8192);
+    static constexpr std::string_view declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+    std::memcpy(m_out.data(), declaration.data(), declaration.size());
+    m_length = qsizetype(declaration.size());
+}
+
+char* XmlWriter::room(qsizetype bytes)
+{
+    if (m_length + bytes > m_out.size())
+        m_out.resize(std::max(m_out.size() * 2, m_length + bytes));
+    return m_out.data() + m_length;
 }
 
 void XmlWriter::startElement(QStringView name)
@@ -93,13 +115,12 @@ void XmlWriter::startElement(QStringView name)
     // A valid name is ASCII: one byte per character.
     const std::size_t n = std::size_t(name.size());
     std::string& open = m_open.emplace_back(n, '\0');
-    const qsizetype at = m_out.size();
-    m_out.resize(at + qsizetype(n) + 2);
-    char* p = m_out.data() + at;
+    char* p = room(qsizetype(n) + 2);
     *p++ = '<';
     for (std::size_t i = 0; i < n; ++i)
         p[i] = open[i] = char(name[qsizetype(i)].unicode());
     p[n] = '>';
+    m_length += qsizetype(n) + 2;
 }
 
 void XmlWriter::endElement()
@@ -107,13 +128,12 @@ void XmlWriter::endElement()
     if (m_open.empty())
         throw std::logic_error("XmlWriter: no open element");
     const std::string& open = m_open.back();
-    const qsizetype at = m_out.size();
-    m_out.resize(at + qsizetype(open.size()) + 3);
-    char* p = m_out.data() + at;
+    char* p = room(qsizetype(open.size()) + 3);
     *p++ = '<';
     *p++ = '/';
     std::memcpy(p, open.data(), open.size());
     p[open.size()] = '>';
+    m_length += qsizetype(open.size()) + 3;
     m_open.pop_back();
 }
 
@@ -128,13 +148,15 @@ void XmlWriter::text(QStringView value)
 {
     if (m_open.empty())
         throw std::logic_error("XmlWriter: text outside the root element");
-    appendEscapedUtf8(m_out, value);
+    char* const start = room(value.size() * 6);
+    m_length += writeEscapedUtf8(start, value) - start;
 }
 
 QByteArray XmlWriter::finish()
 {
     while (!m_open.empty())
         endElement();
+    m_out.truncate(m_length);
     return std::move(m_out);
 }
 

@@ -32,8 +32,13 @@ public:
     [[nodiscard]] static bool isValidName(QStringView name);
 
 private:
+    // At least `bytes` of room after what is written; where they start.
+    [[nodiscard]] char* room(qsizetype bytes);
+
     // Written as UTF-8 straight away: no UTF-16 copy of the whole answer to convert at the end.
+    // Its size is the room made; m_length bytes of it are written.
     QByteArray m_out;
+    qsizetype m_length = 0;
     std::vector<std::string> m_open; // names are ASCII, short enough to stay off the heap
 };
 

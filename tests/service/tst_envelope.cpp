@@ -86,10 +86,12 @@ void TestEnvelope::envelopeOrderAndPayload()
 
 void TestEnvelope::escapingRoundTrips()
 {
-    // Markup characters, a control character, a lone surrogate, CR, and text outside the BMP.
+    // Markup characters, control characters, a lone surrogate, CR, DEL (allowed), and text outside the BMP.
     const QString hostile = QStringLiteral("a<b>&c\"d'e") + QChar(0x01) + QStringLiteral("f") + QChar(0xD800)
-        + QStringLiteral("g\r\n\th") + QChar(0xFFFF) + QStringLiteral("€ è 😀 ]]> <!-- &amp;");
-    const QString expected = QStringLiteral("a<b>&c\"d'efg\r\n\th€ è 😀 ]]> <!-- &amp;");
+        + QStringLiteral("g\r\n\th") + QChar(0xFFFF) + QChar(0x1F) + QChar(0x7F)
+        + QStringLiteral("€ è 😀 ]]> <!-- &amp;");
+    const QString expected
+        = QStringLiteral("a<b>&c\"d'efg\r\n\th") + QChar(0x7F) + QStringLiteral("€ è 😀 ]]> <!-- &amp;");
 
     Answer answer = Answer::failure(QStringLiteral("-1"), hostile);
     answer.add(Element(QStringLiteral("campo"), hostile));
@@ -103,6 +105,15 @@ void TestEnvelope::escapingRoundTrips()
     QCOMPARE(text(root.child("return_mes")), expected);
     QCOMPARE(text(root.child("campo")), expected);
     QCOMPARE(std::distance(root.children().begin(), root.children().end()), 3);
+
+    // An answer larger than the writer's first room.
+    const QString longText = QString(6000, u'è') + hostile;
+    Answer large = Answer::success(QStringLiteral("1"));
+    large.add(Element(QStringLiteral("campo"), longText));
+    pugi::xml_document largeDoc;
+    const pugi::xml_node largeRoot = parsedRoot(largeDoc, large.toXml());
+    QVERIFY(largeRoot);
+    QCOMPARE(text(largeRoot.child("campo")), QString(6000, u'è') + expected);
 }
 
 void TestEnvelope::invalidElementNameIsRefused()

@@ -542,6 +542,11 @@ void HttpServer::stop()
     m_impl->server.stop();
 }
 
+bool HttpServer::serve(httplib::Stream& stream, bool closeConnection, bool& connectionClosed)
+{
+    return m_impl->server.serve(stream, closeConnection, connectionClosed);
+}
+
 QString HttpServer::url() const
 {
     const QString host = m_settings.host.contains(u':') ? u'[' + m_settings.host + u']' : m_settings.host;

@@ -42,6 +42,10 @@ public:
     // From any thread; waits for nothing. listen() returns once running requests have finished.
     void stop();
 
+    // Serves one complete request read from `stream` and writes its answer there, as the front's
+    // workers do with the bytes of a connection; what drives the request path without sockets.
+    bool serve(httplib::Stream& stream, bool closeConnection, bool& connectionClosed);
+
     [[nodiscard]] int port() const { return m_port; }
     [[nodiscard]] QString url() const; // http://HOST:PORT/
 

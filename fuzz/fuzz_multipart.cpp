@@ -235,8 +235,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     bool closed = false;
     std::ignore = service->server->serve(stream, false, closed);
 
-    // Whatever was written is an HTTP response.
+    // Whatever was written is an HTTP response; one that tells the client the connection closes
+    // (a refusal before the body was read whole) closes it, so that the rest of the body is never
+    // read as the next request.
     if (!stream.out.empty() && stream.out.compare(0, 9, "HTTP/1.1 ") != 0)
+        std::abort();
+    const std::string_view head = std::string_view(stream.out).substr(0, stream.out.find("\r\n\r\n"));
+    if (head.find("\r\nConnection: close\r\n") != std::string_view::npos && !closed)
         std::abort();
     const bool stored = FileStore::attachmentBytes(service->store.connection(), service->user) > 0;
     const bool saidStored = stream.out.compare(0, 12, "HTTP/1.1 200") == 0

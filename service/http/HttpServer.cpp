@@ -49,6 +49,10 @@ struct RequestLog {
 };
 thread_local RequestLog requestLog;
 
+// Set while a request is served when its answer closes the connection (a refusal that left the
+// body unread): httplib reports a connection closed only for its own reasons.
+thread_local bool closeAfterAnswer = false;
+
 std::string regexForPath(const QString& endpoint)
 {
     std::string pattern = "/";
@@ -248,7 +252,12 @@ public:
 
     bool serve(httplib::Stream& stream, bool closeConnection, bool& connectionClosed)
     {
-        return process_request(stream, closeConnection, connectionClosed, nullptr);
+        closeAfterAnswer = false;
+        const bool ok = process_request(stream, closeConnection, connectionClosed, nullptr);
+        if (closeAfterAnswer)
+            connectionClosed = true;
+        closeAfterAnswer = false;
+        return ok;
     }
 
 private:
@@ -361,8 +370,10 @@ void HttpServer::Impl::handle(
     params.setClientAddress(QString::fromStdString(req.remote_addr));
     if (const auto refusal = parameters(endpoint, req, res, reader, params)) {
         writeAnswer(res, refusal->answer);
-        if (refusal->closeConnection)
+        if (refusal->closeConnection) {
             res.set_header("Connection", "close");
+            closeAfterAnswer = true;
+        }
         return;
     }
     requestLog.action = dispatcher.loggableAction(endpoint, params);
@@ -379,8 +390,10 @@ void HttpServer::Impl::handlePage(
     if (const auto refusal = parameters(QString(), req, res, reader, params)) {
         response.status = refusal->answer.httpStatus();
         response.html = errorPage(refusal->answer.message());
-        if (refusal->closeConnection)
+        if (refusal->closeConnection) {
             res.set_header("Connection", "close");
+            closeAfterAnswer = true;
+        }
     } else {
         try {
             response = page.handler(reader != nullptr, params);

@@ -5,9 +5,11 @@
 // nothing more behind the user's back, keeps what the user entered, and succeeds when the user
 // tries again. Every screen is set up in its own test and then goes through one shared check.
 
+#include "AnnoContabile.h"
 #include "Avviso.h"
 #include "BancoEditori.h"
 #include "Config.h"
+#include "Dashboard.h"
 #include "DettaglioFattAttiva.h"
 #include "DettaglioPreventivo.h"
 #include "EmailDettaglio.h"
@@ -302,6 +304,39 @@ private slots:
     void invoiceSave()
     {
         salvaDocumento(ListaDocumenti::FATTURA_ATTIVA, numeroFattura, salvataFattura, QStringLiteral("501"));
+    }
+
+    // A stored invoice deleted after its question: a fault keeps the editor on the invoice.
+    void invoiceDelete_data() { tabella(); }
+    void invoiceDelete()
+    {
+        BancoEditori b;
+        QVERIFY(b.accesso());
+        DettaglioDocumento* e = b.esistente(QStringLiteral("DettaglioFattAttiva"),
+            { { QStringLiteral("id"), QStringLiteral("301") }, { QStringLiteral("numero"), QStringLiteral("2024/3") },
+                { QStringLiteral("isProforma"), QStringLiteral("false") } },
+            FixtureServer::envelope(Config::ACTION_FA_LOAD, {},
+                QStringLiteral("<fattura><id>301</id><numero>2024/3</numero><data>02/02/2024</data>"
+                               "<oggetto>Progetto Alfa</oggetto><destinatarioIdRubrica>41</destinatarioIdRubrica>"
+                               "<destinatario>Rossi S.r.l.</destinatario></fattura>")));
+        QVERIFY(e);
+        QCOMPARE(e->idDocumento(), QStringLiteral("301"));
+        Prova p;
+        p.riuscita = FixtureServer::envelope(Config::ACTION_FA_CANCEL);
+        p.avvia = [&b, e] {
+            e->cancella();
+            QVERIFY(b.box());
+            QCOMPARE(b.box()->type(), MessageBox::MB_YESNO);
+            b.box()->press(QStringLiteral("yesBtn"));
+        };
+        p.inAttesa = [&b] { return b.waiter(); };
+        p.modulo = [e] { return QStringList { e->idDocumento(), e->numero(), e->property("oggetto").toString() }; };
+        p.dopoGuasto = [&b, e] { QCOMPARE(b.nav->currentItem(), e); };
+        p.dopoRiuscita = [&b] {
+            QCOMPARE(b.nav->currentName(), QStringLiteral("Empty"));
+            QCOMPARE(b.inviate().constLast().valore(QStringLiteral("idDocumento")), QStringLiteral("301"));
+        };
+        verifica(b.rete, *b.app, p);
     }
 
     void contactSave_data() { tabella(); }
@@ -636,6 +671,39 @@ private slots:
             QCOMPARE(b.nav->currentItem(), email);
             QVERIFY(!email->inInvio());
             QCOMPARE(email->oggetto(), QStringLiteral("La fattura di marzo"));
+        };
+        verifica(b.rete, *b.app, p);
+    }
+
+    // The dashboard, the first screen after the sign-in: a fault on its first load leaves the
+    // figures empty beside the message; the next year chosen asks again.
+    void dashboardLoad_data() { tabella(); }
+    void dashboardLoad()
+    {
+        BancoSchermi b;
+        b.conSchermi();
+        QVERIFY(b.accesso());
+        QPointer<Dashboard> vista;
+        Prova p;
+        QString mesi;
+        for (int m = 1; m <= 12; ++m)
+            mesi += QStringLiteral("<mese><numero>%1</numero><totImp>%2</totImp><totImpPassivo>0.00</totImpPassivo>"
+                                   "</mese>")
+                        .arg(m)
+                        .arg(m == 1 ? QStringLiteral("3200.50") : QStringLiteral("0.00"));
+        p.riuscita = FixtureServer::envelope(Config::ACTION_DI_DASHBOARD, {}, mesi);
+        p.avvia = [&] {
+            QVERIFY(b.nav->push(QStringLiteral("Dashboard"), {}, true));
+            vista = qobject_cast<Dashboard*>(b.nav->currentItem());
+            QVERIFY(vista);
+        };
+        p.inAttesa = [&b] { return b.waiter(); };
+        p.riprova = [&b] { b.app->annoSelector()->scegli(1); };
+        p.dopoGuasto = [&] { QCOMPARE(vista->imponibile(), QString()); };
+        p.dopoRiuscita = [&] {
+            QCOMPARE(vista->state(), Dashboard::STATO_MOSTRATO);
+            QCOMPARE(vista->imponibile() + vista->imponibileCent(), QStringLiteral("3.200,50 "));
+            QCOMPARE(b.inviate().constLast().valore(QStringLiteral("anno")), QString::number(b.app->annoContabile()));
         };
         verifica(b.rete, *b.app, p);
     }

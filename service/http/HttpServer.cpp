@@ -1,5 +1,6 @@
 #include "HttpServer.h"
 
+#include "ClientAddress.h"
 #include "ConnectionFront.h"
 #include "Dispatcher.h"
 #include "ErrorAnswers.h"
@@ -298,6 +299,8 @@ struct HttpServer::Impl {
     [[nodiscard]] std::optional<Refusal> parameters(const QString& endpoint, const Request& req, Response& res,
         const ContentReader* reader, Parameters& params) const;
     void handle(const QString& endpoint, const Request& req, Response& res, const ContentReader* reader) const;
+    // The request's client: the peer, or behind a trusted proxy the client it names.
+    [[nodiscard]] QString clientAddress(const Request& req) const;
     void handlePage(const WebPage& page, const Request& req, Response& res, const ContentReader* reader) const;
 
     FrontedServer server;
@@ -362,12 +365,27 @@ std::optional<HttpServer::Impl::Refusal> HttpServer::Impl::parameters(
     return std::nullopt;
 }
 
+QString HttpServer::Impl::clientAddress(const Request& req) const
+{
+    if (settings.trustedProxies.isEmpty())
+        return QString::fromStdString(req.remote_addr);
+    // Repeated headers count as one list, in the order they came.
+    std::string forwardedFor;
+    const std::size_t count = req.get_header_value_count("X-Forwarded-For");
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i > 0)
+            forwardedFor += ',';
+        forwardedFor += req.get_header_value("X-Forwarded-For", i);
+    }
+    return ClientAddress::of(req.remote_addr, forwardedFor, settings.trustedProxies);
+}
+
 void HttpServer::Impl::handle(
     const QString& endpoint, const Request& req, Response& res, const ContentReader* reader) const
 {
     requestLog.endpoint = endpoint;
     Parameters params;
-    params.setClientAddress(QString::fromStdString(req.remote_addr));
+    params.setClientAddress(clientAddress(req));
     if (const auto refusal = parameters(endpoint, req, res, reader, params)) {
         writeAnswer(res, refusal->answer);
         if (refusal->closeConnection) {
@@ -385,7 +403,7 @@ void HttpServer::Impl::handlePage(
 {
     requestLog.endpoint = page.path;
     Parameters params;
-    params.setClientAddress(QString::fromStdString(req.remote_addr));
+    params.setClientAddress(clientAddress(req));
     WebPage::Response response;
     if (const auto refusal = parameters(QString(), req, res, reader, params)) {
         response.status = refusal->answer.httpStatus();

@@ -3,6 +3,8 @@
 #include "ConnectionFront.h"
 #include "WebPage.h"
 
+#include <QHostAddress>
+#include <QList>
 #include <QString>
 
 #include <atomic>
@@ -19,6 +21,8 @@ struct HttpServerSettings {
     int port = 8765; // 0: any free port
     // Workers serve whole requests only; the limits say what a connection may do before that.
     ConnectionLimits connections;
+    // Load balancers whose X-Forwarded-For names the client (ClientAddress).
+    QList<QHostAddress> trustedProxies;
 };
 
 // The HTTP side: connections in an event-driven front (ConnectionFront: deadlines, limits,

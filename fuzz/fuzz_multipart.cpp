@@ -233,15 +233,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     MemoryStream stream(request);
     bool closed = false;
-    std::ignore = service->server->serve(stream, false, closed);
+    const bool served = service->server->serve(stream, false, closed);
 
     // Whatever was written is an HTTP response; one that tells the client the connection closes
-    // (a refusal before the body was read whole) closes it, so that the rest of the body is never
-    // read as the next request.
+    // (a refusal before the body was read whole, a client that asked) closes it, as the front
+    // reads it: a request that failed, or one whose connection was reported closed. The front
+    // hands a worker only a whole head, so a head cut short is left out of this.
     if (!stream.out.empty() && stream.out.compare(0, 9, "HTTP/1.1 ") != 0)
         std::abort();
+    const bool wholeHead = request.find("\r\n\r\n") != std::string::npos;
     const std::string_view head = std::string_view(stream.out).substr(0, stream.out.find("\r\n\r\n"));
-    if (head.find("\r\nConnection: close\r\n") != std::string_view::npos && !closed)
+    if (wholeHead && head.find("\r\nConnection: close\r\n") != std::string_view::npos && served && !closed)
         std::abort();
     const bool stored = FileStore::attachmentBytes(service->store.connection(), service->user) > 0;
     const bool saidStored = stream.out.compare(0, 12, "HTTP/1.1 200") == 0

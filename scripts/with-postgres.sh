@@ -42,10 +42,12 @@ setsid bash -c 'pid=$1 pg=$2 d=$3; shift 3
   "$@" "$pg/pg_ctl" -D "$d/data" -m immediate stop >/dev/null 2>&1
   rm -rf "$d"' watcher "$script_pid" "$pg_bin" "$dir" "${as[@]}" </dev/null >/dev/null 2>&1 &
 
-# Trust on loopback only: a throwaway cluster on a random port, gone when the tests end.
+# Trust on loopback only: a throwaway cluster on a random port, gone when the tests end. Tests
+# run side by side (ctest -j), each service with a connection per worker: room for many more
+# connections than the default hundred.
 "${as[@]}" "$pg_bin/initdb" -D "$dir/data" -A trust -U "$user" --no-sync >/dev/null
 "${as[@]}" "$pg_bin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w \
-  -o "-p $port -k $dir -c listen_addresses=127.0.0.1 -c fsync=off" start >/dev/null
+  -o "-p $port -k $dir -c listen_addresses=127.0.0.1 -c fsync=off -c max_connections=500" start >/dev/null
 "${as[@]}" "$pg_bin/createdb" -h 127.0.0.1 -p "$port" -U "$user" quillora_test
 
 export QUILLORA_TEST_POSTGRES_URL="postgresql://$user@127.0.0.1:$port/quillora_test"

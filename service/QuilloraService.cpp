@@ -88,6 +88,7 @@ bool QuilloraService::start(QString* error)
     settings.connections.workers = m_options.threads;
     settings.connections.maxConnectionsPerAddress = std::size_t(m_options.maxConnectionsPerAddress);
     settings.connections.requestTimeout = std::chrono::seconds(m_options.requestTimeoutSeconds);
+    settings.trustedProxies = m_options.trustedProxies;
     m_server = std::make_unique<HttpServer>(settings, *m_dispatcher, std::vector<WebPage> { m_resetPage->page() });
     if (!m_server->bind(error))
         return false;

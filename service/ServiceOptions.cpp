@@ -131,6 +131,10 @@ ParsedServiceOptions ServiceOptions::parse(const QStringList& arguments)
     const QCommandLineOption perAddress(QStringLiteral("max-connections-per-address"),
         QStringLiteral("Open connections one client address may hold; 0: no bound, behind a proxy (default 128)."),
         QStringLiteral("count"));
+    const QCommandLineOption trustedProxy(QStringLiteral("trusted-proxy"),
+        QStringLiteral("A load balancer's address: on its connections the client is the one X-Forwarded-For "
+                       "names, for the sign-in throttle and the reminder's limits (repeatable; default: none)."),
+        QStringLiteral("address"));
     const QCommandLineOption requestTimeout(QStringLiteral("request-timeout-seconds"),
         QStringLiteral("A request's head must arrive whole within this time; a body gets more with its length "
                        "(default 10)."),
@@ -186,7 +190,7 @@ ParsedServiceOptions ServiceOptions::parse(const QStringList& arguments)
     parser.addOptions({ help, version, host, port, dataDir, database, databasePasswordFile, threads, publicUrl, smtpUrl,
         smtpUser, smtpPasswordFile, smtpStartTls, mailFrom, facebookProfileUrl, sessionIdle, sessionMax, maxFailures,
         lockout, mailRetry, mailAttempts, mailHourly, createDemoAccount, checkStatistics });
-    parser.addOptions({ perAddress, requestTimeout });
+    parser.addOptions({ perAddress, trustedProxy, requestTimeout });
 
     ParsedServiceOptions parsed;
     using Outcome = ParsedServiceOptions::Outcome;
@@ -230,6 +234,14 @@ ParsedServiceOptions ServiceOptions::parse(const QStringList& arguments)
             parsed.text = QStringLiteral("--max-connections-per-address: expected a number from 0 to 100000");
             return parsed;
         }
+    }
+    for (const QString& value : parser.values(trustedProxy)) {
+        const QHostAddress address(value);
+        if (address.isNull()) {
+            parsed.text = QStringLiteral("--trusted-proxy: expected an IP address, not '%1'").arg(value);
+            return parsed;
+        }
+        o.trustedProxies.append(address);
     }
     if (parser.isSet(requestTimeout)) {
         o.requestTimeoutSeconds = parser.value(requestTimeout).toInt(&ok);

@@ -4,6 +4,8 @@
 #include "mail/MailSettings.h"
 #include "store/DatabaseConfig.h"
 
+#include <QHostAddress>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -23,6 +25,9 @@ struct ServiceOptions {
     // Open connections one client address may hold; 0: no bound (behind a proxy, which is every
     // client's address).
     int maxConnectionsPerAddress = 128;
+    // Proxies whose X-Forwarded-For names the client (a load balancer in front); empty: the
+    // connection's peer is the client, whatever a request's headers say.
+    QList<QHostAddress> trustedProxies;
     // A request must arrive whole within this time (a body gets more with its length).
     int requestTimeoutSeconds = 10;
     // The service's address as users' browsers reach it, for links in mail; empty: the address

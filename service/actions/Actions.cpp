@@ -42,14 +42,15 @@ ActionRegistry buildActionRegistry()
     Immagini::registerActions(registry);
     Email::registerActions(registry);
     Template::registerActions(registry);
-    // The saves and uploads whose answers are kept under the client's request id. Sign-in,
+    // The saves, uploads and the e-mail send whose answers are kept under the client's request id
+    // (a send repeated by the network stack would reach the recipient twice). Sign-in,
     // registration and the billing profile's save are not among them: their answers carry a
     // session token, which is never stored (a registration sent twice is refused by its taken
     // user name; the billing profile's save replaces the whole profile, so a resend changes nothing).
     registry.markCreating({ QStringLiteral("ACTION_FA_SAVE_GEN"), QStringLiteral("ACTION_PR_SAVE_GEN"),
         QStringLiteral("ACTION_FP_SAVE"), QStringLiteral("ACTION_FP_IMPORT"), QStringLiteral("ACTION_CO_SAVE"),
         QStringLiteral("ACTION_UT_MP_SAVE"), QStringLiteral("ACTION_IM_SAVE"), QStringLiteral("ACTION_UT_SAVE_PU"),
-        QStringLiteral("ACTION_LS_SAVE"), QStringLiteral("ACTION_AL_SAVE") });
+        QStringLiteral("ACTION_LS_SAVE"), QStringLiteral("ACTION_AL_SAVE"), QStringLiteral("ACTION_EM_SEND_FA") });
     return registry;
 }
 

@@ -131,7 +131,12 @@ Answer Email::send(const Parameters& parameters, ActionContext& context)
           });
     if (answer)
         return *answer;
-    env.mail.wake();
+    // Under a request id the message's transaction has joined the one that keeps the answer:
+    // the sender is woken once that one has committed, when it can see the message.
+    if (std::vector<std::function<void(Answer&)>>* const afterCommit = handler.afterCommit())
+        afterCommit->push_back([&mail = env.mail](Answer&) { mail.wake(); });
+    else
+        env.mail.wake();
     return Answer::success(actionSend);
 }
 

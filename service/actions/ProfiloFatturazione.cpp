@@ -61,7 +61,7 @@ std::optional<std::optional<int>> listId(const Parameters& p, const QString& nam
 {
     const QString text = p.text(name);
     if (text.isEmpty() || text == u"-1")
-        return std::optional<int>();
+        return std::optional<std::optional<int>>(std::in_place); // present, and none
     const std::optional<qint64> id = p.id(name);
     if (!id || *id <= 0 || *id > std::numeric_limits<int>::max())
         return std::nullopt;

@@ -5,6 +5,7 @@
 #include "documents/DocumentType.h"
 #include "http/DecimalText.h"
 
+#include <QCryptographicHash>
 #include <QSet>
 #include <QStringList>
 
@@ -230,6 +231,23 @@ QString DemoData::vatNumber()
     return first + QString::number(ItalianTaxCodes::vatCheckDigit(first));
 }
 
+namespace {
+
+// A firm's recipient code for e-invoices: seven letters and digits, as the exchange system gives
+// them, made from the VAT number rather than the random stream, so the rest of the data stays as
+// it was.
+QString recipientCode(const QString& piva)
+{
+    static constexpr char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    const QByteArray digest = QCryptographicHash::hash(piva.toLatin1(), QCryptographicHash::Sha1);
+    QString code;
+    for (int i = 0; i < 7; ++i)
+        code.append(QLatin1Char(alphabet[quint8(digest.at(i)) % (sizeof(alphabet) - 1)]));
+    return code;
+}
+
+} // namespace
+
 void DemoData::placeIn(Contact& c)
 {
     const Town& town = towns[below(int(std::size(towns)))];
@@ -247,6 +265,7 @@ Contact DemoData::company(const QString& name)
     placeIn(c);
     c.piva = vatNumber();
     c.codFiscale = c.piva; // a company's fiscal code is its VAT number
+    c.codiceDestinatario = recipientCode(c.piva);
     const QString domain = slug(name.section(u' ', 0, -2)) + QStringLiteral(".example");
     c.email = (chance(50) ? QStringLiteral("amministrazione@") : QStringLiteral("info@")) + domain;
     c.web = QStringLiteral("www.") + domain;

@@ -1,5 +1,6 @@
 #include "HttpServer.h"
 
+#include "ClientAddress.h"
 #include "ConnectionFront.h"
 #include "Dispatcher.h"
 #include "ErrorAnswers.h"
@@ -48,6 +49,10 @@ struct RequestLog {
     QString action; // a registered action code, else empty
 };
 thread_local RequestLog requestLog;
+
+// Set while a request is served when its answer closes the connection (a refusal that left the
+// body unread): httplib reports a connection closed only for its own reasons.
+thread_local bool closeAfterAnswer = false;
 
 std::string regexForPath(const QString& endpoint)
 {
@@ -248,7 +253,12 @@ public:
 
     bool serve(httplib::Stream& stream, bool closeConnection, bool& connectionClosed)
     {
-        return process_request(stream, closeConnection, connectionClosed, nullptr);
+        closeAfterAnswer = false;
+        const bool ok = process_request(stream, closeConnection, connectionClosed, nullptr);
+        if (closeAfterAnswer)
+            connectionClosed = true;
+        closeAfterAnswer = false;
+        return ok;
     }
 
 private:
@@ -289,6 +299,8 @@ struct HttpServer::Impl {
     [[nodiscard]] std::optional<Refusal> parameters(const QString& endpoint, const Request& req, Response& res,
         const ContentReader* reader, Parameters& params) const;
     void handle(const QString& endpoint, const Request& req, Response& res, const ContentReader* reader) const;
+    // The request's client: the peer, or behind a trusted proxy the client it names.
+    [[nodiscard]] QString clientAddress(const Request& req) const;
     void handlePage(const WebPage& page, const Request& req, Response& res, const ContentReader* reader) const;
 
     FrontedServer server;
@@ -353,16 +365,33 @@ std::optional<HttpServer::Impl::Refusal> HttpServer::Impl::parameters(
     return std::nullopt;
 }
 
+QString HttpServer::Impl::clientAddress(const Request& req) const
+{
+    if (settings.trustedProxies.isEmpty())
+        return QString::fromStdString(req.remote_addr);
+    // Repeated headers count as one list, in the order they came.
+    std::string forwardedFor;
+    const std::size_t count = req.get_header_value_count("X-Forwarded-For");
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i > 0)
+            forwardedFor += ',';
+        forwardedFor += req.get_header_value("X-Forwarded-For", i);
+    }
+    return ClientAddress::of(req.remote_addr, forwardedFor, settings.trustedProxies);
+}
+
 void HttpServer::Impl::handle(
     const QString& endpoint, const Request& req, Response& res, const ContentReader* reader) const
 {
     requestLog.endpoint = endpoint;
     Parameters params;
-    params.setClientAddress(QString::fromStdString(req.remote_addr));
+    params.setClientAddress(clientAddress(req));
     if (const auto refusal = parameters(endpoint, req, res, reader, params)) {
         writeAnswer(res, refusal->answer);
-        if (refusal->closeConnection)
+        if (refusal->closeConnection) {
             res.set_header("Connection", "close");
+            closeAfterAnswer = true;
+        }
         return;
     }
     requestLog.action = dispatcher.loggableAction(endpoint, params);
@@ -374,13 +403,15 @@ void HttpServer::Impl::handlePage(
 {
     requestLog.endpoint = page.path;
     Parameters params;
-    params.setClientAddress(QString::fromStdString(req.remote_addr));
+    params.setClientAddress(clientAddress(req));
     WebPage::Response response;
     if (const auto refusal = parameters(QString(), req, res, reader, params)) {
         response.status = refusal->answer.httpStatus();
         response.html = errorPage(refusal->answer.message());
-        if (refusal->closeConnection)
+        if (refusal->closeConnection) {
             res.set_header("Connection", "close");
+            closeAfterAnswer = true;
+        }
     } else {
         try {
             response = page.handler(reader != nullptr, params);
@@ -552,6 +583,11 @@ void HttpServer::stop()
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     m_impl->server.stop();
+}
+
+bool HttpServer::serve(httplib::Stream& stream, bool closeConnection, bool& connectionClosed)
+{
+    return m_impl->server.serve(stream, closeConnection, connectionClosed);
 }
 
 QString HttpServer::url() const

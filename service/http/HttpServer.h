@@ -3,6 +3,8 @@
 #include "ConnectionFront.h"
 #include "WebPage.h"
 
+#include <QHostAddress>
+#include <QList>
 #include <QString>
 
 #include <atomic>
@@ -19,6 +21,8 @@ struct HttpServerSettings {
     int port = 8765; // 0: any free port
     // Workers serve whole requests only; the limits say what a connection may do before that.
     ConnectionLimits connections;
+    // Load balancers whose X-Forwarded-For names the client (ClientAddress).
+    QList<QHostAddress> trustedProxies;
 };
 
 // The HTTP side: connections in an event-driven front (ConnectionFront: deadlines, limits,
@@ -41,6 +45,10 @@ public:
     bool listen();
     // From any thread; waits for nothing. listen() returns once running requests have finished.
     void stop();
+
+    // Serves one complete request read from `stream` and writes its answer there, as the front's
+    // workers do with the bytes of a connection; what drives the request path without sockets.
+    bool serve(httplib::Stream& stream, bool closeConnection, bool& connectionClosed);
 
     [[nodiscard]] int port() const { return m_port; }
     [[nodiscard]] QString url() const; // http://HOST:PORT/

@@ -2,7 +2,6 @@
 #include "AllegatiDettaglio.h"
 #include "AllegatiLista.h"
 #include "ArchivioFile.h"
-#include "CredenzialiPrecedenti.h"
 #include "DettaglioFattAttiva.h"
 #include "Home.h"
 #include "ListaDocumenti.h"
@@ -14,7 +13,6 @@
 #include "QuilloraSmartphone.h"
 #include "RigheModel.h"
 #include "ServiceProcess.h"
-#include "Settings.h"
 #include "Strada.h"
 
 #include <QApplication>
@@ -27,8 +25,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtQml/QQmlExtensionPlugin>
-
-#include <memory>
 
 Q_IMPORT_QML_PLUGIN(QuilloraPlugin)
 
@@ -67,16 +63,10 @@ private slots:
 
     void attachesViewsAndDeletesAPhoto()
     {
-        Settings s;
-        s.set(QStringLiteral("serviceUrl"), service.baseUrl());
-        CredenzialiPrecedenti precedenti(&keystore, cartella.path());
         ArchivioFile archivio;
         QuilloraSmartphone::Piattaforma piattaforma;
-        piattaforma.keystore = &keystore;
-        piattaforma.credenzialiPrecedenti = &precedenti;
-        piattaforma.dispositivo = QStringLiteral("LINUX TEST");
         piattaforma.archivioFoto = &archivio;
-        auto app = std::make_unique<QuilloraSmartphone>(s, &rete, piattaforma);
+        strada::App app(service.baseUrl(), keystore, cartella.path(), rete, piattaforma);
 
         QQuickView view;
         strada::apriShell(view, app.get());

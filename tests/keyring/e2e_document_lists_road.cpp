@@ -1,5 +1,4 @@
 #include "AnnoContabile.h"
-#include "CredenzialiPrecedenti.h"
 #include "Home.h"
 #include "ListaDocumenti.h"
 #include "ListaItemColore.h"
@@ -12,14 +11,11 @@
 #include "RigheModel.h"
 #include "ServiceProcess.h"
 #include "Servizio.h"
-#include "Settings.h"
+#include "Strada.h"
 
 #include <QDate>
 #include <QNetworkAccessManager>
-#include <QProcess>
-#include <QQmlEngine>
 #include <QQuickItem>
-#include <QQuickStyle>
 #include <QQuickView>
 #include <QRegularExpression>
 #include <QSet>
@@ -27,8 +23,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtQml/QQmlExtensionPlugin>
-
-#include <memory>
 
 Q_IMPORT_QML_PLUGIN(QuilloraPlugin)
 
@@ -87,29 +81,7 @@ class TestDocumentListsRoad : public QObject {
     }
 
 private slots:
-    void initTestCase()
-    {
-        // The demo account first, in the data folder the service will serve.
-        QProcess demo;
-        demo.setProcessChannelMode(QProcess::MergedChannels);
-        demo.start(QStringLiteral(QUILLORA_SERVICE_EXE),
-            QStringList { QStringLiteral("--data-dir"), service.dataDir(), QStringLiteral("--create-demo-account") }
-                + ServiceProcess::databaseArguments());
-        QVERIFY(demo.waitForFinished(60000));
-        const QString uscita = QString::fromUtf8(demo.readAll());
-        QCOMPARE(demo.exitCode(), 0);
-        const auto u = QRegularExpression(QStringLiteral("Demo account user: (\\S+)")).match(uscita);
-        const auto p = QRegularExpression(QStringLiteral("Demo account password: (\\S+)")).match(uscita);
-        QVERIFY2(u.hasMatch() && p.hasMatch(), qPrintable(uscita));
-        utente = u.captured(1);
-        password = p.captured(1);
-
-        QVERIFY2(service.start(), qPrintable(service.error()));
-        QSignalSpy fatto(&keystore, &Keystore::cancellato);
-        keystore.cancella();
-        QVERIFY(fatto.wait(10000));
-        QQuickStyle::setStyle(QStringLiteral("Material"));
-    }
+    void initTestCase() { strada::avvia(service, keystore, &utente, &password); }
 
     void showsSearchesAndPages_data()
     {
@@ -138,29 +110,14 @@ private slots:
         const QString campoLiquidato = ListaItemColore::campoLiquidato(cicloAttivo);
         const QString altroLiquidato = ListaItemColore::campoLiquidato(!cicloAttivo);
 
-        Settings s;
-        s.set(QStringLiteral("serviceUrl"), service.baseUrl());
-        CredenzialiPrecedenti precedenti(&keystore, cartella.path());
-        QuilloraSmartphone::Piattaforma piattaforma;
-        piattaforma.keystore = &keystore;
-        piattaforma.credenzialiPrecedenti = &precedenti;
-        piattaforma.dispositivo = QStringLiteral("LINUX TEST");
-        auto app = std::make_unique<QuilloraSmartphone>(s, &rete, piattaforma);
+        strada::App app(service.baseUrl(), keystore, cartella.path(), rete);
 
         QQuickView view;
-        view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
-        view.setInitialProperties({ { QStringLiteral("app"), QVariant::fromValue(app.get()) } });
-        view.setResizeMode(QQuickView::SizeRootObjectToView);
-        view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/Quillora/shell/Home.qml")));
-        QCOMPARE(view.status(), QQuickView::Ready);
-        view.resize(390, 780);
-        view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        strada::apriShell(view, app.get());
+        if (QTest::currentTestFailed())
+            return;
 
         // Signed in through the form the first time, with the stored pair afterwards.
-        app->start();
-        QTRY_VERIFY_WITH_TIMEOUT(
-            app->state() == QLatin1String("login") || app->state() == QLatin1String("application"), 15000);
         if (app->state() == QLatin1String("login")) {
             app->setProperty("user", utente);
             app->setProperty("password", password);

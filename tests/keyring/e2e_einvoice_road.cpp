@@ -1,5 +1,4 @@
 #include "CondivisioneFile.h"
-#include "CredenzialiPrecedenti.h"
 #include "DettaglioFattAttiva.h"
 #include "Home.h"
 #include "ListaDocumenti.h"
@@ -12,7 +11,6 @@
 #include "RubricaClientiLista.h"
 #include "RubricaDettaglio.h"
 #include "ServiceProcess.h"
-#include "Settings.h"
 #include "Strada.h"
 #include "Trova.h"
 
@@ -27,8 +25,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtQml/QQmlExtensionPlugin>
-
-#include <memory>
 
 Q_IMPORT_QML_PLUGIN(QuilloraPlugin)
 
@@ -82,16 +78,10 @@ private slots:
 
     void exportsAnInvoiceAsAnEInvoice()
     {
-        Settings s;
-        s.set(QStringLiteral("serviceUrl"), service.baseUrl());
-        CredenzialiPrecedenti precedenti(&keystore, cartella.path());
         CondivisioneFile condivisione(scaricati.path());
         QuilloraSmartphone::Piattaforma piattaforma;
-        piattaforma.keystore = &keystore;
-        piattaforma.credenzialiPrecedenti = &precedenti;
-        piattaforma.dispositivo = QStringLiteral("LINUX TEST");
         piattaforma.condivisione = &condivisione;
-        auto app = std::make_unique<QuilloraSmartphone>(s, &rete, piattaforma);
+        strada::App app(service.baseUrl(), keystore, cartella.path(), rete, piattaforma);
 
         QQuickView view;
         strada::apriShell(view, app.get());

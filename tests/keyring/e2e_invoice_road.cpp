@@ -1,5 +1,4 @@
 #include "Config.h"
-#include "CredenzialiPrecedenti.h"
 #include "DettaglioFattAttiva.h"
 #include "Home.h"
 #include "ListaDocumenti.h"
@@ -14,7 +13,6 @@
 #include "RubricaClientiLista.h"
 #include "ServiceProcess.h"
 #include "Servizio.h"
-#include "Settings.h"
 #include "Strada.h"
 
 #include <QDate>
@@ -29,8 +27,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtQml/QQmlExtensionPlugin>
-
-#include <memory>
 
 Q_IMPORT_QML_PLUGIN(QuilloraPlugin)
 
@@ -105,14 +101,7 @@ private slots:
 
     void createsSavesShowsAndPrintsAnInvoice()
     {
-        Settings s;
-        s.set(QStringLiteral("serviceUrl"), service.baseUrl());
-        CredenzialiPrecedenti precedenti(&keystore, cartella.path());
-        QuilloraSmartphone::Piattaforma piattaforma;
-        piattaforma.keystore = &keystore;
-        piattaforma.credenzialiPrecedenti = &precedenti;
-        piattaforma.dispositivo = QStringLiteral("LINUX TEST");
-        auto app = std::make_unique<QuilloraSmartphone>(s, &rete, piattaforma);
+        strada::App app(service.baseUrl(), keystore, cartella.path(), rete);
 
         QQuickView view;
         apriShell(view, app.get());
@@ -266,14 +255,7 @@ private slots:
     // number of the invoices' sequence, while the proforma stays.
     void turnsAProformaIntoANewInvoice()
     {
-        Settings s;
-        s.set(QStringLiteral("serviceUrl"), service.baseUrl());
-        CredenzialiPrecedenti precedenti(&keystore, cartella.path());
-        QuilloraSmartphone::Piattaforma piattaforma;
-        piattaforma.keystore = &keystore;
-        piattaforma.credenzialiPrecedenti = &precedenti;
-        piattaforma.dispositivo = QStringLiteral("LINUX TEST");
-        auto app = std::make_unique<QuilloraSmartphone>(s, &rete, piattaforma);
+        strada::App app(service.baseUrl(), keystore, cartella.path(), rete);
         QQuickView view;
         apriShell(view, app.get());
         if (QTest::currentTestFailed())

@@ -1,7 +1,6 @@
 #include "../service/Eml.h"
 #include "../service/SmtpSink.h"
 #include "Config.h"
-#include "CredenzialiPrecedenti.h"
 #include "DettaglioFattAttiva.h"
 #include "EmailDettaglio.h"
 #include "Home.h"
@@ -14,7 +13,6 @@
 #include "RubricaClientiLista.h"
 #include "ServiceProcess.h"
 #include "Servizio.h"
-#include "Settings.h"
 #include "Strada.h"
 #include "TemplateDettaglio.h"
 #include "TemplateLista.h"
@@ -26,8 +24,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtQml/QQmlExtensionPlugin>
-
-#include <memory>
 
 Q_IMPORT_QML_PLUGIN(QuilloraPlugin)
 
@@ -94,14 +90,7 @@ private slots:
 
     void emailsAnInvoiceAndPrintsInTheChosenTemplate()
     {
-        Settings s;
-        s.set(QStringLiteral("serviceUrl"), service.baseUrl());
-        CredenzialiPrecedenti precedenti(&keystore, cartella.path());
-        QuilloraSmartphone::Piattaforma piattaforma;
-        piattaforma.keystore = &keystore;
-        piattaforma.credenzialiPrecedenti = &precedenti;
-        piattaforma.dispositivo = QStringLiteral("LINUX TEST");
-        auto app = std::make_unique<QuilloraSmartphone>(s, &rete, piattaforma);
+        strada::App app(service.baseUrl(), keystore, cartella.path(), rete);
         QQuickView view;
         strada::apriShell(view, app.get());
         // The window's width as the main window hands it to the application (the road draws the shell alone).

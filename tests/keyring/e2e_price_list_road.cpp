@@ -4,7 +4,6 @@
 // entry's "Scegli": the line's description, price and VAT rate come from the entry, and the saved
 // invoice prints them.
 
-#include "CredenzialiPrecedenti.h"
 #include "DettaglioFattAttiva.h"
 #include "Home.h"
 #include "ItemDetail.h"
@@ -21,7 +20,6 @@
 #include "RubricaClientiLista.h"
 #include "ServiceProcess.h"
 #include "Servizio.h"
-#include "Settings.h"
 #include "Strada.h"
 
 #include <QNetworkAccessManager>
@@ -31,8 +29,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtQml/QQmlExtensionPlugin>
-
-#include <memory>
 
 Q_IMPORT_QML_PLUGIN(QuilloraPlugin)
 
@@ -99,14 +95,7 @@ private slots:
 
     void anEntryMadeAndPickedIntoAnInvoiceLine()
     {
-        Settings s;
-        s.set(QStringLiteral("serviceUrl"), service.baseUrl());
-        CredenzialiPrecedenti precedenti(&keystore, cartella.path());
-        QuilloraSmartphone::Piattaforma piattaforma;
-        piattaforma.keystore = &keystore;
-        piattaforma.credenzialiPrecedenti = &precedenti;
-        piattaforma.dispositivo = QStringLiteral("LINUX TEST");
-        auto app = std::make_unique<QuilloraSmartphone>(s, &rete, piattaforma);
+        strada::App app(service.baseUrl(), keystore, cartella.path(), rete);
         QQuickView view;
         strada::apriShell(view, app.get());
         if (QTest::currentTestFailed())

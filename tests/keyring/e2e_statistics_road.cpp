@@ -1,12 +1,10 @@
 #include "AnnoContabile.h"
-#include "CredenzialiPrecedenti.h"
 #include "Home.h"
 #include "Menu.h"
 #include "Navigatore.h"
 #include "QtKeychainKeystore.h"
 #include "QuilloraSmartphone.h"
 #include "ServiceProcess.h"
-#include "Settings.h"
 #include "Statistica.h"
 #include "Strada.h"
 #include "Trova.h"
@@ -17,8 +15,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtQml/QQmlExtensionPlugin>
-
-#include <memory>
 
 Q_IMPORT_QML_PLUGIN(QuilloraPlugin)
 
@@ -75,14 +71,7 @@ private slots:
         QFETCH(QString, disegnati);
         QFETCH(QString, figure);
 
-        Settings s;
-        s.set(QStringLiteral("serviceUrl"), service.baseUrl());
-        CredenzialiPrecedenti precedenti(&keystore, cartella.path());
-        QuilloraSmartphone::Piattaforma piattaforma;
-        piattaforma.keystore = &keystore;
-        piattaforma.credenzialiPrecedenti = &precedenti;
-        piattaforma.dispositivo = QStringLiteral("LINUX TEST");
-        auto app = std::make_unique<QuilloraSmartphone>(s, &rete, piattaforma);
+        strada::App app(service.baseUrl(), keystore, cartella.path(), rete);
         QQuickView view;
         strada::apriShell(view, app.get());
         if (QTest::currentTestFailed())

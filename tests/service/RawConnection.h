@@ -87,13 +87,14 @@ private:
     std::string m_received;
 };
 
-// POSTs a form-encoded body (its values already encoded) to `path` from `from`; the answer parsed.
+// POSTs a form-encoded body (its values already encoded) to `path` from `from`, with further header
+// lines ("Name: value\r\n" each); the answer parsed.
 inline std::unique_ptr<ParsedAnswer> postFrom(
-    int port, const char* from, const std::string& path, const std::string& body)
+    int port, const char* from, const std::string& path, const std::string& body, const std::string& extraHeaders = {})
 {
     using namespace std::chrono_literals;
     Raw c(port, from);
-    c.send("POST " + path + " HTTP/1.1\r\nHost: x\r\nContent-Type: application/x-www-form-urlencoded\r\n"
+    c.send("POST " + path + " HTTP/1.1\r\nHost: x\r\nContent-Type: application/x-www-form-urlencoded\r\n" + extraHeaders
         + "Content-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
     const std::string answer = c.read(10s);
     auto parsed = std::make_unique<ParsedAnswer>();

@@ -66,6 +66,7 @@ private slots:
     void repeatedFailuresSlowDownThenLock();
     void ownerSignsInFromAnotherAddress();
     void addressLocksSoonerForManyNames();
+    void clientBehindATrustedProxy();
     void lockCountsUnknownNamesToo();
     void tokenWorksOnlyWithItsOwnUser();
     void idleSessionExpires();
@@ -356,6 +357,37 @@ void TestAccounts::addressLocksSoonerForManyNames()
                  ->message(),
         lockedOut);
     QCOMPARE(m_service->signIn(user, "password-" + user)->code(), QStringLiteral("UT62"));
+    m_clock->advance(16min);
+}
+
+void TestAccounts::clientBehindATrustedProxy()
+{
+    // Behind a load balancer every connection comes from it: the address the throttle counts is
+    // the client the balancer names, and only a trusted balancer is believed.
+    const RunningService behind({ QStringLiteral("--trusted-proxy"), QStringLiteral("127.0.0.9") }, m_clock);
+    QVERIFY(behind.started());
+    const std::string user = "dietro.proxy";
+    QCOMPARE(behind.utente(RunningService::registration(user))->code(), QStringLiteral("1"));
+    const auto signIn = [&](const char* peer, const std::string& forwardedFor, const std::string& name,
+                            const std::string& password) {
+        return postFrom(behind.port(), peer, "/GestioneUtente.do", "action=UT62&user=" + name + "&password=" + password,
+            forwardedFor.empty() ? std::string() : "X-Forwarded-For: " + forwardedFor + "\r\n");
+    };
+    const std::string password = "password-" + user;
+    // One client guesses twenty names through the balancer: that client is locked out...
+    for (int i = 0; i < 20; ++i)
+        signIn("127.0.0.9", "203.0.113.5", "nome" + std::to_string(i), "qualcosa");
+    QCOMPARE(signIn("127.0.0.9", "203.0.113.5", user, password)->message(), lockedOut);
+    // ...also when it puts another address first, which the balancer only passed on...
+    QCOMPARE(signIn("127.0.0.9", "198.51.100.7, 203.0.113.5", user, password)->message(), lockedOut);
+    // ...while the owner, through the same balancer from elsewhere, signs in.
+    QCOMPARE(signIn("127.0.0.9", "198.51.100.7", user, password)->code(), QStringLiteral("UT62"));
+
+    // A peer that is no trusted balancer is its own client, whatever it says it forwards.
+    for (int i = 0; i < 20; ++i)
+        signIn("127.0.0.10", "198.51.100.8", "altro" + std::to_string(i), "qualcosa");
+    QCOMPARE(signIn("127.0.0.10", "198.51.100.9", user, password)->message(), lockedOut);
+    QCOMPARE(signIn("127.0.0.10", "", user, password)->message(), lockedOut);
     m_clock->advance(16min);
 }
 

@@ -2,12 +2,14 @@
 // idle and dribbling connections hold no worker, connections are bounded per client address,
 // request framing that two readers could read apart is refused, a body over the limit is
 // refused before it is sent (also instead of "100 Continue"), bodies in flight are bounded
-// together, Range is ignored, and pipelined requests are answered in order.
+// together, a body refused before it was read whole closes its connection, Range is ignored, and
+// pipelined requests are answered in order.
 
 #include "RawConnection.h"
 #include "ServiceFixture.h"
 
 #include <chrono>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -47,6 +49,8 @@ private slots:
     void continueOnlyWithinTheLimit();
     void bodiesInFlightAreBounded();
     void largeBodyWithoutSessionIsNotDecoded();
+    void refusedBodyClosesTheConnection_data();
+    void refusedBodyClosesTheConnection();
     void rangeIsIgnored();
     void pipelinedRequestsInOrder();
 
@@ -275,6 +279,51 @@ void TestConnections::largeBodyWithoutSessionIsNotDecoded()
         + boundary + "\r\nContent-Length: " + std::to_string(multipart.size()) + "\r\n\r\n" + multipart));
     const std::string uploadAnswer = upload.read(5s, "</root>");
     QVERIFY(uploadAnswer.find("Sessione non valida o scaduta") != std::string::npos);
+    QVERIFY(servesOthers());
+}
+
+void TestConnections::refusedBodyClosesTheConnection_data()
+{
+    QTest::addColumn<QByteArray>("request");
+    QTest::addColumn<QByteArray>("answer");
+    const auto multipart = [](const std::string& path, const std::string& framing, const std::string& body) {
+        return "POST " + path + " HTTP/1.1\r\nHost: x\r\nContent-Type: multipart/form-data; boundary=b\r\n" + framing
+            + "\r\n" + body;
+    };
+    const auto length
+        = [](const std::string& body) { return "Content-Length: " + std::to_string(body.size()) + "\r\n"; };
+    std::string parts;
+    for (int i = 0; i < 1001; ++i)
+        parts += "--b\r\nContent-Disposition: form-data; name=\"a\"\r\n\r\n\r\n";
+    parts += "--b--\r\n";
+    QTest::newRow("too many parts") << QByteArray::fromStdString(multipart("/TipoLogica.do", length(parts), parts))
+                                    << QByteArray("HTTP/1.1 413");
+    const std::string unended = "--b\r\nContent-Disposition: form-data; name=\"action\"\r\n\r\n160\r\n";
+    QTest::newRow("no closing boundary") << QByteArray::fromStdString(multipart("/TipoLogica.do", length(unended),
+        unended)) << QByteArray("HTTP/1.1 400");
+    // Chunked: the session is checked as the file part begins, and the rest is never read.
+    const std::string upload = "--b\r\nContent-Disposition: form-data; name=\"action\"\r\n\r\n81\r\n"
+                               "--b\r\nContent-Disposition: form-data; name=\"Filedata\"; filename=\"a.jpg\"\r\n\r\n"
+        + std::string(1000, 'x') + "\r\n--b--\r\n";
+    std::stringstream chunk;
+    chunk << std::hex << upload.size();
+    QTest::newRow("file before a session") << QByteArray::fromStdString(multipart(
+        "/GestioneAllegati.do", "Transfer-Encoding: chunked\r\n", chunk.str() + "\r\n" + upload + "\r\n0\r\n\r\n"))
+                                           << QByteArray("Sessione non valida o scaduta");
+}
+
+void TestConnections::refusedBodyClosesTheConnection()
+{
+    QFETCH(QByteArray, request);
+    QFETCH(QByteArray, answer);
+    Raw c(m_service->port());
+    QVERIFY(c.send(request.toStdString()));
+    const std::string refused = c.read(5s, "</root>");
+    QVERIFY2(refused.find(answer.toStdString()) != std::string::npos, refused.c_str());
+    QVERIFY(refused.find("Connection: close") != std::string::npos);
+    // The service closes its side at once, well within the idle time a kept connection gets.
+    std::ignore = c.read(2s);
+    QVERIFY(c.closed());
     QVERIFY(servesOthers());
 }
 

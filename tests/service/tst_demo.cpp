@@ -11,6 +11,7 @@
 #include "accounts/Secrets.h"
 #include "actions/Allegati.h"
 #include "actions/DocumentiSalvataggio.h"
+#include "actions/FatturaElettronica.h"
 #include "actions/ProfiloFatturazione.h"
 #include "actions/Utente.h"
 #include "contacts/ContactStore.h"
@@ -283,6 +284,12 @@ void TestDemo::realisticData()
         QCOMPARE(t.imponibile, t.competenzeTotale + t.cassaPrevidenziale + t.inpsPrevidenziale);
         QCOMPARE(t.totale, t.imponibile + t.importoIva);
         QCOMPARE(t.nettoAPagare, t.totale - t.ritAcconto - t.ritPrevidenziale);
+        // Each invoice becomes an e-invoice as it stands: firms have their recipient codes.
+        if (d->tipoDocumento == DocumentType::fattura) {
+            const Answer e
+                = f.call(&FatturaElettronica::exportInvoice, owner, { { "idDocumento", QString::number(id) } });
+            QVERIFY2(e.code() == u"FA40", qPrintable(d->controparte.ragSociale + QStringLiteral(": ") + e.message()));
+        }
         if (DocumentType::isSalesSide(d->tipoDocumento)) {
             QCOMPARE(t.importoIva, DemoTotals::percentOf(t.imponibile, 2200));
             QCOMPARE(t.inpsPrevidenziale, DemoTotals::percentOf(t.competenzeTotale, 400));

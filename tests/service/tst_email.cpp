@@ -62,6 +62,7 @@ private slots:
     void smtpDeliveryAndRetries();
     void finalRefusalIsGivenUp();
     void restartBetweenAcceptAndDelivery();
+    void aResendUnderItsRequestIdSendsOnce();
 
 private:
     [[nodiscard]] Answer send(qint64 user, const Parameters& changes) const
@@ -359,6 +360,33 @@ void TestEmail::restartBetweenAcceptAndDelivery()
     QTRY_COMPARE_WITH_TIMEOUT(outboxStates(second.service().store()), QList<int>({ 1 }), 20000);
     QTest::qWait(1500);
     QCOMPARE(sink.received().size(), 1);
+}
+
+void TestEmail::aResendUnderItsRequestIdSendsOnce()
+{
+    if (!onSqliteOnly())
+        QSKIP("the running service has its own SQLite store");
+    SmtpSink sink;
+    const RunningService service(smtpOptions(sink.port()));
+    QVERIFY(service.started());
+    Form form = emailForm(service, "resend.user");
+    QVERIFY(!form.empty());
+    form.emplace("idRichiesta", "invio-0001-di-prova");
+    // The network stack sends the request again when the connection closed before the answer:
+    // the second send gets the first one's answer and the recipient one message.
+    const auto first = service.client()->Post("/Email.do", httplib::Params(form.begin(), form.end()));
+    const auto again = service.client()->Post("/Email.do", httplib::Params(form.begin(), form.end()));
+    QVERIFY(first && again);
+    QCOMPARE(parse(first)->code(), QStringLiteral("EM01"));
+    QCOMPARE(again->body, first->body);
+    QTRY_COMPARE_WITH_TIMEOUT(sink.received().size(), 1, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(outboxStates(service.service().store()), QList<int>({ 1 }), 20000);
+    QTest::qWait(1500);
+    QCOMPARE(sink.received().size(), 1);
+    // Another id is another message.
+    form.find("idRichiesta")->second = "invio-0002-di-prova";
+    QCOMPARE(post(service, form)->code(), QStringLiteral("EM01"));
+    QTRY_COMPARE_WITH_TIMEOUT(sink.received().size(), 2, 20000);
 }
 
 QTEST_MAIN(TestEmail)

@@ -58,6 +58,18 @@ void avvia(
     QQuickStyle::setStyle(QStringLiteral("Material"));
 }
 
+App::App(const QString& indirizzo, Keystore& keystore, const QString& cartella, QNetworkAccessManager& rete,
+    QuilloraSmartphone::Piattaforma piattaforma)
+    : m_precedenti(&keystore, cartella)
+{
+    Settings settings;
+    settings.set(QStringLiteral("serviceUrl"), indirizzo);
+    piattaforma.keystore = &keystore;
+    piattaforma.credenzialiPrecedenti = &m_precedenti;
+    piattaforma.dispositivo = QStringLiteral("LINUX TEST");
+    m_app = std::make_unique<QuilloraSmartphone>(settings, &rete, piattaforma);
+}
+
 void apriShell(QQuickView& view, QuilloraSmartphone* app)
 {
     view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));

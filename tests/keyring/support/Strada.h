@@ -1,6 +1,8 @@
 #pragma once
 
+#include "CredenzialiPrecedenti.h"
 #include "Navigatore.h"
+#include "QuilloraSmartphone.h"
 
 #include <QByteArray>
 #include <QMap>
@@ -9,11 +11,12 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <memory>
+
 class DettaglioDocumento;
 class Keystore;
 class QNetworkAccessManager;
 class QQuickView;
-class QuilloraSmartphone;
 class ServiceProcess;
 
 // The steps the end-to-end roads share: the demo account in a data folder, the shell drawn
@@ -30,6 +33,21 @@ void creaAccountDemo(const QString& cartellaDati, QString* utente, QString* pass
 // started (with `argomenti` on its command line), the keystore emptied, the Material style chosen.
 void avvia(
     ServiceProcess& service, Keystore& keystore, QString* utente, QString* password, const QStringList& argomenti = {});
+
+// The app as a user starts it against the road's service at `indirizzo`: the device's keystore,
+// the earlier credentials kept in `cartella`, and the further devices of `piattaforma` (a share, a
+// photo library). Used as the pointer it holds.
+class App {
+public:
+    App(const QString& indirizzo, Keystore& keystore, const QString& cartella, QNetworkAccessManager& rete,
+        QuilloraSmartphone::Piattaforma piattaforma = {});
+    [[nodiscard]] QuilloraSmartphone* get() const { return m_app.get(); }
+    QuilloraSmartphone* operator->() const { return m_app.get(); }
+
+private:
+    CredenzialiPrecedenti m_precedenti; // before the app, which keeps a pointer to it
+    std::unique_ptr<QuilloraSmartphone> m_app;
+};
 
 // The shell drawn in that view for the app, started: it ends in the sign-in form or, when the
 // keystore holds a pair, signed in.

@@ -81,6 +81,8 @@ void ListinoDettaglio::scegliIva(const QString& data, const QString& label)
 void ListinoDettaglio::salva()
 {
     setAzioniAperte(false);
+    if (inCorso())
+        return;
     m_xml.set(kIdListino, m_idListino);
     m_xml.set(kDescrizione, m_descrizione);
     m_xml.set(kTesto, m_testo);
@@ -116,6 +118,13 @@ void ListinoDettaglio::cancella()
             tornaAllaLista();
         });
     });
+}
+
+bool ListinoDettaglio::inCorso() const
+{
+    // No waiter covers the form while its request is under way: a second tap of a new entry's save
+    // would store the entry twice.
+    return service() && service()->busy();
 }
 
 void ListinoDettaglio::inviaAzione(const QString& azione, const std::function<void(const Risposta&)>& fatto)

@@ -13,7 +13,7 @@
 // (a row of the list), or of a new one (price "0", the user's default rate). Save ("LS02") and
 // delete ("LS03", after a yes) pop back to the list, which queries afresh. A refused save shows
 // the service's message and keeps the form as typed. No waiter: the editor stays usable while a
-// request is under way.
+// request is under way, except that a save tapped meanwhile is ignored.
 class ListinoDettaglio : public Schermata {
     Q_OBJECT
     // The layout of the same name is the QML type "ListinoDettaglio"; the logic takes another name.
@@ -48,6 +48,7 @@ public:
     // The first activation fills the form from the handed entry, or as a new entry.
     Q_INVOKABLE void init();
     Q_INVOKABLE void scegliIva(const QString& data, const QString& label);
+    // Ignored while a save or deletion is under way.
     Q_INVOKABLE void salva();
     // Asks first; only yes sends the deletion.
     Q_INVOKABLE void cancella();
@@ -62,6 +63,8 @@ protected:
     [[nodiscard]] QVariantMap modulo() const override;
 
 private:
+    // A save or deletion of this editor is under way.
+    [[nodiscard]] bool inCorso() const;
     void inviaAzione(const QString& azione, const std::function<void(const Risposta&)>& fatto);
     void setIdListino(const QString& id);
 

@@ -200,11 +200,13 @@ bool bindableDirectly(const QVariantList& values)
 bool rowsFromSqlite(QSqlQuery& q, const QString& statement, const QVariantList& values,
     const std::function<void(const Row&)>& each, Row& row, void*& stmt)
 {
-    const SqliteInterface& api = sqlite();
-    if (!api.step || !bindableDirectly(values))
-        return false;
+    // The statement first: by then Qt's SQLite driver has loaded the library, which sqlite()
+    // looks for once.
     stmt = sqliteStatement(q);
     if (!stmt)
+        return false;
+    const SqliteInterface& api = sqlite();
+    if (!api.step || !bindableDirectly(values))
         return false;
     // Texts are bound without a copy: they live in `values` until the bindings are cleared.
     struct Unbind {

@@ -7,6 +7,7 @@
 #include "accounts/SessionStore.h"
 #include "accounts/SignInThrottle.h"
 #include "http/DecimalText.h"
+#include "http/RequestReplay.h"
 
 namespace quillora::service {
 
@@ -25,6 +26,7 @@ Answer SessionAnswer::open(const QSqlDatabase& db, const ServiceEnvironment& env
     const qint64 now = env.clock.now();
     SignInThrottle::reset(db, AccountStore::key(account.userName));
     SessionStore::purgeExpired(db, env.accounts, now);
+    RequestReplay::purgeExpired(db, now);
     const SessionStore::Issued issued = SessionStore::create(db, account.idUtente, device, appType, now);
     return answer(Utente::actionLogin, account, AccountStore::paymentMethods(db, account.idUtente), issued.token,
         issued.jsessionid);

@@ -87,4 +87,16 @@ void RequestReplay::keep(const QSqlDatabase& db, qint64 idUtente, const QString&
         { idUtente, id, QString::fromLatin1(fingerprint), answer.code(), QString::fromUtf8(answer.toXml()), now });
 }
 
+void RequestReplay::purgeExpired(const QSqlDatabase& db, qint64 now, int batch)
+{
+    // SQLite has one writer at a time; PostgreSQL's rows are locked one by one, and another
+    // user's save may be forgetting its own old rows at this moment.
+    const QString lock = db.driverName() == u"QPSQL" ? QStringLiteral(" FOR UPDATE SKIP LOCKED") : QString();
+    sql::exec(db,
+        QStringLiteral("DELETE FROM richieste_eseguite WHERE (idUtente, idRichiesta) IN"
+                       " (SELECT idUtente, idRichiesta FROM richieste_eseguite WHERE creataIl <= ? LIMIT ?%1)")
+            .arg(lock),
+        { now - keptForMs, batch });
+}
+
 } // namespace quillora::service

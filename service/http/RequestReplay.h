@@ -39,6 +39,10 @@ public:
     // than a day.
     static void keep(const QSqlDatabase& db, qint64 idUtente, const QString& id, const QByteArray& fingerprint,
         const Answer& answer, qint64 now);
+    // Every user's answers older than a day, up to `batch` of them, for the users who send
+    // nothing more (keep() forgets only the sender's own). Rows another transaction holds are
+    // skipped on PostgreSQL, never waited for: a later sweep takes them.
+    static void purgeExpired(const QSqlDatabase& db, qint64 now, int batch = 500);
 };
 
 } // namespace quillora::service

@@ -4,11 +4,13 @@
 // is answered as the first time and stored once.
 
 #include "HandlerFixture.h"
+#include "ManualClock.h"
 #include "ServiceFixture.h"
 #include "actions/DocumentiSalvataggio.h"
 #include "actions/Rubrica.h"
 #include "actions/SalvataggioMessages.h"
 #include "http/Messages.h"
+#include "store/Sql.h"
 
 #include <QSet>
 #include <QTcpSocket>
@@ -92,6 +94,7 @@ private slots:
     void aResendIsAnsweredAsTheFirstSend();
     void resendsAtOnceStoreOnce();
     void aKeptSaveRendersAfterItsCommit();
+    void keptAnswersOfAnyUserGoAfterADay();
     void requestIdsChecked_data();
     void requestIdsChecked();
 };
@@ -252,6 +255,30 @@ void TestConcurrency::aKeptSaveRendersAfterItsCommit()
     const auto again = post(service, big);
     QCOMPARE(again->text("fattura", "id"), aliceAnswer->text("fattura", "id"));
     QCOMPARE(post(service, alice.nextNumber())->text("fattura", "numero"), QStringLiteral("2"));
+}
+
+void TestConcurrency::keptAnswersOfAnyUserGoAfterADay()
+{
+    const auto clock = std::make_shared<ManualClock>();
+    RunningService service({}, clock);
+    QVERIFY(service.started());
+    const auto kept = [&] {
+        QSqlQuery q = sql::exec(service.service().store().connection(),
+            QStringLiteral("SELECT COUNT(*) FROM richieste_eseguite WHERE idRichiesta LIKE 'scade-%'"));
+        return q.next() ? q.value(0).toInt() : -1;
+    };
+    // A user saves under two ids and is never seen again.
+    const Signed gone = signUp(service, "scomparso");
+    QVERIFY(!gone.client.empty());
+    QCOMPARE(post(service, gone.save("scade-0001-prima"))->code(), QStringLiteral("FA11.1"));
+    QCOMPARE(post(service, gone.save("scade-0002-seconda"))->code(), QStringLiteral("FA11.1"));
+    QCOMPARE(kept(), 2);
+    // Another user's sign-in within the day leaves them; past the day, it sweeps them away.
+    QVERIFY(!signUp(service, "presente").token.empty());
+    QCOMPARE(kept(), 2);
+    clock->advance(std::chrono::hours(25));
+    QCOMPARE(service.signIn("presente", "password-presente")->code(), QStringLiteral("UT62"));
+    QCOMPARE(kept(), 0);
 }
 
 void TestConcurrency::resendsAtOnceStoreOnce()

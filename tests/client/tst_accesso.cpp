@@ -1,3 +1,4 @@
+#include "AccessoDiProva.h"
 #include "FixtureServer.h"
 #include "MessageBox.h"
 #include "MessageBoxLayer.h"
@@ -6,7 +7,6 @@
 
 #include <QAccessible>
 #include <QNetworkAccessManager>
-#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QTest>
@@ -49,13 +49,9 @@ private slots:
         QTRY_COMPARE(app.state(), QStringLiteral("login"));
 
         QQuickView view;
-        view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
-        view.setInitialProperties({ { QStringLiteral("app"), QVariant::fromValue(&app) } });
-        view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/Quillora/views/Accesso.qml")));
-        QCOMPARE(view.status(), QQuickView::Ready);
-        view.resize(390, 780);
-        view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        apriVistaAccesso(view, &app);
+        if (QTest::currentTestFailed())
+            return;
 
         // Enter in the user field moves on to the password; Enter there signs in.
         scrivi(view, campo(view, "user"), QStringLiteral("mario"));
@@ -108,13 +104,9 @@ private slots:
         app.start();
         QTRY_COMPARE(app.state(), QStringLiteral("login"));
         QQuickView view;
-        view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
-        view.setInitialProperties({ { QStringLiteral("app"), QVariant::fromValue(&app) } });
-        view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/Quillora/views/Accesso.qml")));
-        QCOMPARE(view.status(), QQuickView::Ready);
-        view.resize(390, 780);
-        view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        apriVistaAccesso(view, &app);
+        if (QTest::currentTestFailed())
+            return;
 
         QAccessibleInterface* password = QAccessible::queryAccessibleInterface(campo(view, "password"));
         QVERIFY(password);
@@ -221,13 +213,9 @@ private slots:
         QTRY_COMPARE(app.state(), QStringLiteral("login"));
 
         QQuickView view;
-        view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
-        view.setInitialProperties({ { QStringLiteral("app"), QVariant::fromValue(&app) } });
-        view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/Quillora/views/Accesso.qml")));
-        QCOMPARE(view.status(), QQuickView::Ready);
-        view.resize(390, 780);
-        view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        apriVistaAccesso(view, &app);
+        if (QTest::currentTestFailed())
+            return;
 
         // Anna asks for a reminder, then signs in.
         app.vaiA(QStringLiteral("remind"));

@@ -5,6 +5,7 @@
 // nothing more behind the user's back, keeps what the user entered, and succeeds when the user
 // tries again. Every screen is set up in its own test and then goes through one shared check.
 
+#include "AccessoDiProva.h"
 #include "AnnoContabile.h"
 #include "Avviso.h"
 #include "BancoEditori.h"
@@ -31,7 +32,6 @@
 #include "views/graph/XMese.h"
 
 #include <QPointer>
-#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QTest>
@@ -387,13 +387,9 @@ private slots:
         app.start();
         QTRY_COMPARE(app.state(), QStringLiteral("login"));
         QQuickView view;
-        view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
-        view.setInitialProperties({ { QStringLiteral("app"), QVariant::fromValue(&app) } });
-        view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/Quillora/views/Accesso.qml")));
-        QCOMPARE(view.status(), QQuickView::Ready);
-        view.resize(390, 780);
-        view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        apriVistaAccesso(view, &app);
+        if (QTest::currentTestFailed())
+            return;
         auto* user = view.rootObject()->findChild<QQuickItem*>(QStringLiteral("user"));
         auto* password = view.rootObject()->findChild<QQuickItem*>(QStringLiteral("password"));
         QVERIFY(user && password);

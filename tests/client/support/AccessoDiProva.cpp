@@ -5,6 +5,8 @@
 #include "QuilloraSmartphone.h"
 #include "Settings.h"
 
+#include <QQmlEngine>
+#include <QQuickView>
 #include <QTest>
 
 std::unique_ptr<QuilloraSmartphone> accediDiProva(FixtureServer& peer, QNetworkAccessManager& rete, const QString& id,
@@ -34,4 +36,15 @@ std::unique_ptr<QuilloraSmartphone> accediDiProva(FixtureServer& peer, QNetworkA
     while (app->messageBoxes()->count() > 0)
         app->messageBoxes()->remove(app->messageBoxes()->top());
     return app;
+}
+
+void apriVistaAccesso(QQuickView& view, QuilloraSmartphone* app)
+{
+    view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    view.setInitialProperties({ { QStringLiteral("app"), QVariant::fromValue(app) } });
+    view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/Quillora/views/Accesso.qml")));
+    QCOMPARE(view.status(), QQuickView::Ready);
+    view.resize(390, 780);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
 }

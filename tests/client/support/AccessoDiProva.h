@@ -7,6 +7,7 @@
 
 class FixtureServer;
 class QNetworkAccessManager;
+class QQuickView;
 class QuilloraSmartphone;
 
 // A new application on the loopback peer, signed in through its own sign-in with recorded
@@ -15,3 +16,7 @@ class QuilloraSmartphone;
 // application before it starts (to draw its shell first, say).
 std::unique_ptr<QuilloraSmartphone> accediDiProva(FixtureServer& peer, QNetworkAccessManager& rete, const QString& id,
     const QString& ragSociale, const QString& user, const std::function<void(QuilloraSmartphone&)>& prima = {});
+
+// The sign-in form drawn in that view for the application, in a phone-sized window, shown. Uses
+// the test macros: the caller checks QTest::currentTestFailed() after it.
+void apriVistaAccesso(QQuickView& view, QuilloraSmartphone* app);
